@@ -87,6 +87,9 @@ bool ExpandRom(Bytes& image);
 // an existing file that may be written and never creates one. A file that
 // cannot be opened raises RomError("Cannot open file <name>").
 Bytes ReadImageFile(const std::string& path);
+// Reads an image that is about to be replaced: it is opened for reading and
+// writing, so a file that may not be written is refused before any work.
+Bytes ReadImageFileForSaving(const std::string& path);
 // Replaces the file's contents with `image` atomically: a temporary file in
 // the same folder, flushed to disk, renamed over the target (a symbolic link
 // is followed to its target, whose permissions are kept). On any failure the
