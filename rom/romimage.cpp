@@ -18,13 +18,6 @@ constexpr std::int64_t kBankStartAddress = 0x8000;
 
 std::int64_t BankStart(std::int64_t bank) { return kHeaderSize + bank * kBankSize; }
 
-// Floor division, so that offsets inside the header belong to bank -1
-// rather than sharing bank 0 with the first bank's bytes.
-std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
-  const std::int64_t quotient = value / divisor;
-  return (value % divisor < 0) ? quotient - 1 : quotient;
-}
-
 bool FieldsInside(ByteView image, PointerField field) {
   const auto size = static_cast<std::int64_t>(image.size());
   return field.bankAt >= 0 && field.addressAt >= 0 && field.bankAt < size &&
@@ -55,6 +48,7 @@ std::vector<bool> OccupiedMask(std::size_t size, std::span<const Extent> occupie
 class FileHandle {
  public:
   explicit FileHandle(int fd) : fd_(fd) {}
+  FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
   ~FileHandle() {
@@ -188,7 +182,9 @@ std::uint32_t SnesAddress(std::int64_t fileOffset) {
   return static_cast<std::uint32_t>(bank * 65536 + inBank);
 }
 
-std::int64_t BankOf(std::int64_t fileOffset) { return FloorDiv(fileOffset - kHeaderSize, kBankSize); }
+// Division truncates, so an offset inside the header still has an address
+// ($00:7E00 to $00:7FFF) that RomOffset turns back into it.
+std::int64_t BankOf(std::int64_t fileOffset) { return (fileOffset - kHeaderSize) / kBankSize; }
 
 std::int64_t ReadPointer(ByteView image, PointerField field, const std::string& what) {
   if (!FieldsInside(image, field)) {

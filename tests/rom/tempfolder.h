@@ -1,0 +1,128 @@
+// Helpers for the tests that touch real files: a scratch folder per test,
+// and running one step in a child process (without root's privileges, or
+// under a file size limit) to see how it ended.
+#pragma once
+
+#include <grp.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "rom/romimage.h"
+
+namespace romtest {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = ::testing::TempDir() + "romfilesXXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    root_ = pattern;
+    // Readable by the unprivileged user that some tests switch to.
+    std::filesystem::permissions(root_, std::filesystem::perms(0777));
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::permissions(root_, std::filesystem::perms(0777), ignored);
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+  const std::string& Root() const { return root_; }
+
+  std::size_t Entries() const {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(root_)) ++count;
+    return count;
+  }
+
+ private:
+  std::string root_;
+};
+
+inline void WriteBytes(const std::string& path, const rom::Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+inline rom::Bytes Pattern(std::size_t size, std::uint8_t seed) {
+  rom::Bytes bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + seed);
+  return bytes;
+}
+
+inline unsigned Mode(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return 0;
+  return status.st_mode & 07777;
+}
+
+// Permission checks do not apply to root, so a child that must meet them
+// gives up root's rights first.
+inline bool DropRoot() {
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+}
+
+// A file size limit of `bytes`, with the signal that would kill the writer
+// ignored so that the write itself fails.
+inline bool LimitFileSize(rlim_t bytes) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{bytes, bytes};
+  return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+struct ChildOutcome {
+  bool ran = false;       // the child got to run the step at all
+  bool threw = false;     // the step raised rom::RomError
+  std::string message;    // its message
+};
+
+inline ChildOutcome RunInChild(const std::function<bool()>& prepare,
+                               const std::function<void()>& step) {
+  int channel[2];
+  if (::pipe(channel) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    std::string report = "-";
+    if (prepare()) {
+      try {
+        step();
+        report = "+";
+      } catch (const rom::RomError& error) {
+        report = std::string("!") + error.what();
+      }
+    }
+    [[maybe_unused]] const ssize_t written = ::write(channel[1], report.data(), report.size());
+    std::_Exit(0);
+  }
+  ::close(channel[1]);
+  std::string report;
+  char buffer[512];
+  for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(count));
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ChildOutcome outcome;
+  outcome.ran = !report.empty() && report[0] != '-';
+  outcome.threw = !report.empty() && report[0] == '!';
+  if (outcome.threw) outcome.message = report.substr(1);
+  return outcome;
+}
+
+}  // namespace romtest
