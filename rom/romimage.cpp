@@ -248,6 +248,8 @@ Bytes ReadImageFile(const std::string& path) { return ReadExisting(path, O_RDONL
 Bytes ReadImageFileForSaving(const std::string& path) { return ReadExisting(path, O_RDWR); }
 
 void ReplaceImageFile(const std::string& path, const Bytes& image) {
+  // Only a file that exists and may be written is replaced; the new file
+  // is never what makes the save possible.
   struct stat status {};
   OpenExisting(path, O_RDWR, status);
   const std::string target = RealPath(path);
