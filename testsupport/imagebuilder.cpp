@@ -1,0 +1,207 @@
+// Lays out a complete image: the game's fixed places (graphics pointer
+// tables, palette rows, the editors' pointer fields) plus three pieces put
+// where the spec says, each refused when it would land on anything else.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "rom/romload.h"
+#include "rom/tilemaprle.h"
+#include "testsupport/imagebuilder.h"
+
+namespace testsupport {
+namespace {
+
+constexpr std::size_t kTilesPerFile = rom::kGraphicsQuarterSize / 24;
+constexpr std::int64_t kGraphicsTableLength = 50;
+constexpr std::int64_t kPaletteBytes = 2 * 38;
+
+struct Piece {
+  std::string what;
+  rom::Extent extent;
+};
+
+std::vector<Piece> FixedPlaces() {
+  return {
+      {"the copier header", {0, rom::kHeaderSize}},
+      {"the graphics pointer tables",
+       {rom::kGraphicsLowTable, rom::kGraphicsBankTable + kGraphicsTableLength - rom::kGraphicsLowTable}},
+      {"the palette rows", {rom::kOverworldPaletteOffset, kPaletteBytes}},
+      {"the pointer fields",
+       {rom::kMapLowAddressField, rom::kBlockLowAddressField + 2 - rom::kMapLowAddressField}},
+  };
+}
+
+bool Overlaps(const rom::Extent& a, const rom::Extent& b) {
+  return a.offset < b.end() && b.offset < a.end();
+}
+
+void CheckInside(const Piece& piece, std::int64_t size) {
+  if (piece.extent.offset < 0 || piece.extent.end() > size) {
+    throw std::invalid_argument(piece.what + " lies outside the image");
+  }
+}
+
+void CheckApart(const Piece& a, const Piece& b) {
+  if (Overlaps(a.extent, b.extent)) {
+    throw std::invalid_argument(a.what + " overlaps " + b.what);
+  }
+}
+
+void CheckLayout(const std::vector<Piece>& pieces, std::int64_t size) {
+  const std::vector<Piece> fixed = FixedPlaces();
+  for (const Piece& place : fixed) {
+    CheckInside(place, size);
+  }
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    CheckInside(pieces[i], size);
+    for (const Piece& place : fixed) {
+      CheckApart(pieces[i], place);
+    }
+    for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+      CheckApart(pieces[i], pieces[j]);
+    }
+  }
+}
+
+// The map's streams share one bank byte, so they must share the bank too.
+void CheckOneBank(const Piece& piece) {
+  if (rom::BankOf(piece.extent.offset) != rom::BankOf(piece.extent.end() - 1)) {
+    throw std::invalid_argument(piece.what + " crosses a bank boundary");
+  }
+}
+
+void CheckPlaneSize(const rom::Bytes& plane, std::size_t entries, const std::string& what) {
+  if (plane.size() != entries) {
+    throw std::invalid_argument(what + " must hold " + std::to_string(entries) + " entries");
+  }
+}
+
+// A plane whose stream the game would cut short at an early end marker
+// cannot be stored faithfully; better to refuse it than to build an image
+// that does not hold what was asked for.
+rom::Bytes EncodePlane(const rom::Bytes& plane, rom::RleReading reading, const std::string& what) {
+  rom::Bytes stream = rom::EncodeRleStream(plane);
+  rom::Bytes decoded(plane.size(), 0);
+  rom::DecodeRleStream(stream, decoded, reading);
+  if (decoded != plane) {
+    throw std::invalid_argument(what + " does not survive its run-length stream");
+  }
+  return stream;
+}
+
+std::array<rom::Bytes, 4> CompressGraphicsFiles(const ImageSpec& spec) {
+  std::array<rom::Bytes, 4> files;
+  for (std::size_t quarter = 0; quarter < files.size(); ++quarter) {
+    rom::Bytes plain;
+    plain.reserve(rom::kGraphicsQuarterSize);
+    for (std::size_t t = 0; t < kTilesPerFile; ++t) {
+      const auto planar = EncodeTile3bpp(spec.tiles[quarter * kTilesPerFile + t]);
+      plain.insert(plain.end(), planar.begin(), planar.end());
+    }
+    files[quarter] = CompressGraphics(plain);
+  }
+  return files;
+}
+
+void Put(rom::Bytes& image, std::int64_t at, const rom::Bytes& bytes) {
+  std::copy(bytes.begin(), bytes.end(), image.begin() + at);
+}
+
+void PointGraphicsFile(rom::Bytes& image, unsigned fileNumber, std::int64_t at) {
+  const std::uint32_t address = rom::SnesAddress(at);
+  image[rom::kGraphicsLowTable + fileNumber] = static_cast<std::uint8_t>(address & 0xFF);
+  image[rom::kGraphicsHighTable + fileNumber] = static_cast<std::uint8_t>(address >> 8 & 0xFF);
+  image[rom::kGraphicsBankTable + fileNumber] = static_cast<std::uint8_t>(address >> 16 & 0xFF);
+}
+
+void PutGraphics(rom::Bytes& image, std::int64_t at, const std::array<rom::Bytes, 4>& files) {
+  for (std::size_t quarter = 0; quarter < files.size(); ++quarter) {
+    Put(image, at, files[quarter]);
+    PointGraphicsFile(image, rom::kOverworldGraphicsFiles[quarter], at);
+    at += static_cast<std::int64_t>(files[quarter].size());
+  }
+}
+
+void PutPaletteWords(rom::Bytes& image, const std::array<std::uint16_t, 38>& words) {
+  std::size_t at = rom::kOverworldPaletteOffset;
+  for (const std::uint16_t word : words) {
+    image[at++] = static_cast<std::uint8_t>(word & 0xFF);
+    image[at++] = static_cast<std::uint8_t>(word >> 8);
+  }
+}
+
+rom::Bytes Concatenate(const rom::Bytes& first, const rom::Bytes& second) {
+  rom::Bytes joined = first;
+  joined.insert(joined.end(), second.begin(), second.end());
+  return joined;
+}
+
+std::int64_t TotalSize(const std::array<rom::Bytes, 4>& files) {
+  std::int64_t total = 0;
+  for (const rom::Bytes& file : files) {
+    total += static_cast<std::int64_t>(file.size());
+  }
+  return total;
+}
+
+rom::Bytes BlankImage(const ImageSpec& spec) {
+  if (spec.size <= 0) {
+    throw std::invalid_argument("the image size must be positive");
+  }
+  rom::Bytes image(static_cast<std::size_t>(spec.size), 0);
+  const auto fillerEnd = std::min<std::size_t>(image.size(), rom::kFreeSpaceStart);
+  std::fill(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(fillerEnd), spec.filler);
+  return image;
+}
+
+}  // namespace
+
+rom::Bytes BuildImage(const ImageSpec& spec) {
+  CheckPlaneSize(spec.mapLow, rom::kMapEntries, "the map's low-byte plane");
+  CheckPlaneSize(spec.mapHigh, rom::kMapEntries, "the map's high-byte plane");
+  CheckPlaneSize(spec.blockLow, rom::kBlockEntries, "the change table's low-byte plane");
+  CheckPlaneSize(spec.blockHigh, rom::kBlockEntries, "the change table's high-byte plane");
+
+  const std::array<rom::Bytes, 4> graphics = CompressGraphicsFiles(spec);
+  const rom::Bytes mapLow = EncodePlane(spec.mapLow, rom::RleReading::Map, "the map's low-byte plane");
+  const rom::Bytes mapHigh = EncodePlane(spec.mapHigh, rom::RleReading::Map, "the map's high-byte plane");
+  const rom::Bytes blockHigh =
+      EncodePlane(spec.blockHigh, rom::RleReading::Block, "the change table's high-byte plane");
+  const rom::Bytes mapData = Concatenate(mapLow, mapHigh);
+  const rom::Bytes blockData = Concatenate(spec.blockLow, blockHigh);
+
+  const Piece mapPiece{"the map's streams", {spec.mapAt, static_cast<std::int64_t>(mapData.size())}};
+  CheckLayout({{"the graphics files", {spec.graphicsAt, TotalSize(graphics)}},
+               mapPiece,
+               {"the change table", {spec.blockAt, static_cast<std::int64_t>(blockData.size())}}},
+              spec.size);
+  CheckOneBank(mapPiece);
+
+  rom::Bytes image = BlankImage(spec);
+  PutGraphics(image, spec.graphicsAt, graphics);
+  PutPaletteWords(image, spec.paletteWords);
+  Put(image, spec.mapAt, mapData);
+  Put(image, spec.blockAt, blockData);
+  rom::WritePointer(image, rom::MapLowPointer, spec.mapAt);
+  rom::WritePointer(image, rom::MapHighPointer, spec.mapAt + static_cast<std::int64_t>(mapLow.size()));
+  rom::WritePointer(image, rom::BlockLowPointer, spec.blockAt);
+  rom::WritePointer(image, rom::BlockHighPointer, spec.blockAt + static_cast<std::int64_t>(rom::kBlockEntries));
+  return image;
+}
+
+void WriteFile(const std::string& path, const rom::Bytes& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) {
+    throw std::runtime_error("Cannot write file " + path);
+  }
+}
+
+}  // namespace testsupport
