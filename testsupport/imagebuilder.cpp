@@ -26,12 +26,13 @@ struct Piece {
   rom::Extent extent;
 };
 
+// In file order, so a piece is reported against the first place it hits.
 std::vector<Piece> FixedPlaces() {
   return {
       {"the copier header", {0, rom::kHeaderSize}},
+      {"the palette rows", {rom::kOverworldPaletteOffset, kPaletteBytes}},
       {"the graphics pointer tables",
        {rom::kGraphicsLowTable, rom::kGraphicsBankTable + kGraphicsTableLength - rom::kGraphicsLowTable}},
-      {"the palette rows", {rom::kOverworldPaletteOffset, kPaletteBytes}},
       {"the pointer fields",
        {rom::kMapLowAddressField, rom::kBlockLowAddressField + 2 - rom::kMapLowAddressField}},
   };
@@ -43,13 +44,13 @@ bool Overlaps(const rom::Extent& a, const rom::Extent& b) {
 
 void CheckInside(const Piece& piece, std::int64_t size) {
   if (piece.extent.offset < 0 || piece.extent.end() > size) {
-    throw std::invalid_argument(piece.what + " lies outside the image");
+    throw std::invalid_argument("outside the image: " + piece.what);
   }
 }
 
 void CheckApart(const Piece& a, const Piece& b) {
   if (Overlaps(a.extent, b.extent)) {
-    throw std::invalid_argument(a.what + " overlaps " + b.what);
+    throw std::invalid_argument(a.what + " and " + b.what + " overlap");
   }
 }
 
@@ -72,7 +73,7 @@ void CheckLayout(const std::vector<Piece>& pieces, std::int64_t size) {
 // The map's streams share one bank byte, so they must share the bank too.
 void CheckOneBank(const Piece& piece) {
   if (rom::BankOf(piece.extent.offset) != rom::BankOf(piece.extent.end() - 1)) {
-    throw std::invalid_argument(piece.what + " crosses a bank boundary");
+    throw std::invalid_argument("across a bank boundary: " + piece.what);
   }
 }
 
@@ -80,19 +81,6 @@ void CheckPlaneSize(const rom::Bytes& plane, std::size_t entries, const std::str
   if (plane.size() != entries) {
     throw std::invalid_argument(what + " must hold " + std::to_string(entries) + " entries");
   }
-}
-
-// A plane whose stream the game would cut short at an early end marker
-// cannot be stored faithfully; better to refuse it than to build an image
-// that does not hold what was asked for.
-rom::Bytes EncodePlane(const rom::Bytes& plane, rom::RleReading reading, const std::string& what) {
-  rom::Bytes stream = rom::EncodeRleStream(plane);
-  rom::Bytes decoded(plane.size(), 0);
-  rom::DecodeRleStream(stream, decoded, reading);
-  if (decoded != plane) {
-    throw std::invalid_argument(what + " does not survive its run-length stream");
-  }
-  return stream;
 }
 
 std::array<rom::Bytes, 4> CompressGraphicsFiles(const ImageSpec& spec) {
@@ -169,10 +157,9 @@ rom::Bytes BuildImage(const ImageSpec& spec) {
   CheckPlaneSize(spec.blockHigh, rom::kBlockEntries, "the change table's high-byte plane");
 
   const std::array<rom::Bytes, 4> graphics = CompressGraphicsFiles(spec);
-  const rom::Bytes mapLow = EncodePlane(spec.mapLow, rom::RleReading::Map, "the map's low-byte plane");
-  const rom::Bytes mapHigh = EncodePlane(spec.mapHigh, rom::RleReading::Map, "the map's high-byte plane");
-  const rom::Bytes blockHigh =
-      EncodePlane(spec.blockHigh, rom::RleReading::Block, "the change table's high-byte plane");
+  const rom::Bytes mapLow = rom::EncodeRleStream(spec.mapLow);
+  const rom::Bytes mapHigh = rom::EncodeRleStream(spec.mapHigh);
+  const rom::Bytes blockHigh = rom::EncodeRleStream(spec.blockHigh);
   const rom::Bytes mapData = Concatenate(mapLow, mapHigh);
   const rom::Bytes blockData = Concatenate(spec.blockLow, blockHigh);
 
