@@ -118,12 +118,13 @@ rom::TilePixels Field(std::uint32_t variant) {
       tile.Set(x, y, ripe ? (ridge ? kLightSand : kDust) : (ridge ? kEarth : kSoil));
     }
   }
-  if (variant % 2 == 1 && !ripe) {
-    for (int x = 0; x < 8; ++x) {
-      if (Chance(30, seed, static_cast<std::uint32_t>(x))) tile.Set(x, 2 * static_cast<int>(Hash(seed, 9, static_cast<std::uint32_t>(x)) % 4), kGreen);
+  if (variant % 2 == 1 && !ripe) {  // sprouts on the ridges
+    for (std::uint32_t x = 0; x < 8; ++x) {
+      const auto ridge = static_cast<int>(2 * (Hash(seed, 9, x) % 4));
+      if (Chance(30, seed, x)) tile.Set(static_cast<int>(x), ridge, kGreen);
     }
   }
-  if (ripe) Sprinkle(tile, seed, {{6, kEarth}});
+  Sprinkle(tile, seed + 1, {{5, ripe ? kEarth : kDust}});
   return tile.pixels;
 }
 

@@ -57,6 +57,12 @@ struct ImageSpec {
 // pointer fields of both editors.
 rom::Bytes BuildImage(const ImageSpec& spec);
 
+// A small sample for tests: random tile art, 38 distinct colour words, and
+// planes that mix runs with varied stretches. Every palette 4..7 and every
+// mirror combination appears among the map's first 32 entries and the
+// change table's first blocks.
+ImageSpec SampleSpec(std::int32_t size = rom::kSize1M);
+
 // The demo: varied terrain-like tiles of our own drawing, a map that uses
 // all four overworld palettes and mirrored tiles, blocks made of them.
 ImageSpec DemoSpec();

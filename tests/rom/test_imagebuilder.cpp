@@ -215,31 +215,12 @@ TEST(EncodeTile3bpp, PutsEachPlaneBitInItsByte) {
 // ---------------------------------------------------------------------------
 // Image layout
 
-ImageSpec SmallSpec(std::int32_t size) {
-  ImageSpec spec;
-  spec.size = size;
-  std::mt19937 random(5);
-  for (rom::TilePixels& tile : spec.tiles) tile = RandomTile(random);
-  for (std::size_t i = 0; i < spec.paletteWords.size(); ++i) {
-    spec.paletteWords[i] = static_cast<std::uint16_t>(0x0421 * i + 0x1000 + i);
-  }
-  for (std::size_t i = 0; i < rom::kMapEntries; ++i) {
-    spec.mapLow[i] = static_cast<std::uint8_t>(i / 3);
-    spec.mapHigh[i] = static_cast<std::uint8_t>((4 + i / 7 % 4) << 2 | (i % 11 == 0 ? 0xC0 : 0));
-  }
-  for (std::size_t i = 0; i < rom::kBlockEntries; ++i) {
-    spec.blockLow[i] = static_cast<std::uint8_t>(i * 5);
-    spec.blockHigh[i] = static_cast<std::uint8_t>((4 + i / 13 % 4) << 2 | (i % 3 == 1 ? 0x40 : 0));
-  }
-  return spec;
-}
-
 std::int64_t ReadPointer(const rom::Bytes& image, rom::PointerField field) {
   return rom::ReadPointer(image, field, "test");
 }
 
 TEST(BuildImage, PointsTheGameAtEveryPiece) {
-  const ImageSpec spec = SmallSpec(rom::kSize1M);
+  const ImageSpec spec = SampleSpec(rom::kSize1M);
   const rom::Bytes image = BuildImage(spec);
   ASSERT_EQ(image.size(), static_cast<std::size_t>(rom::kSize1M));
 
@@ -267,7 +248,7 @@ TEST(BuildImage, PointsTheGameAtEveryPiece) {
 TEST(BuildImage, LeavesFreeSpaceOnlyBeyondTheFirst512K) {
   for (const std::int32_t size : {rom::kSize512K, rom::kSize1M, rom::kSize3M}) {
     SCOPED_TRACE(size);
-    ImageSpec spec = SmallSpec(size);
+    ImageSpec spec = SampleSpec(size);
     spec.filler = 0x5C;
     const rom::Bytes image = BuildImage(spec);
     ASSERT_EQ(image.size(), static_cast<std::size_t>(size));
@@ -307,7 +288,7 @@ TEST(BuildImage, RefusesPiecesThatCollideOrDoNotFit) {
       {[](ImageSpec& s) { s.blockLow.resize(3329); }, "the change table's low-byte plane must hold 3328 entries"},
   };
   for (const Case& c : cases) {
-    ImageSpec spec = SmallSpec(rom::kSize1M);
+    ImageSpec spec = SampleSpec(rom::kSize1M);
     c.change(spec);
     try {
       BuildImage(spec);
@@ -319,7 +300,7 @@ TEST(BuildImage, RefusesPiecesThatCollideOrDoNotFit) {
 }
 
 TEST(BuildImage, AcceptsPiecesThatJustTouch) {
-  ImageSpec spec = SmallSpec(rom::kSize1M);
+  ImageSpec spec = SampleSpec(rom::kSize1M);
   spec.mapAt = BankStart(10);
   spec.blockAt = spec.mapAt + static_cast<std::int64_t>(rom::EncodeRleStream(spec.mapLow).size() +
                                                        rom::EncodeRleStream(spec.mapHigh).size());

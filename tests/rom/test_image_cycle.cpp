@@ -1,0 +1,252 @@
+// Whole images built by the test support, taken through the data layer the
+// way the editors use it: decoded, drawn, saved by both editors in turn and
+// decoded again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rom/romload.h"
+#include "tempfolder.h"
+#include "testsupport/imagebuilder.h"
+
+namespace testsupport {
+namespace {
+
+std::uint32_t Rgb(std::uint16_t word) {
+  const rom::Bgr colour = rom::ConvertSnesColor(word);
+  return std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue;
+}
+
+// Colour index k of palette p (4..7) shows the word 7(p - 4) + k - 1; index
+// 0 of palette 4 is black and of the others borrows a word further on.
+std::uint32_t ExpectedColour(const ImageSpec& spec, int palette, int index) {
+  constexpr int kIndexZeroWord[] = {-1, 15, 22, 29};
+  const int word = index == 0 ? kIndexZeroWord[palette - 4] : 7 * (palette - 4) + index - 1;
+  return word < 0 ? 0 : Rgb(spec.paletteWords[static_cast<std::size_t>(word)]);
+}
+
+// Rows 4..7 of the table from the 38 words: runs of 16 words that start 7
+// words apart, and word 37 alone in entry 128.
+rom::PaletteTable ExpectedPalettes(const ImageSpec& spec) {
+  struct Run {
+    std::size_t firstEntry;
+    std::size_t firstWord;
+    std::size_t length;
+  };
+  rom::PaletteTable table{};
+  for (const Run run : {Run{64, 0, 16}, Run{80, 7, 16}, Run{96, 14, 16}, Run{112, 21, 16}, Run{128, 37, 1}}) {
+    for (std::size_t k = 0; k < run.length; ++k) {
+      table[run.firstEntry + k] = rom::ConvertSnesColor(spec.paletteWords[run.firstWord + k]);
+    }
+  }
+  return table;
+}
+
+struct Planes {
+  rom::Bytes mapLow;
+  rom::Bytes mapHigh;
+  rom::Bytes blockLow;
+  rom::Bytes blockHigh;
+
+  std::vector<rom::Bytes> Map() const { return {mapLow, mapHigh}; }
+  std::vector<rom::Bytes> Block() const { return {blockLow, blockHigh}; }
+};
+
+Planes PlanesOf(const ImageSpec& spec) { return {spec.mapLow, spec.mapHigh, spec.blockLow, spec.blockHigh}; }
+
+// What an editing session might leave: every table changed throughout.
+Planes Edited(const ImageSpec& spec) {
+  Planes planes = PlanesOf(spec);
+  std::reverse(planes.mapLow.begin(), planes.mapLow.end());
+  for (std::uint8_t& high : planes.mapHigh) high ^= 0x40;
+  for (std::uint8_t& low : planes.blockLow) low = static_cast<std::uint8_t>(low + 1);
+  for (std::uint8_t& high : planes.blockHigh) high ^= 0x80;
+  return planes;
+}
+
+std::vector<rom::Bytes> EntriesOf(const rom::LoadedRom& loaded) {
+  std::vector<rom::Bytes> entries;
+  for (const rom::LoadedTable& table : loaded.tables) entries.push_back(table.entries);
+  return entries;
+}
+
+// Everything both editors read back from `image` equals `planes` and the
+// spec's art and colours.
+void ExpectImageHolds(const rom::Bytes& image, const ImageSpec& spec, const Planes& planes) {
+  const rom::LoadedRom map = rom::DecodeRom(image, rom::MapLayout());
+  const rom::LoadedRom block = rom::DecodeRom(image, rom::BlockLayout());
+  EXPECT_TRUE(map.graphics.sheet.tiles == spec.tiles);
+  EXPECT_TRUE(block.graphics.sheet.tiles == spec.tiles);
+  EXPECT_TRUE(map.graphics.palettes == ExpectedPalettes(spec));
+  EXPECT_TRUE(EntriesOf(map) == planes.Map());
+  EXPECT_TRUE(EntriesOf(block) == planes.Block());
+}
+
+std::int64_t Pointer(const rom::Bytes& image, rom::PointerField field) {
+  return rom::ReadPointer(image, field, "test");
+}
+
+TEST(ImageCycle, DecodesWhatWasBuilt) {
+  const std::vector<std::pair<std::string, std::function<ImageSpec()>>> specs = {
+      {"sample", [] { return SampleSpec(); }},
+      {"demo", [] { return DemoSpec(); }},
+  };
+  for (const auto& [name, make] : specs) {
+    SCOPED_TRACE(name);
+    const ImageSpec spec = make();
+    ExpectImageHolds(BuildImage(spec), spec, PlanesOf(spec));
+  }
+}
+
+// The map's first 32 entries hold every palette 4..7 with every mirror
+// combination: each drawn cell must show its tile turned and coloured.
+TEST(ImageCycle, DrawsMapEntriesInTheirPaletteAndMirrors) {
+  const ImageSpec spec = SampleSpec();
+  const rom::LoadedRom loaded = rom::DecodeRom(BuildImage(spec), rom::MapLayout());
+  constexpr std::uint32_t kUntouched = 0x123456;
+  rom::PixelCanvas canvas(8 * 34, 24);
+  canvas.Fill(kUntouched);
+  for (int i = 0; i < 32; ++i) {
+    const auto n = static_cast<std::size_t>(i);
+    const rom::TileEntry entry = rom::UnpackTileEntry(loaded.tables[1].entries[n], loaded.tables[0].entries[n]);
+    rom::DrawTileEntry(canvas, i + 1, 1, entry, loaded.graphics);
+  }
+  for (int i = 0; i < 32; ++i) {
+    const auto n = static_cast<std::size_t>(i);
+    const unsigned high = spec.mapHigh[n];
+    const int palette = static_cast<int>(high >> 2 & 7);
+    const bool flipX = (high & 0x40) != 0;
+    const bool flipY = (high & 0x80) != 0;
+    const rom::TilePixels& tile = spec.tiles[(high & 3) << 8 | spec.mapLow[n]];
+    for (int r = 0; r < 8; ++r) {
+      for (int c = 0; c < 8; ++c) {
+        const int source = 8 * (flipY ? 7 - r : r) + (flipX ? 7 - c : c);
+        const int index = tile[static_cast<std::size_t>(source)];
+        ASSERT_EQ(canvas.Pixel(8 * (i + 1) + c, 8 + r), ExpectedColour(spec, palette, index))
+            << "entry " << i << ", row " << r << ", column " << c;
+      }
+    }
+  }
+  for (int x = 0; x < canvas.Width(); ++x) {
+    EXPECT_EQ(canvas.Pixel(x, 7), kUntouched);
+    EXPECT_EQ(canvas.Pixel(x, 16), kUntouched);
+  }
+  EXPECT_EQ(canvas.Pixel(7, 8), kUntouched);
+  EXPECT_EQ(canvas.Pixel(8 * 33, 8), kUntouched);
+}
+
+// Both editors save in turn, into memory or into a file on disk.
+enum class Way { InMemory, ThroughFile };
+
+rom::Bytes SaveBoth(Way way, rom::Bytes image, const Planes& planes) {
+  if (way == Way::InMemory) {
+    rom::RelocateInImage(image, rom::MapLayout(), planes.Map());
+    rom::RelocateInImage(image, rom::BlockLayout(), planes.Block());
+    return image;
+  }
+  romtest::TempFolder folder;
+  const std::string path = folder.Path("image.smc");
+  WriteFile(path, image);
+  rom::RelocateData(path, rom::MapLayout(), planes.Map());
+  rom::RelocateData(path, rom::BlockLayout(), planes.Block());
+  return rom::ReadImageFile(path);
+}
+
+bool AllZero(const rom::Bytes& image, std::int64_t from, std::size_t length) {
+  const auto first = image.begin() + from;
+  return std::all_of(first, first + static_cast<std::ptrdiff_t>(length), [](std::uint8_t b) { return b == 0; });
+}
+
+struct SaveCase {
+  std::string name;
+  std::int32_t size;
+  std::int32_t sizeAfter;
+  Way way;
+};
+
+// Saving moves both editors' tables into the free space beyond 512 KiB
+// (growing an image that has none), erases the old ones and leaves the art
+// alone; the map's data comes first, from the first free byte on.
+TEST(ImageCycle, SavesBothEditorsIntoFreeSpaceAndReadsThemBack) {
+  const std::vector<SaveCase> cases = {
+      {"1 MiB in memory", rom::kSize1M, rom::kSize1M, Way::InMemory},
+      {"1 MiB file", rom::kSize1M, rom::kSize1M, Way::ThroughFile},
+      {"512 KiB in memory grows", rom::kSize512K, rom::kSize1M, Way::InMemory},
+      {"512 KiB file grows", rom::kSize512K, rom::kSize1M, Way::ThroughFile},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImageSpec spec = SampleSpec(c.size);
+    const Planes edited = Edited(spec);
+    const rom::Bytes saved = SaveBoth(c.way, BuildImage(spec), edited);
+    ASSERT_EQ(saved.size(), static_cast<std::size_t>(c.sizeAfter));
+    ExpectImageHolds(saved, spec, edited);
+    EXPECT_EQ(Pointer(saved, rom::MapLowPointer), rom::kFreeSpaceStart);
+    const std::int64_t blockAt = Pointer(saved, rom::BlockLowPointer);
+    EXPECT_GE(blockAt, rom::kFreeSpaceStart);
+    EXPECT_EQ(Pointer(saved, rom::BlockHighPointer), blockAt + 3328);
+    EXPECT_EQ(rom::BankOf(blockAt), rom::BankOf(blockAt + 3327));
+    const std::size_t oldMap =
+        rom::EncodeRleStream(spec.mapLow).size() + rom::EncodeRleStream(spec.mapHigh).size();
+    EXPECT_TRUE(AllZero(saved, spec.mapAt, oldMap));
+    EXPECT_TRUE(AllZero(saved, spec.blockAt, 3328 + rom::EncodeRleStream(spec.blockHigh).size()));
+  }
+}
+
+// A 3 MiB image cannot grow, and with its free part filled there is no room:
+// the save fails and the image stays exactly as it was.
+TEST(ImageCycle, FullImageIsLeftUntouched) {
+  const ImageSpec spec = SampleSpec(rom::kSize3M);
+  rom::Bytes full = BuildImage(spec);
+  std::fill(full.begin() + rom::kFreeSpaceStart, full.end(), 0x77);
+  const Planes edited = Edited(spec);
+  for (const auto& [layout, tables] : {std::pair(&rom::MapLayout(), edited.Map()),
+                                       std::pair(&rom::BlockLayout(), edited.Block())}) {
+    SCOPED_TRACE(layout->name);
+    rom::Bytes image = full;
+    EXPECT_THROW(rom::RelocateInImage(image, *layout, tables), rom::RomError);
+    EXPECT_TRUE(image == full);
+
+    romtest::TempFolder folder;
+    const std::string path = folder.Path("full.smc");
+    WriteFile(path, full);
+    EXPECT_THROW(rom::RelocateData(path, *layout, tables), rom::RomError);
+    EXPECT_TRUE(rom::ReadImageFile(path) == full);
+  }
+}
+
+// The demo shows what the editors can show: all four overworld palettes and
+// every mirror combination on the map and among the blocks, and 512
+// different tiles.
+TEST(ImageCycle, DemoUsesEveryPaletteMirrorAndTile) {
+  const ImageSpec spec = DemoSpec();
+  const rom::Bytes image = BuildImage(spec);
+  const std::vector<std::pair<std::string, rom::LoadedRom>> tables = {
+      {"map", rom::DecodeRom(image, rom::MapLayout())},
+      {"blocks", rom::DecodeRom(image, rom::BlockLayout())},
+  };
+  for (const auto& [name, loaded] : tables) {
+    SCOPED_TRACE(name);
+    const rom::Bytes& high = loaded.tables[1].entries;
+    const std::size_t first = name == "map" ? 0 : 2304;
+    std::set<int> palettes;
+    std::set<int> mirrors;
+    for (std::size_t i = first; i < high.size(); ++i) {
+      palettes.insert(high[i] >> 2 & 7);
+      mirrors.insert(high[i] >> 6);
+    }
+    EXPECT_EQ(palettes, (std::set<int>{4, 5, 6, 7}));
+    EXPECT_EQ(mirrors, (std::set<int>{0, 1, 2, 3}));
+  }
+  const std::set<rom::TilePixels> distinct(spec.tiles.begin(), spec.tiles.end());
+  EXPECT_EQ(distinct.size(), spec.tiles.size());
+}
+
+}  // namespace
+}  // namespace testsupport
