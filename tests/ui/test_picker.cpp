@@ -1,0 +1,374 @@
+// The tile picker window, driven as the user and the editors drive it, with
+// synthetic graphics whose tiles change under every mirror and whose
+// palette rows all differ.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "picker/addfrm.h"
+#include "rom/vantogfx.h"
+#include "ui/paintbox.h"
+
+namespace {
+
+// How a tile is expected to look: which tile, mirrored how, in which row.
+struct Look {
+  int tile = 0;
+  bool flipX = false;
+  bool flipY = false;
+  int paletteRow = 7;
+};
+
+rom::GraphicsSet SyntheticGraphics() {
+  rom::GraphicsSet graphics;
+  for (int t = 0; t < rom::kSheetTiles; ++t) {
+    const int shade = (3 * t + t / 8) % 8;
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        // x + 2y: no pixel keeps its colour under either mirror or both.
+        graphics.sheet.tiles[t][8 * y + x] = static_cast<std::uint8_t>((x + 2 * y + shade) % 8);
+      }
+    }
+  }
+  for (int i = 0; i < 256; ++i) {
+    const auto byte = static_cast<std::uint8_t>(i);
+    graphics.palettes[i] = rom::Bgr{byte, static_cast<std::uint8_t>(byte ^ 0x5A),
+                                    static_cast<std::uint8_t>(255 - byte)};
+  }
+  return graphics;
+}
+
+// Colours are worked out from the tile art, not by drawing it again.
+::testing::AssertionResult ShowsTile(const rom::PixelCanvas& canvas, int column, int row,
+                                     const Look& look, const rom::GraphicsSet& graphics) {
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const int sourceX = look.flipX ? 7 - x : x;
+      const int sourceY = look.flipY ? 7 - y : y;
+      const int index = graphics.sheet.tiles[look.tile][8 * sourceY + sourceX];
+      const std::uint32_t expected = rom::EntryColour(graphics.palettes, look.paletteRow, index);
+      const std::uint32_t shown = canvas.Pixel(8 * column + x, 8 * row + y);
+      if (shown != expected) {
+        return ::testing::AssertionFailure()
+               << "tile " << look.tile << " at cell " << column << ',' << row << " pixel " << x << ','
+               << y << ": " << std::hex << shown << " instead of " << expected;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ShowsSheet(const TForm2& picker, Look look, const rom::GraphicsSet& graphics) {
+  for (int t = 0; t < rom::kSheetTiles; ++t) {
+    look.tile = t;
+    auto result = ShowsTile(picker.SheetCanvas, t % 16, t / 16, look, graphics);
+    if (!result) return result;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ShowsMissingTile(const rom::PixelCanvas& preview) {
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) colours.insert(preview.Pixel(x, y));
+  }
+  const std::set<std::uint32_t> pattern{rom::kMissingTileInk, rom::kMissingTilePaper};
+  if (colours == pattern) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << colours.size() << " colours, not the missing-tile pattern";
+}
+
+// The user's click lands on the box itself, which is all a check box
+// reacts to; its middle may lie right of the text.
+void ClickBox(QCheckBox* box) {
+  QStyleOptionButton option;
+  option.initFrom(box);
+  const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, indicator.center());
+}
+
+// QTest takes (0, 0) for "the middle", so the press is sent as it is.
+void Click(QWidget* widget, Qt::MouseButton button, QPoint at) {
+  QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), button, button,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), button,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &release);
+}
+
+class Picker : public ::testing::Test {
+ protected:
+  rom::GraphicsSet graphics_ = SyntheticGraphics();
+};
+
+TEST_F(Picker, StartsHiddenWithItsControlsAndDrawsTile117OnFirstShowing) {
+  TForm2 picker(graphics_);
+  EXPECT_FALSE(picker.isVisible());
+  EXPECT_TRUE(picker.windowTitle().isEmpty());
+  EXPECT_EQ(picker.windowType(), Qt::Tool);
+  EXPECT_EQ(picker.pos(), QPoint(200, 108));
+  EXPECT_EQ(picker.size(), QSize(143, 378));
+  EXPECT_EQ(picker.SelectedTile, 117);
+
+  struct Control {
+    QWidget* widget;
+    const char* name;
+    QRect geometry;
+    QString text;
+  };
+  const Control controls[] = {
+      {picker.PaintBox2, "PaintBox2", {5, 5, 128, 256}, {}},
+      {picker.CheckBox1, "CheckBox1", {7, 269, 97, 17}, "Flip X"},
+      {picker.PaintBox1, "PaintBox1", {120, 270, 8, 8}, {}},
+      {picker.CheckBox2, "CheckBox2", {7, 293, 97, 17}, "Flip Y"},
+      {picker.CheckBox3, "CheckBox3", {7, 314, 97, 17}, "Paint 2 x 2"},
+      {picker.Label1, "Label1", {7, 333, 33, 13}, "Palette"},
+      {picker.Edit1, "Edit1", {3, 348, 121, 21}, "7"},
+  };
+  for (const Control& c : controls) {
+    EXPECT_EQ(c.widget->objectName(), QString::fromLatin1(c.name));
+    // Only the label grows, to fit its text in the fonts at hand.
+    const QSize size = c.widget == picker.Label1 ? c.geometry.size().expandedTo(c.widget->sizeHint())
+                                                 : c.geometry.size();
+    EXPECT_EQ(c.widget->geometry(), QRect(c.geometry.topLeft(), size)) << c.name;
+    QString text;
+    if (auto* box = qobject_cast<QCheckBox*>(c.widget)) text = box->isChecked() ? "ticked" : box->text();
+    if (auto* label = qobject_cast<QLabel*>(c.widget)) text = label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(c.widget)) text = edit->text();
+    EXPECT_EQ(text, c.text) << c.name;
+  }
+
+  std::vector<QWidget*> tabOrder;
+  QWidget* next = picker.CheckBox1;
+  do {
+    if (next->focusPolicy() & Qt::TabFocus) tabOrder.push_back(next);
+    next = next->nextInFocusChain();
+  } while (next != picker.CheckBox1);
+  EXPECT_EQ(tabOrder, (std::vector<QWidget*>{picker.CheckBox1, picker.CheckBox2, picker.Edit1,
+                                              picker.CheckBox3}));
+
+  QSignalSpy redraws(&picker, &TForm2::Redrawn);
+  picker.show();
+  EXPECT_EQ(redraws.count(), 1);
+  EXPECT_TRUE(ShowsTile(picker.PreviewCanvas, 0, 0, {117, false, false, 7}, graphics_));
+  EXPECT_TRUE(ShowsSheet(picker, {}, graphics_));
+}
+
+// The editors replace the graphics in place and redraw a visible picker.
+TEST_F(Picker, DrawsFromTheGraphicsItIsGivenAsTheyAreNow) {
+  TForm2 picker(graphics_);
+  picker.show();
+  for (auto& tile : graphics_.sheet.tiles) std::reverse(tile.begin(), tile.end());
+  for (auto& colour : graphics_.palettes) colour.green = static_cast<std::uint8_t>(colour.green + 1);
+  QSignalSpy redraws(&picker, &TForm2::Redrawn);
+  picker.show();
+  EXPECT_EQ(redraws.count(), 0);
+  picker.CheckBox1Click();
+  EXPECT_TRUE(ShowsTile(picker.PreviewCanvas, 0, 0, {117, false, false, 7}, graphics_));
+  EXPECT_TRUE(ShowsSheet(picker, {}, graphics_));
+}
+
+TEST_F(Picker, ClickOnTheSheetChoosesTheTileUnderThePointerWithAnyButton) {
+  struct Case {
+    Qt::MouseButton button;
+    QPoint at;
+    int tile;
+  };
+  const Case cases[] = {
+      {Qt::LeftButton, {0, 0}, 0},       {Qt::LeftButton, {8, 8}, 17},
+      {Qt::RightButton, {127, 255}, 511}, {Qt::MiddleButton, {7, 7}, 0},
+      {Qt::RightButton, {8, 8}, 17},     {Qt::MiddleButton, {120, 0}, 15},
+      {Qt::LeftButton, {0, 248}, 496},
+  };
+  TForm2 picker(graphics_);
+  picker.show();
+  for (const Case& c : cases) {
+    QSignalSpy redraws(&picker, &TForm2::Redrawn);
+    Click(picker.PaintBox2, c.button, c.at);
+    EXPECT_EQ(picker.SelectedTile, c.tile) << c.at.x() << ',' << c.at.y();
+    EXPECT_EQ(redraws.count(), 1);
+    EXPECT_TRUE(ShowsTile(picker.PreviewCanvas, 0, 0, {c.tile, false, false, 7}, graphics_));
+  }
+}
+
+TEST_F(Picker, MirrorsRedrawEveryTileInItsPlace) {
+  TForm2 picker(graphics_);
+  picker.show();
+  picker.PaintBox2MouseDown(Qt::LeftButton, 40, 16);  // tile 37
+  for (const bool flipX : {false, true}) {
+    for (const bool flipY : {false, true}) {
+      picker.CheckBox1->setChecked(flipX);
+      picker.CheckBox2->setChecked(flipY);
+      EXPECT_TRUE(ShowsTile(picker.PreviewCanvas, 0, 0, {37, flipX, flipY, 7}, graphics_));
+      EXPECT_TRUE(ShowsSheet(picker, {0, flipX, flipY, 7}, graphics_));
+      const rom::TileEntry placed = picker.EntryToPlace();
+      EXPECT_EQ(placed.FlipX, flipX);
+      EXPECT_EQ(placed.FlipY, flipY);
+    }
+  }
+}
+
+// The sheet shows what a click places: the low 8 bits of the number,
+// confined to 3 bits when packed.
+TEST_F(Picker, PaletteTextChoosesTheRowDrawnAndPlaced) {
+  struct Case {
+    const char* text;
+    int number;
+    int row;
+    const char* mark;  // tooltip of an out-of-range number, or none
+  };
+  const Case cases[] = {
+      {"", 0, 0, nullptr},
+      {"6", 6, 6, nullptr},
+      {"5x", 5, 5, nullptr},
+      {" 5", 5, 5, nullptr},
+      {"a5", 0, 0, nullptr},
+      {"-1", 255, 7, "Palette -1 is outside 0..7: palette 7 is used"},
+      {"260", 4, 4, "Palette 260 is outside 0..7: palette 4 is used"},
+      {"$7", 7, 7, nullptr},
+  };
+  TForm2 picker(graphics_);
+  picker.show();
+  const QColor normalText = picker.Edit1->palette().color(QPalette::Text);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    picker.Edit1->setText(QString::fromLatin1(c.text));
+    EXPECT_EQ(picker.PaletteNumber(), c.number);
+    const rom::TileEntry placed = picker.EntryToPlace();
+    EXPECT_EQ(placed.Palette, c.number);
+    const rom::PackedEntry packed = rom::PackTileEntry(placed);
+    EXPECT_EQ(rom::UnpackTileEntry(packed.high, packed.low).Palette, c.row);
+    EXPECT_TRUE(ShowsTile(picker.PreviewCanvas, 0, 0, {117, false, false, c.row}, graphics_));
+    EXPECT_TRUE(ShowsSheet(picker, {0, false, false, c.row}, graphics_));
+    const QColor textColour = picker.Edit1->palette().color(QPalette::Text);
+    EXPECT_EQ(textColour, c.mark ? QColor(Qt::red) : normalText);
+    EXPECT_EQ(picker.Edit1->toolTip(), c.mark ? QString::fromLatin1(c.mark) : QString());
+  }
+}
+
+// Exactly the real changes of the three watched controls redraw.
+TEST_F(Picker, RedrawsOncePerRealChangeAndNeverOtherwise) {
+  TForm2 picker(graphics_);
+  picker.show();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int redraws;
+  };
+  const Step steps[] = {
+      {"Flip X set to what it holds", [&] { picker.CheckBox1->setChecked(false); }, 0},
+      {"Flip X ticked by code", [&] { picker.CheckBox1->setChecked(true); }, 1},
+      {"Flip X ticked again", [&] { picker.CheckBox1->setChecked(true); }, 0},
+      {"Flip X clicked", [&] { ClickBox(picker.CheckBox1); }, 1},
+      {"Flip Y clicked", [&] { ClickBox(picker.CheckBox2); }, 1},
+      {"Paint 2 x 2 clicked", [&] { ClickBox(picker.CheckBox3); }, 0},
+      {"Paint 2 x 2 unticked by code", [&] { picker.CheckBox3->setChecked(false); }, 0},
+      {"palette text set to what it holds", [&] { picker.Edit1->setText("7"); }, 0},
+      {"palette text changed", [&] { picker.Edit1->setText("6"); }, 1},
+      {"a digit typed", [&] { QTest::keyClicks(picker.Edit1, "1"); }, 1},
+      {"shown again while visible", [&] { picker.show(); }, 0},
+      {"hidden and shown", [&] { picker.hide(); picker.show(); }, 1},
+  };
+  for (const Step& step : steps) {
+    QSignalSpy redraws(&picker, &TForm2::Redrawn);
+    step.act();
+    EXPECT_EQ(redraws.count(), step.redraws) << step.what;
+  }
+  EXPECT_FALSE(picker.CheckBox1->isChecked());
+  EXPECT_TRUE(picker.CheckBox2->isChecked());
+  EXPECT_FALSE(picker.CheckBox3->isChecked());
+  EXPECT_EQ(picker.Edit1->text(), "61");
+}
+
+// Installed before the picker, so the picker sees a quit first.
+class QuitWatcher : public QObject {
+ public:
+  QuitWatcher() { qApp->installEventFilter(this); }
+  std::function<void()> OnQuit;
+
+ protected:
+  // Swallows the quit once watched, so this test process lives on.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != qApp || event->type() != QEvent::Quit) return false;
+    if (OnQuit) OnQuit();
+    return true;
+  }
+};
+
+TEST_F(Picker, RefusesToCloseUntilTheProgramEnds) {
+  QuitWatcher watcher;
+  TForm2 picker(graphics_);
+  picker.show();
+  EXPECT_FALSE(picker.close());
+  EXPECT_TRUE(picker.isVisible());
+
+  bool closedWhileQuitting = false;
+  watcher.OnQuit = [&] { closedWhileQuitting = picker.close(); };
+  QEvent quit(QEvent::Quit);
+  QCoreApplication::sendEvent(qApp, &quit);
+  EXPECT_TRUE(closedWhileQuitting);
+  EXPECT_FALSE(picker.isVisible());
+
+  // A quit that another window called off leaves the picker refusing again.
+  picker.show();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(picker.close());
+  EXPECT_TRUE(picker.isVisible());
+}
+
+TEST_F(Picker, PickUpSetsTheControlsAndAlwaysShowsThePickedEntry) {
+  struct Case {
+    const char* what;
+    bool flipXBefore;
+    const char* textBefore;
+    rom::TileEntry entry;  // FlipX, FlipY, Priority, Palette, Tile
+    int redraws;
+  };
+  const Case cases[] = {
+      {"nothing changes", false, "0", {false, false, true, 0, 42}, 0},
+      {"palette only", false, "7", {false, false, false, 3, 5}, 2},
+      {"palette text ends as it began", false, "7", {false, false, false, 7, 300}, 2},
+      {"mirror and palette", false, "7", {true, false, false, 7, 5}, 3},
+      {"both mirrors, missing tile", true, "0", {true, true, true, 0, 600}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TForm2 picker(graphics_);
+    picker.CheckBox1->setChecked(c.flipXBefore);
+    picker.Edit1->setText(QString::fromLatin1(c.textBefore));
+    picker.show();
+    QSignalSpy redraws(&picker, &TForm2::Redrawn);
+    picker.PickUpEntry(c.entry);
+    EXPECT_EQ(redraws.count(), c.redraws);
+    EXPECT_EQ(picker.CheckBox1->isChecked(), c.entry.FlipX);
+    EXPECT_EQ(picker.CheckBox2->isChecked(), c.entry.FlipY);
+    EXPECT_EQ(picker.SelectedTile, c.entry.Tile);
+    EXPECT_EQ(picker.Edit1->text(), QString::number(c.entry.Palette));
+    const rom::TileEntry placed = picker.EntryToPlace();
+    EXPECT_EQ(placed.Tile, c.entry.Tile);
+    EXPECT_EQ(placed.Palette, c.entry.Palette);
+    EXPECT_FALSE(placed.Priority);
+    if (c.entry.Tile < rom::kSheetTiles) {
+      EXPECT_TRUE(ShowsTile(picker.PreviewCanvas, 0, 0,
+                            {c.entry.Tile, c.entry.FlipX, c.entry.FlipY, c.entry.Palette}, graphics_));
+    } else {
+      EXPECT_TRUE(ShowsMissingTile(picker.PreviewCanvas));
+    }
+  }
+}
+
+}  // namespace

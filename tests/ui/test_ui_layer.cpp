@@ -1,0 +1,217 @@
+// The toolkit layer: number conversion, canvases on screen, the paint box
+// and the shared load and save glue with fake dialogs.
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+#include "rom/romload.h"
+#include "testsupport/imagebuilder.h"
+#include "ui/canvasimage.h"
+#include "ui/lenientint.h"
+#include "ui/paintbox.h"
+#include "ui/romfile.h"
+
+namespace {
+
+TEST(LenientIntValue, ReadsLeadingNumberLikeTheUserExpects) {
+  struct Case {
+    const char* text;
+    int value;
+  };
+  const Case cases[] = {
+      {"", 0},          {"-", 0},          {"+", 0},           {"a5", 0},
+      {"5", 5},         {"+5", 5},         {" 5", 5},          {"   260", 260},
+      {"-1", -1},       {"5x", 5},         {"-5x", 5},         {"5 ", 5},
+      {"-5 ", 5},       {"$1F", 31},       {"$1f", 31},        {"x10", 16},
+      {"X10", 16},      {"0x10", 16},      {"0X10", 16},       {"-$10", -16},
+      {"$", 0},         {"0x", 0},         {"$G", 0},          {"12ab", 12},
+      {"$1Fg", 31},     {"0010", 10},      {"\t5", 0},         {"--5", 0},
+      {"2147483647", INT_MAX},             {"-2147483648", INT_MIN},
+      {"2147483648", 214748364},           {"99999999999", 999999999},
+      {"$FFFFFFFF", -1},                   {"$100000000", 0x10000000},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ui::LenientIntValue(QString::fromLatin1(c.text)), c.value) << '"' << c.text << '"';
+  }
+}
+
+rom::PixelCanvas PatternCanvas(int width, int height) {
+  rom::PixelCanvas canvas(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      canvas.SetPixel(x, y, static_cast<std::uint32_t>((x * 0x0B0301 + y * 0x010507) & 0xFFFFFF));
+    }
+  }
+  return canvas;
+}
+
+TEST(CanvasImage, SharesTheCanvasPixelsAndShowsLaterDrawing) {
+  rom::PixelCanvas canvas = PatternCanvas(24, 17);
+  const QImage image = ui::CanvasImage(canvas);
+  EXPECT_EQ(image.constBits(), reinterpret_cast<const uchar*>(canvas.Bits()));
+  EXPECT_EQ(image.size(), QSize(24, 17));
+  EXPECT_EQ(image.bytesPerLine(), 24 * 4);
+  canvas.SetPixel(23, 16, 0x123456);
+  for (int y = 0; y < 17; ++y) {
+    for (int x = 0; x < 24; ++x) {
+      ASSERT_EQ(image.pixel(x, y), 0xFF000000u | canvas.Pixel(x, y)) << x << ',' << y;
+    }
+  }
+}
+
+// Copies exactly the area, opaque, even onto a surface that keeps alpha.
+TEST(PaintCanvas, CopiesJustTheAreaOneToOne) {
+  rom::PixelCanvas canvas = PatternCanvas(16, 12);
+  const QRect areas[] = {QRect(0, 0, 16, 12), QRect(3, 2, 5, 4), QRect(10, 8, 20, 20)};
+  for (const QImage::Format format :
+       {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32}) {
+    for (const QRect& area : areas) {
+      QImage target(20, 16, format);
+      const QRgb untouched = qRgb(1, 2, 3);
+      target.fill(untouched);
+      {
+        QPainter painter(&target);
+        ui::PaintCanvas(painter, canvas, area);
+      }
+      const QRect copied = area.intersected(QRect(0, 0, 16, 12));
+      for (int y = 0; y < target.height(); ++y) {
+        for (int x = 0; x < target.width(); ++x) {
+          const QRgb expected = copied.contains(x, y) ? 0xFF000000u | canvas.Pixel(x, y) : untouched;
+          ASSERT_EQ(target.pixel(x, y), expected) << format << " at " << x << ',' << y;
+        }
+      }
+    }
+  }
+}
+
+// Sub-pixel positions (high-density screens, tablets) belong to the pixel
+// they fall in; rounding would report a pixel past the box's edge.
+TEST(PaintBox, ReportsEveryButtonsPressInItsOwnPixels) {
+  ui::PaintBox box;
+  box.setFixedSize(128, 256);
+  struct Press {
+    Qt::MouseButton button;
+    QPointF at;
+    int x;
+    int y;
+  };
+  const Press presses[] = {{Qt::LeftButton, {0, 0}, 0, 0},
+                           {Qt::RightButton, {127.75, 255.5}, 127, 255},
+                           {Qt::MiddleButton, {8.5, 7.99}, 8, 7}};
+  for (const Press& press : presses) {
+    std::vector<std::tuple<Qt::MouseButton, int, int>> reported;
+    box.OnMouseDown = [&](Qt::MouseButton button, int x, int y) { reported.emplace_back(button, x, y); };
+    QMouseEvent event(QEvent::MouseButtonPress, press.at, box.mapToGlobal(press.at), press.button,
+                      press.button, Qt::NoModifier);
+    QCoreApplication::sendEvent(&box, &event);
+    QMouseEvent release(QEvent::MouseButtonRelease, press.at, box.mapToGlobal(press.at), press.button,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&box, &release);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], std::make_tuple(press.button, press.x, press.y));
+  }
+  EXPECT_TRUE(box.testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+// Fake dialogs that record what the glue asked and showed.
+struct FakeDialogs {
+  QString loadAnswer;
+  QString saveAnswer;
+  int questions = 0;
+  QStringList errors;
+
+  ui::RomDialogs Hooks() {
+    ui::RomDialogs dialogs;
+    dialogs.ChooseLoad = [this](QWidget*) { ++questions; return loadAnswer; };
+    dialogs.ChooseSave = [this](QWidget*) { ++questions; return saveAnswer; };
+    dialogs.ShowError = [this](QWidget*, const QString& message) { errors << message; };
+    return dialogs;
+  }
+};
+
+class RomFileGlue : public ::testing::Test {
+ protected:
+  QString PathOf(const QString& name) const { return folder_.filePath(name); }
+
+  // A synthetic image with a recognisable map, under `name`.
+  QString WriteImage(const QString& name) {
+    testsupport::ImageSpec spec;
+    for (std::size_t n = 0; n < spec.mapLow.size(); ++n) {
+      spec.mapLow[n] = static_cast<std::uint8_t>(n * 7);
+      spec.mapHigh[n] = static_cast<std::uint8_t>(n % 3 == 0 ? 0x44 : 0x08);
+    }
+    map_ = {spec.mapLow, spec.mapHigh};
+    const QString path = PathOf(name);
+    testsupport::WriteFile(QFile::encodeName(path).toStdString(), testsupport::BuildImage(spec));
+    return path;
+  }
+
+  QTemporaryDir folder_;
+  std::vector<rom::Bytes> map_;
+  FakeDialogs fake_;
+};
+
+TEST_F(RomFileGlue, LoadAsksOnlyWithoutPathAndReportsRefusals) {
+  const QString missing = PathOf(QStringLiteral("missing.smc"));
+  struct Case {
+    QString path;
+    QString answer;
+    int questions;
+    bool reportsMissing;
+  };
+  const Case cases[] = {
+      {QString(), QString(), 1, false},  // cancelled: nothing happens
+      {QString(), missing, 1, true},
+      {missing, QString(), 0, true},
+  };
+  for (const Case& c : cases) {
+    FakeDialogs fake;
+    fake.loadAnswer = c.answer;
+    const auto loaded = ui::LoadRomFile(nullptr, fake.Hooks(), rom::MapLayout(), c.path);
+    EXPECT_FALSE(loaded.has_value());
+    EXPECT_EQ(fake.questions, c.questions);
+    const QStringList expected = c.reportsMissing ? QStringList{"Cannot open file " + missing} : QStringList{};
+    EXPECT_EQ(fake.errors, expected);
+  }
+}
+
+TEST_F(RomFileGlue, SaveRefusesCancelAndMissingFiles) {
+  const QString missing = PathOf(QStringLiteral("missing.smc"));
+  for (const QString& answer : {QString(), missing}) {
+    FakeDialogs fake;
+    fake.saveAnswer = answer;
+    EXPECT_FALSE(ui::SaveRomFile(nullptr, fake.Hooks(), rom::MapLayout(), {rom::Bytes(8192), rom::Bytes(8192)}));
+    EXPECT_EQ(fake.questions, 1);
+    const QStringList expected = answer.isEmpty() ? QStringList{} : QStringList{"Cannot open file " + missing};
+    EXPECT_EQ(fake.errors, expected);
+    EXPECT_FALSE(QFile::exists(missing));
+  }
+}
+
+// A name outside ASCII must reach the file system as the user chose it.
+TEST_F(RomFileGlue, SavesAndLoadsBackUnderAnyFileName) {
+  fake_.saveAnswer = WriteImage(QStringLiteral("Überwelt ä.smc"));
+  std::vector<rom::Bytes> edited = map_;
+  edited[0][0] = 0x5A;
+  edited[1][8191] = 0x9C;
+  ASSERT_TRUE(ui::SaveRomFile(nullptr, fake_.Hooks(), rom::MapLayout(), edited));
+
+  const auto loaded = ui::LoadRomFile(nullptr, fake_.Hooks(), rom::MapLayout(), fake_.saveAnswer);
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_TRUE(fake_.errors.isEmpty()) << fake_.errors.join('\n').toStdString();
+  ASSERT_EQ(loaded->tables.size(), 2u);
+  EXPECT_EQ(loaded->tables[0].entries, edited[0]);
+  EXPECT_EQ(loaded->tables[1].entries, edited[1]);
+}
+
+}  // namespace

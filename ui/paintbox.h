@@ -1,0 +1,30 @@
+// A surface of fixed size (its owner sets it with setFixedSize) that the
+// owner paints completely, and that reports mouse presses in its own pixels.
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+
+class QPainter;
+
+namespace ui {
+
+class PaintBox : public QWidget {
+ public:
+  explicit PaintBox(QWidget* parent = nullptr);
+
+  // Must cover every pixel of `exposed`: nothing is erased underneath.
+  std::function<void(QPainter&, const QRect& exposed)> OnPaint;
+  // The press only; moves and releases are of no interest to any owner.
+  std::function<void(Qt::MouseButton, int x, int y)> OnMouseDown;
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+};
+
+}  // namespace ui

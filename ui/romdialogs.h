@@ -1,0 +1,24 @@
+// The questions the editors ask the user about ROM image files, as
+// replaceable hooks so that nothing modal ever stands in a test's way.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+struct RomDialogs {
+  // The chosen existing file, or an empty string when the user cancels.
+  std::function<QString(QWidget* parent)> ChooseLoad;
+  std::function<QString(QWidget* parent)> ChooseSave;
+  // Shows a failure's message; the editors never word one of their own.
+  std::function<void(QWidget* parent, const QString& message)> ShowError;
+};
+
+// "Select Rom" file dialogs for .smc images and a critical message box.
+RomDialogs DefaultRomDialogs();
+
+}  // namespace ui
