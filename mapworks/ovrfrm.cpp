@@ -1,6 +1,7 @@
 #include "mapworks/ovrfrm.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>

@@ -8,6 +8,7 @@
 
 #include "rom/romload.h"
 #include "ui/romdialogs.h"
+#include "ui/romfile.h"
 
 class QAction;
 class QMenu;
@@ -47,7 +48,7 @@ class TForm1 : public QMainWindow {
   TForm2* Form2() const { return form2_; }
 
   // The dialogs and the error box; window tests replace them.
-  ui::RomDialogs Dialogs;
+  ui::RomDialogs Dialogs = ui::DefaultRomDialogs();
 
   // Entry n is (MapHighBytes[n], MapLowBytes[n]), at column n % 32, row n / 32.
   std::array<std::uint8_t, kMapColumns * kMapRows> MapLowBytes{};
