@@ -1,6 +1,6 @@
 // Lays out a complete image: the game's fixed places (graphics pointer
 // tables, palette rows, the editors' pointer fields) plus three pieces put
-// where the spec says, each refused when it would land on anything else.
+// where the ImageSpec asks, each refused when it would land on anything else.
 #include <algorithm>
 #include <array>
 #include <cstddef>

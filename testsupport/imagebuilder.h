@@ -54,13 +54,15 @@ struct ImageSpec {
 // Writes the whole image: graphics files compressed and pointed at,
 // palette words, the map's two streams, the change table's raw low bytes and
 // high-byte stream (streams encoded with rom::EncodeRleStream), and the
-// pointer fields of both editors.
+// pointer fields of both editors. Throws std::invalid_argument when a plane
+// has the wrong size, a piece lies outside the image or on another piece, the
+// copier header, the palette rows, the graphics pointer tables or the
+// pointer fields, or the map's streams would not share one bank.
 rom::Bytes BuildImage(const ImageSpec& spec);
 
 // A small sample for tests: random tile art, 38 distinct colour words, and
-// planes that mix runs with varied stretches. Every palette 4..7 and every
-// mirror combination appears among the map's first 32 entries and the
-// change table's first blocks.
+// planes that mix runs with varied stretches. Every palette 4..7 with every
+// mirror combination appears in any 32 consecutive entries of either table.
 ImageSpec SampleSpec(std::int32_t size = rom::kSize1M);
 
 // The demo: varied terrain-like tiles of our own drawing, a map that uses

@@ -76,8 +76,8 @@ std::vector<rom::Bytes> EntriesOf(const rom::LoadedRom& loaded) {
   return entries;
 }
 
-// Everything both editors read back from `image` equals `planes` and the
-// spec's art and colours.
+// Everything both editors read back from `image` equals `planes`, and the
+// art and colours are those `spec` asked for.
 void ExpectImageHolds(const rom::Bytes& image, const ImageSpec& spec, const Planes& planes) {
   const rom::LoadedRom map = rom::DecodeRom(image, rom::MapLayout());
   const rom::LoadedRom block = rom::DecodeRom(image, rom::BlockLayout());
