@@ -1,16 +1,21 @@
 // The toolkit layer: number conversion, canvases on screen, the paint box
 // and the shared load and save glue with fake dialogs.
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -19,6 +24,7 @@
 #include "ui/canvasimage.h"
 #include "ui/lenientint.h"
 #include "ui/paintbox.h"
+#include "ui/romdialogs.h"
 #include "ui/romfile.h"
 
 namespace {
@@ -138,6 +144,66 @@ struct FakeDialogs {
     return dialogs;
   }
 };
+
+// Answers the next modal window from inside its own event loop, so the
+// real dialogs can be looked at without anyone clicking.
+template <typename Window>
+void AnswerNextModal(std::function<void(Window&)> answer) {
+  QTimer::singleShot(0, [answer] {
+    auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+    if (window == nullptr) {
+      ADD_FAILURE() << "no modal window of the expected kind";
+      if (QWidget* other = QApplication::activeModalWidget()) other->close();
+      return;
+    }
+    answer(*window);
+  });
+}
+
+TEST(DefaultRomDialogs, AskForAnExistingRomAndGiveItsPathOrNothing) {
+  QTemporaryDir folder;
+  const QString existing = folder.filePath(QStringLiteral("image.smc"));
+  testsupport::WriteFile(QFile::encodeName(existing).toStdString(), rom::Bytes(16, 0));
+  const ui::RomDialogs dialogs = ui::DefaultRomDialogs();
+  struct Case {
+    const char* what;
+    std::function<QString(QWidget*)> choose;
+    QFileDialog::AcceptMode mode;
+    bool accept;
+  };
+  const Case cases[] = {
+      {"load, cancelled", dialogs.ChooseLoad, QFileDialog::AcceptOpen, false},
+      {"load, chosen", dialogs.ChooseLoad, QFileDialog::AcceptOpen, true},
+      {"save, cancelled", dialogs.ChooseSave, QFileDialog::AcceptSave, false},
+      {"save, chosen", dialogs.ChooseSave, QFileDialog::AcceptSave, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnswerNextModal<QFileDialog>([&](QFileDialog& dialog) {
+      EXPECT_EQ(dialog.windowTitle(), "Select Rom");
+      EXPECT_EQ(dialog.acceptMode(), c.mode);
+      EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+      EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+      EXPECT_EQ(dialog.nameFilters(), (QStringList{"SNES Roms (*.smc)", "All Files (*)"}));
+      EXPECT_EQ(dialog.defaultSuffix(), "smc");
+      if (!c.accept) return dialog.reject();
+      dialog.selectFile(existing);
+      static_cast<QDialog&>(dialog).accept();  // runs the dialog's own checks
+    });
+    const QString chosen = c.choose(nullptr);
+    const QString expected = c.accept ? QFileInfo(existing).canonicalFilePath() : QString();
+    EXPECT_EQ(QFileInfo(chosen).canonicalFilePath().toStdString(), expected.toStdString());
+  }
+}
+
+TEST(DefaultRomDialogs, ShowErrorsInACriticalMessageBox) {
+  AnswerNextModal<QMessageBox>([](QMessageBox& box) {
+    EXPECT_EQ(box.text(), "Cannot open file /nowhere/image.smc");
+    EXPECT_EQ(box.icon(), QMessageBox::Critical);
+    box.accept();
+  });
+  ui::DefaultRomDialogs().ShowError(nullptr, QStringLiteral("Cannot open file /nowhere/image.smc"));
+}
 
 class RomFileGlue : public ::testing::Test {
  protected:
