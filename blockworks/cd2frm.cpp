@@ -24,6 +24,9 @@ constexpr int kClientWidth = 312;
 constexpr int kClientHeight = 194;
 constexpr int kPaintBoxSize = 48;
 constexpr int kBlockStep = 4;
+constexpr int kCaptionLeft = 56;
+constexpr int kNumberLeft = 128;
+constexpr int kSecondLine = 16;
 
 // The tables as the data layer stores them: raw low bytes first.
 enum Table { kLowTable = 0, kHighStream = 1 };
@@ -71,10 +74,13 @@ void TForm1::CreateControls() {
   };
   PaintBox1->OnMouseDown = [this](Qt::MouseButton button, int x, int y) { PaintBox1MouseDown(button, x, y); };
 
-  Label1 = PlaceLabel(client, "Major Number", 56, 0);
-  Label2 = PlaceLabel(client, "Minor Number", 56, 16);
-  Label3 = PlaceLabel(client, "9", 128, 0);
-  Label4 = PlaceLabel(client, "0", 128, 16);
+  Label1 = PlaceLabel(client, "Major Number", kCaptionLeft, 0);
+  Label2 = PlaceLabel(client, "Minor Number", kCaptionLeft, kSecondLine);
+  // The numbers stand at their column unless the desktop font makes the
+  // captions wider than the space left for them.
+  const int numbersLeft = std::max(kNumberLeft, std::max(Label1->width(), Label2->width()) + kCaptionLeft + 4);
+  Label3 = PlaceLabel(client, "9", numbersLeft, 0);
+  Label4 = PlaceLabel(client, "0", numbersLeft, kSecondLine);
   setCentralWidget(client);
 }
 
