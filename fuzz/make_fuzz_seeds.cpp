@@ -1,0 +1,209 @@
+// Writes the seed inputs of every fuzz target into one folder per target:
+//   make_fuzz_seeds FOLDER
+// All of them come from our own synthetic image builder and codec, in the
+// input forms that fuzz/fuzzcases.h and the targets describe.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fuzz/fuzzcases.h"
+#include "rom/romload.h"
+#include "rom/tilemaprle.h"
+#include "testsupport/imagebuilder.h"
+
+namespace {
+
+using rom::Bytes;
+using Runs = std::vector<std::pair<unsigned, std::uint8_t>>;
+
+class SeedFolder {
+ public:
+  SeedFolder(const std::filesystem::path& root, const std::string& target) : folder_(root / target) {
+    std::filesystem::create_directories(folder_);
+  }
+  void Add(const Bytes& seed) {
+    char name[32];
+    std::snprintf(name, sizeof name, "seed-%03d", count_++);
+    testsupport::WriteFile((folder_ / name).string(), seed);
+  }
+
+ private:
+  std::filesystem::path folder_;
+  int count_ = 0;
+};
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes joined;
+  for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+  return joined;
+}
+
+Bytes Word(unsigned value) { return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)}; }
+
+std::vector<Bytes> DemoGraphicsFiles() {
+  const testsupport::ImageSpec spec = testsupport::DemoSpec();
+  std::vector<Bytes> files;
+  for (std::size_t q = 0; q < 4; ++q) {
+    Bytes plain;
+    for (std::size_t t = 0; t < 128; ++t) {
+      const auto planar = testsupport::EncodeTile3bpp(spec.tiles[q * 128 + t]);
+      plain.insert(plain.end(), planar.begin(), planar.end());
+    }
+    files.push_back(testsupport::CompressGraphics(plain));
+  }
+  return files;
+}
+
+// Every command in short and long form, copies that overlap and reach
+// outside the output, and streams cut before their end marker.
+std::vector<Bytes> HandMadeGraphicsStreams() {
+  return {{0xFF},
+          {0x00, 0x41, 0x1F, 1, 2, 3, 4, 5, 6, 7, 8, 0xFF},
+          {0xE3, 0xFF, 0x10, 0x20},
+          {0xE7, 0x03, 0x55, 0x44, 0x12, 0x34, 0x63, 0xFE, 0xFF},
+          {0x01, 0x41, 0x42, 0x85, 0x00, 0x01, 0xF3, 0xFF, 0x00, 0x00, 0xFF},
+          {0xA3, 0xC0, 0xFD, 0x07, 0x80, 0x30, 0x00, 0xFF},
+          {0x9F, 0xFF, 0xFF, 0xF2, 0xFF, 0x0B, 0xFF}};
+}
+
+void GraphicsSeeds(const std::filesystem::path& root) {
+  SeedFolder seeds(root, "fuzz_gfx");
+  const std::vector<Bytes> files = DemoGraphicsFiles();
+  Bytes starts;
+  Bytes stream;
+  for (const Bytes& file : files) {
+    starts = Join({starts, Word(static_cast<unsigned>(stream.size()))});
+    stream = Join({stream, file});
+  }
+  for (std::uint8_t quarter = 0; quarter < 4; ++quarter) {
+    seeds.Add(Join({{quarter, 16, 0, 0}, starts, stream}));
+  }
+  for (const Bytes& handMade : HandMadeGraphicsStreams()) {
+    seeds.Add(Join({{3, 16, 0, 0}, Word(0), Word(1), Word(2), Word(3), handMade}));
+  }
+}
+
+std::vector<Bytes> DemoPlanes() {
+  const testsupport::ImageSpec spec = testsupport::DemoSpec();
+  return {spec.mapLow, spec.mapHigh, spec.blockLow, spec.blockHigh};
+}
+
+void DecodeSeeds(const std::filesystem::path& root) {
+  SeedFolder seeds(root, "fuzz_rle_decode");
+  for (const Bytes& plane : DemoPlanes()) seeds.Add(Join({{40}, rom::EncodeRleStream(plane)}));
+  seeds.Add({5, 0x00, 0x01, 0xCF, 0xFF, 0x81, 0x02});
+  seeds.Add({5, 0xCF, 0xFF, 0x00, 0x01});
+  seeds.Add({200, 0x80, 0x07, 0xFF, 0x08, 0x7F, 0x01, 0x02});
+  seeds.Add({0, 0xF7, 0x00, 0xF7, 0x01, 0xFF});
+}
+
+void RoundTripSeeds(const std::filesystem::path& root) {
+  SeedFolder seeds(root, "fuzz_rle_roundtrip");
+  const std::vector<Bytes> planes = DemoPlanes();
+  for (const Bytes& plane : planes) seeds.Add(Join({Word(static_cast<unsigned>(plane.size())), fuzz::DescribeRest(plane)}));
+  const std::vector<Runs> hard{{{1, 0x00}, {80, 0xFF}, {1, 0x01}},
+                               {{1, 0x00}, {78, 0xFF}, {1, 0x01}, {79, 0xFF}, {1, 0x02}, {81, 0xFF}, {1, 0x03}, {82, 0xFF}},
+                               {{1, 0x00}, {200, 0xFF}, {1, 0x01}},
+                               {{119, 0x05}, {1, 0x06}, {120, 0x07}, {121, 0x08}, {240, 0x09}, {241, 0x0A}},
+                               {{1, 0x10}, {2, 0x11}}};
+  for (const Runs& runs : hard) {
+    seeds.Add(Join({Word(8192), fuzz::DescribeRuns(runs)}));
+    seeds.Add(Join({Word(3328), fuzz::DescribeRuns(runs)}));
+  }
+  seeds.Add(Join({Word(121), fuzz::DescribeRuns({{1, 0x01}, {120, 0x02}})}));
+  seeds.Add(Join({Word(8192), fuzz::DescribeUniform(0xFF)}));
+  seeds.Add(Join({Word(1), fuzz::DescribeUniform(0x00)}));
+}
+
+// A short image whose graphics files follow the pointer tables, so that
+// raw inputs of a few kilobytes already reach the decompressor.
+Bytes ShortImage(std::size_t length) {
+  testsupport::ImageSpec spec = testsupport::DemoSpec();
+  spec.graphicsAt = rom::kGraphicsBankTable + 50;
+  Bytes image = testsupport::BuildImage(spec);
+  image.resize(length);
+  return image;
+}
+
+using fuzz::Patch;
+
+// A fill of 256 << 15 bytes: more than the free space of any image.
+constexpr std::uint8_t kFillEverything = fuzz::kFill | 15 << 2;
+
+// Damage that reaches the interesting corners: images cut inside a table,
+// pointers at the other editor's data or its pointer fields, streams
+// without their end, free space that is all taken.
+std::vector<std::vector<Patch>> Damages() {
+  return {{},
+          {{fuzz::kResize, fuzz::kSpotTableStarts + 1, 10, 0, 0}},
+          {{fuzz::kResize, fuzz::kSpotGraphicsFiles + 2, 40, 0, 0}},
+          {{fuzz::kResize, fuzz::kSpotMapBank, 0, 0, 0}},
+          {{fuzz::kRepoint, fuzz::kSpotTableStarts + 3, 0, 0, 0}},
+          {{fuzz::kRepoint, fuzz::kSpotBlockHighAddress, -20, 2, 0}},
+          {{fuzz::kRepoint, fuzz::kSpotMapBank, -4, 2, 0}},
+          {{fuzz::kPoke, fuzz::kSpotTableStarts, 0, 0xFF, 0}, {fuzz::kPoke, fuzz::kSpotTableStarts + 3, 1, 0x80, 0}},
+          {{kFillEverything, fuzz::kSpotFreeSpace, 0, 0xEA, 255}},
+          {{fuzz::kRepoint, fuzz::kSpotImageEnd, -2, 1, 0}}};
+}
+
+Bytes Described(const std::vector<Patch>& patches) {
+  Bytes described;
+  for (const Patch& patch : patches) described = Join({described, fuzz::DescribePatch(patch)});
+  return described;
+}
+
+void LoadSeeds(const std::filesystem::path& root) {
+  SeedFolder seeds(root, "fuzz_load");
+  seeds.Add({0});
+  seeds.Add(Join({{0}, ShortImage(20000)}));
+  for (std::uint8_t variant = 0; variant < 3; ++variant) {
+    for (const auto& damage : Damages()) seeds.Add(Join({{1, variant, 0}, Described(damage)}));
+  }
+}
+
+Bytes Tables(const rom::ProgramLayout& layout, const std::vector<Bytes>& descriptions) {
+  Bytes joined;
+  for (std::size_t t = 0; t < layout.tables.size(); ++t) joined = Join({joined, descriptions[t % descriptions.size()]});
+  return joined;
+}
+
+void RelocateSeeds(const std::filesystem::path& root) {
+  SeedFolder seeds(root, "fuzz_relocate");
+  const std::vector<std::vector<Bytes>> tableSets{
+      {fuzz::DescribeUniform(0x00)},
+      {fuzz::DescribeRuns({{1, 0x00}, {80, 0xFF}, {1, 0x01}, {120, 0x02}}), fuzz::DescribeRuns({{3, 0x01}, {1, 0x02}})},
+      {fuzz::DescribeRest(DemoPlanes()[0])}};
+  for (std::uint8_t program = 0; program < 2; ++program) {
+    const rom::ProgramLayout& layout = program == 0 ? rom::MapLayout() : rom::BlockLayout();
+    for (std::uint8_t variant = 0; variant < 3; ++variant) {
+      const std::vector<Bytes>& tables = tableSets[variant];
+      // Every damage in a 512 KiB image; the full and the odd size undamaged.
+      for (const auto& damage : Damages()) {
+        seeds.Add(Join({{variant, 0, program, static_cast<std::uint8_t>(damage.size())}, Described(damage),
+                        Tables(layout, tables)}));
+      }
+      for (const std::uint8_t size : {std::uint8_t{3}, std::uint8_t{4}}) {
+        seeds.Add(Join({{variant, size, program, 0}, Tables(layout, tables)}));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path root(argv[1]);
+  GraphicsSeeds(root);
+  DecodeSeeds(root);
+  RoundTripSeeds(root);
+  LoadSeeds(root);
+  RelocateSeeds(root);
+  return 0;
+}
