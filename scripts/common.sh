@@ -22,6 +22,8 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libgl-dev)
+# The fuzz targets (scripts/fuzz.sh) need clang and its sanitizer runtimes.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 build_project() {
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null

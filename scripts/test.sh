@@ -3,7 +3,9 @@
 # offscreen platform, so no display is needed).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-ensure_packages "${BUILD_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 build_project
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)"
+# A few seconds of every fuzz target: each must build and survive its seeds.
+bash "$ROOT/scripts/fuzz.sh" --smoke 5
