@@ -13,6 +13,7 @@
 #include "picker/addfrm.h"
 #include "ui/canvasimage.h"
 #include "ui/paintbox.h"
+#include "ui/rommenu.h"
 #include "ui/romfile.h"
 
 namespace blockworks {
@@ -85,13 +86,10 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::CreateMenu() {
-  File1 = menuBar()->addMenu("&File");
-  LoadRom1 = File1->addAction("&Load Rom");
-  SaveRom1 = File1->addAction("&Save Rom");
-  // Saving the all-zero table of an empty editor would wipe the image's one.
-  SaveRom1->setEnabled(false);
-  connect(LoadRom1, &QAction::triggered, this, [this] { LoadRom1Click(); });
-  connect(SaveRom1, &QAction::triggered, this, [this] { SaveRom1Click(); });
+  const ui::RomMenu menu = ui::CreateRomMenu(this, [this] { LoadRom1Click(); }, [this] { SaveRom1Click(); });
+  File1 = menu.File1;
+  LoadRom1 = menu.LoadRom1;
+  SaveRom1 = menu.SaveRom1;
 }
 
 void TForm1::LoadRom1Click() { LoadRomFile(QString()); }
@@ -116,11 +114,7 @@ void TForm1::AdoptLoadedRom(const rom::LoadedRom& loaded) {
   ShowBlockNumbers();
   RomLoaded = true;
   SaveRom1->setEnabled(true);
-  // A picker shown earlier still shows the previous image's graphics.
-  if (form2_->isVisible())
-    form2_->CheckBox1Click();
-  else
-    form2_->show();
+  form2_->ShowLoadedGraphics();
   PaintBox1->update();
 }
 

@@ -11,6 +11,7 @@
 #include "picker/addfrm.h"
 #include "ui/canvasimage.h"
 #include "ui/paintbox.h"
+#include "ui/rommenu.h"
 
 namespace mapworks {
 
@@ -56,13 +57,10 @@ TForm1::TForm1() {
 TForm1::~TForm1() = default;
 
 void TForm1::CreateMenu() {
-  File1 = menuBar()->addMenu("&File");
-  LoadRom1 = File1->addAction("&Load Rom");
-  SaveRom1 = File1->addAction("&Save Rom");
-  // Saving the all-zero map of an empty editor would wipe the image's map.
-  SaveRom1->setEnabled(false);
-  connect(LoadRom1, &QAction::triggered, this, [this] { LoadRom1Click(); });
-  connect(SaveRom1, &QAction::triggered, this, [this] { SaveRom1Click(); });
+  const ui::RomMenu menu = ui::CreateRomMenu(this, [this] { LoadRom1Click(); }, [this] { SaveRom1Click(); });
+  File1 = menu.File1;
+  LoadRom1 = menu.LoadRom1;
+  SaveRom1 = menu.SaveRom1;
 }
 
 void TForm1::LoadRom1Click() { LoadRomFile(QString()); }
@@ -85,11 +83,7 @@ void TForm1::AdoptLoadedRom(const rom::LoadedRom& loaded) {
   DrawMap();
   RomLoaded = true;
   SaveRom1->setEnabled(true);
-  // A picker shown earlier still shows the previous image's graphics.
-  if (form2_->isVisible())
-    form2_->CheckBox1Click();
-  else
-    form2_->show();
+  form2_->ShowLoadedGraphics();
   PaintBox1->update();
 }
 

@@ -110,6 +110,13 @@ rom::TileEntry TForm2::EntryToPlace() const {
 
 void TForm2::FormShow() { CheckBox1Click(); }
 
+void TForm2::ShowLoadedGraphics() {
+  if (isVisible())
+    CheckBox1Click();
+  else
+    show();
+}
+
 void TForm2::CheckBox1Click() {
   rom::TileEntry entry = EntryToPlace();
   rom::DrawTileEntry(PreviewCanvas, 0, 0, entry, graphics_);

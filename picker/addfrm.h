@@ -45,7 +45,9 @@ class TForm2 : public QWidget {
   // Takes a picked-up entry into the controls (each real change redraws
   // at once) and shows it in the preview even when nothing changed.
   void PickUpEntry(const rom::TileEntry& entry);
-  void Redraw() { CheckBox1Click(); }
+  // After an editor loads an image: showing a hidden picker draws it;
+  // one already visible is redrawn at once with the new graphics.
+  void ShowLoadedGraphics();
 
   void FormShow();
   void CheckBox1Click();
