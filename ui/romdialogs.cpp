@@ -4,13 +4,17 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <memory>
+
 namespace ui {
 namespace {
 
 // Both dialogs accept only an existing file: saving rewrites an image in
 // place and never creates one, so there is nothing to confirm either.
-QString ChooseRomFile(QWidget* parent, QFileDialog::AcceptMode mode) {
+// They open at the image last loaded, the one a user most likely saves into.
+QString ChooseRomFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString& lastImage) {
   QFileDialog dialog(parent, QStringLiteral("Select Rom"));
+  if (!lastImage.isEmpty()) dialog.selectFile(lastImage);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -24,12 +28,14 @@ QString ChooseRomFile(QWidget* parent, QFileDialog::AcceptMode mode) {
 
 RomDialogs DefaultRomDialogs() {
   RomDialogs dialogs;
-  dialogs.ChooseLoad = [](QWidget* parent) {
-    return ChooseRomFile(parent, QFileDialog::AcceptOpen);
+  const auto lastImage = std::make_shared<QString>();
+  dialogs.ChooseLoad = [lastImage](QWidget* parent) {
+    return ChooseRomFile(parent, QFileDialog::AcceptOpen, *lastImage);
   };
-  dialogs.ChooseSave = [](QWidget* parent) {
-    return ChooseRomFile(parent, QFileDialog::AcceptSave);
+  dialogs.ChooseSave = [lastImage](QWidget* parent) {
+    return ChooseRomFile(parent, QFileDialog::AcceptSave, *lastImage);
   };
+  dialogs.ImageLoaded = [lastImage](const QString& path) { *lastImage = path; };
   dialogs.ShowError = [](QWidget* parent, const QString& message) {
     QMessageBox::critical(parent, QApplication::applicationDisplayName(), message);
   };

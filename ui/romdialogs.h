@@ -16,6 +16,9 @@ struct RomDialogs {
   std::function<QString(QWidget* parent)> ChooseSave;
   // Shows a failure's message; the editors never word one of their own.
   std::function<void(QWidget* parent, const QString& message)> ShowError;
+  // Told of the image just loaded, so that the dialogs can start at it.
+  // May be empty.
+  std::function<void(const QString& path)> ImageLoaded;
 };
 
 // "Select Rom" file dialogs for .smc images and a critical message box.

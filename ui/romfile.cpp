@@ -19,7 +19,9 @@ std::optional<rom::LoadedRom> LoadRomFile(QWidget* parent, const RomDialogs& dia
   if (path.isEmpty()) path = dialogs.ChooseLoad(parent);
   if (path.isEmpty()) return std::nullopt;
   try {
-    return rom::LoadRom(NativePath(path), layout);
+    rom::LoadedRom loaded = rom::LoadRom(NativePath(path), layout);
+    if (dialogs.ImageLoaded) dialogs.ImageLoaded(path);
+    return loaded;
   } catch (const rom::RomError& error) {
     dialogs.ShowError(parent, MessageOf(error));
     return std::nullopt;

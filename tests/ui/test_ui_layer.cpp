@@ -196,6 +196,23 @@ TEST(DefaultRomDialogs, AskForAnExistingRomAndGiveItsPathOrNothing) {
   }
 }
 
+TEST(DefaultRomDialogs, StartAtTheImageLastLoaded) {
+  QTemporaryDir folder;
+  const QString image = folder.filePath(QStringLiteral("loaded.smc"));
+  testsupport::WriteFile(QFile::encodeName(image).toStdString(), rom::Bytes(16, 0));
+  const ui::RomDialogs dialogs = ui::DefaultRomDialogs();
+  dialogs.ImageLoaded(image);
+  for (const auto& choose : {dialogs.ChooseLoad, dialogs.ChooseSave}) {
+    QString shown;
+    AnswerNextModal<QFileDialog>([&](QFileDialog& dialog) {
+      shown = dialog.selectedFiles().value(0);
+      dialog.reject();
+    });
+    choose(nullptr);
+    EXPECT_EQ(QFileInfo(shown).canonicalFilePath(), QFileInfo(image).canonicalFilePath());
+  }
+}
+
 TEST(DefaultRomDialogs, ShowErrorsInACriticalMessageBox) {
   AnswerNextModal<QMessageBox>([](QMessageBox& box) {
     EXPECT_EQ(box.text(), "Cannot open file /nowhere/image.smc");
