@@ -81,8 +81,19 @@ std::optional<std::int64_t> TryLocateTable(ByteView image, const TableLayout& ta
   }
 }
 
-// The live tables of the other editors, which a save must neither erase
-// nor overwrite. A pointer that cannot be followed reserves nothing.
+std::vector<Extent> PointerFields(const ProgramLayout& layout) {
+  std::vector<Extent> fields;
+  for (const TableLayout& table : layout.tables) {
+    fields.push_back({table.pointer.bankAt, 1});
+    fields.push_back({table.pointer.addressAt, 2});
+  }
+  return fields;
+}
+
+// The live tables of the other editors and the pointer fields that find
+// them, which a save must neither erase nor overwrite (an old table of the
+// saver may claim to cover them). A pointer that cannot be followed
+// reserves no table.
 std::vector<Extent> OtherEditorsTables(ByteView image, const ProgramLayout& saving) {
   std::vector<Extent> extents;
   for (const ProgramLayout* other : AllLayouts()) {
@@ -92,6 +103,8 @@ std::vector<Extent> OtherEditorsTables(ByteView image, const ProgramLayout& savi
         extents.push_back(OccupiedBy(image, *offset, table, other->reading));
       }
     }
+    const std::vector<Extent> fields = PointerFields(*other);
+    extents.insert(extents.end(), fields.begin(), fields.end());
   }
   return extents;
 }
@@ -100,6 +113,19 @@ bool InsideAny(std::int64_t offset, const std::vector<Extent>& extents) {
   return std::any_of(extents.begin(), extents.end(), [offset](const Extent& extent) {
     return offset >= extent.offset && offset < extent.end();
   });
+}
+
+// Repointing rewrites the saver's pointer fields: where another editor's
+// table claims those bytes, the save would change that table.
+void RefuseFieldsInside(const std::vector<Extent>& occupied, const ProgramLayout& layout) {
+  for (const Extent& field : PointerFields(layout)) {
+    for (std::int64_t at = field.offset; at < field.end(); ++at) {
+      if (InsideAny(at, occupied)) {
+        throw RomError("The pointers to " + std::string(layout.name) +
+                       " lie inside another table of the image; saving would damage that table");
+      }
+    }
+  }
 }
 
 // The copier header is never written, whatever an old pointer claims.
@@ -209,6 +235,7 @@ LoadedRom LoadRom(const std::string& path, const ProgramLayout& layout) {
 void RelocateInImage(Bytes& image, const ProgramLayout& layout, const std::vector<Bytes>& tables) {
   const std::vector<Extent> old = OldTables(image, layout);
   const std::vector<Extent> occupied = OtherEditorsTables(image, layout);
+  RefuseFieldsInside(occupied, layout);
   const std::vector<Bytes> pieces = Encode(layout, tables);
 
   Bytes copy = image;

@@ -1,0 +1,256 @@
+// Saving (RelocateData) while the system refuses part of the work: the file
+// may not be written, its folder may not take a new file, writes stop
+// part-way, the disk fills up. Every time the save says why, and the folder
+// holds exactly what it held before: the image byte for byte, no leftovers.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "rom/romload.h"
+#include "tempfolder.h"
+#include "testsupport/imagebuilder.h"
+
+namespace rom {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 512 KiB image without free space: every save grows it to 1 MiB, so the
+// new file is twice the old one.
+const Bytes& Image() {
+  static const Bytes image = testsupport::BuildImage(testsupport::SampleSpec(kSize512K));
+  return image;
+}
+
+std::vector<Bytes> NewMap() {
+  testsupport::ImageSpec spec = testsupport::SampleSpec(kSize512K);
+  for (std::size_t i = 0; i < kMapEntries; ++i) spec.mapLow[i] = static_cast<std::uint8_t>(spec.mapLow[i] ^ (i % 5));
+  return {spec.mapLow, spec.mapHigh};
+}
+
+// Everything under a folder: each file's size and a digest of its bytes
+// (short enough to print when they differ), and each folder as such.
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot Take(const std::string& root) {
+  Snapshot snapshot;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(entry.path(), root).string();
+    if (entry.is_directory()) {
+      snapshot[name] = "<folder>";
+    } else {
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string bytes(std::istreambuf_iterator<char>(in), {});
+      snapshot[name] = std::to_string(bytes.size()) + " bytes, digest " + std::to_string(std::hash<std::string>{}(bytes));
+    }
+  }
+  return snapshot;
+}
+
+// ---- Faults the process meets as it is ---------------------------------------
+
+struct Fault {
+  std::string name;
+  // In the test, before the save: returns the path the save is given.
+  std::function<std::string(const romtest::TempFolder&, const std::string& image)> arrange;
+  // In the child that saves; false when the fault cannot be arranged.
+  std::function<bool()> prepare;
+  // What the message says, the saved path in place of %s.
+  std::string message;
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+
+bool Nothing() { return true; }
+
+std::vector<Fault> Faults() {
+  const auto same = [](const romtest::TempFolder&, const std::string& image) { return image; };
+  const auto sizeLimit = [](rlim_t bytes) { return [bytes] { return romtest::LimitFileSize(bytes); }; };
+  return {
+      {"AReadOnlyFile",
+       [](const romtest::TempFolder&, const std::string& image) {
+         fs::permissions(image, fs::perms(0444));
+         return image;
+       },
+       romtest::DropRoot, "Cannot open file %s"},
+      {"AReadOnlyFolder",
+       [](const romtest::TempFolder& folder, const std::string& image) {
+         fs::permissions(image, fs::perms(0666));
+         fs::permissions(folder.Root(), fs::perms(0555));
+         return image;
+       },
+       romtest::DropRoot, "Cannot write file %s: Permission denied"},
+      {"APathThroughARegularFile", [](const romtest::TempFolder&, const std::string& image) { return image + "/game.smc"; },
+       Nothing, "Cannot open file %s"},
+      {"AFolderWhereTheImageWas",
+       [](const romtest::TempFolder&, const std::string& image) {
+         fs::remove(image);
+         fs::create_directory(image);
+         return image;
+       },
+       Nothing, "Cannot open file %s"},
+      {"NoFileMayGrowAtAll", same, sizeLimit(0), "Cannot write file %s: File too large"},
+      {"WritesStopWithinTheFirstBlock", same, sizeLimit(4096), "Cannot write file %s: File too large"},
+      {"WritesStopOneByteShortOfTheGrownImage", same, sizeLimit(kSize1M - 1),
+       "Cannot write file %s: File too large"},
+  };
+}
+
+std::string Expand(std::string pattern, const std::string& path) {
+  return pattern.replace(pattern.find("%s"), 2, path);
+}
+
+class SaveFault : public ::testing::TestWithParam<Fault> {
+ protected:
+  romtest::TempFolder folder_;
+};
+
+TEST_P(SaveFault, IsReportedAndLeavesTheFolderAsItWas) {
+  const Fault& fault = GetParam();
+  const std::string image = folder_.Path("game.smc");
+  romtest::WriteBytes(image, Image());
+  const std::string path = fault.arrange(folder_, image);
+  const Snapshot before = Take(folder_.Root());
+
+  const auto outcome = romtest::RunInChild(fault.prepare, [&] { RelocateData(path, MapLayout(), NewMap()); });
+  fs::permissions(folder_.Root(), fs::perms(0777));
+  ASSERT_TRUE(outcome.ran) << "the fault could not be arranged";
+  EXPECT_TRUE(outcome.threw);
+  EXPECT_EQ(outcome.message, Expand(fault.message, path));
+  EXPECT_EQ(Take(folder_.Root()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveFault, ::testing::ValuesIn(Faults()), [](const auto& row) { return row.param.name; });
+
+// ---- Faults of a small file system of the test's own -----------------------
+//
+// A tmpfs mounted in a mount namespace of the child's own (as root, or in
+// a user namespace of its own otherwise) vanishes with the child, so the
+// child saves and compares the folder itself and reports what it saw.
+
+struct DiskFault {
+  std::string name;
+  std::string mountOptions;
+  // After the image is in place: takes the room that should be missing.
+  std::function<void(const std::string& folder)> arrange;
+  std::string message;
+};
+
+void PrintTo(const DiskFault& fault, std::ostream* out) { *out << fault.name; }
+
+void WriteProcFile(const char* path, const std::string& text) {
+  std::ofstream out(path);
+  out << text;
+}
+
+// An empty string on success, else why a private mount is impossible here.
+std::string EnterOwnMountNamespace() {
+  if (::unshare(CLONE_NEWNS) != 0) {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+      return std::string("neither a mount namespace nor a user namespace may be made here: ") + std::strerror(errno);
+    }
+    WriteProcFile("/proc/self/setgroups", "deny");
+    WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+    WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+  }
+  if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    return std::string("the mounts cannot be made private: ") + std::strerror(errno);
+  }
+  return {};
+}
+
+// Fills the file system with one file until a write fails.
+void FillUp(const std::string& folder) {
+  const int fd = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  const std::vector<char> block(4096, 'f');
+  while (::write(fd, block.data(), block.size()) > 0) {
+  }
+  ::close(fd);
+}
+
+// In the child: "skip <reason>", or "<message>\n<same|changed>".
+std::string SaveOnSmallDisk(const DiskFault& fault, const std::string& mountPoint) {
+  if (std::string why = EnterOwnMountNamespace(); !why.empty()) return "skip " + why;
+  if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, fault.mountOptions.c_str()) != 0) {
+    return std::string("skip a tmpfs cannot be mounted here: ") + std::strerror(errno);
+  }
+  const std::string image = mountPoint + "/game.smc";
+  romtest::WriteBytes(image, Image());
+  fault.arrange(mountPoint);
+  const Snapshot before = Take(mountPoint);
+  std::string message = "saved";
+  try {
+    RelocateData(image, MapLayout(), NewMap());
+  } catch (const RomError& error) {
+    message = error.what();
+  }
+  return message + "\n" + (Take(mountPoint) == before ? "same" : "changed");
+}
+
+std::string InChild(const std::function<std::string()>& work) {
+  int channel[2];
+  if (::pipe(channel) != 0) return "skip no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    const std::string report = work();
+    [[maybe_unused]] const ssize_t written = ::write(channel[1], report.data(), report.size());
+    std::_Exit(0);
+  }
+  ::close(channel[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(count));
+  ::close(channel[0]);
+  ::waitpid(child, nullptr, 0);
+  return report;
+}
+
+std::vector<DiskFault> DiskFaults() {
+  // Room for the old image (129 pages) and a quarter of the grown one.
+  const std::string partly = "size=" + std::to_string((129 + 64) * 4096);
+  return {
+      {"NoRoomForTheWholeNewImage", partly, [](const std::string&) {},
+       "Cannot write file %s: No space left on device"},
+      {"AFullDisk", "size=2m", FillUp, "Cannot write file %s: No space left on device"},
+      {"AReadOnlyFileSystem", "size=2m",
+       [](const std::string& folder) { ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr); },
+       "Cannot open file %s"},
+  };
+}
+
+class DiskFaultTest : public ::testing::TestWithParam<DiskFault> {
+ protected:
+  romtest::TempFolder folder_;
+};
+
+TEST_P(DiskFaultTest, IsReportedAndLeavesTheFolderAsItWas) {
+  const DiskFault& fault = GetParam();
+  const std::string mountPoint = folder_.Path("disk");
+  fs::create_directory(mountPoint);
+  const std::string report = InChild([&] { return SaveOnSmallDisk(fault, mountPoint); });
+  if (report.rfind("skip ", 0) == 0) GTEST_SKIP() << report.substr(5);
+  ASSERT_NE(report.find('\n'), std::string::npos) << "the child ended without a report";
+  EXPECT_EQ(report.substr(0, report.find('\n')), Expand(fault.message, mountPoint + "/game.smc"));
+  EXPECT_EQ(report.substr(report.find('\n') + 1), "same");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DiskFaultTest, ::testing::ValuesIn(DiskFaults()), [](const auto& row) { return row.param.name; });
+
+}  // namespace
+}  // namespace rom
