@@ -8,4 +8,4 @@ build_project
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)"
 # A few seconds of every fuzz target: each must build and survive its seeds.
-bash "$ROOT/scripts/fuzz.sh" --smoke 5
+bash "$ROOT/scripts/fuzz.sh" --smoke 5 --jobs "$(nproc)"

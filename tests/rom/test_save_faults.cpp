@@ -151,9 +151,11 @@ struct DiskFault {
 
 void PrintTo(const DiskFault& fault, std::ostream* out) { *out << fault.name; }
 
-void WriteProcFile(const char* path, const std::string& text) {
+bool WriteProcFile(const char* path, const std::string& text) {
   std::ofstream out(path);
   out << text;
+  out.close();
+  return static_cast<bool>(out);
 }
 
 // An empty string on success, else why a private mount is impossible here.
@@ -164,9 +166,12 @@ std::string EnterOwnMountNamespace() {
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
       return std::string("neither a mount namespace nor a user namespace may be made here: ") + std::strerror(errno);
     }
-    WriteProcFile("/proc/self/setgroups", "deny");
-    WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
-    WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    // Without a mapping for its own ids the child could create no file.
+    if (!WriteProcFile("/proc/self/setgroups", "deny") ||
+        !WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+      return "the user namespace's ids cannot be mapped";
+    }
   }
   if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
     return std::string("the mounts cannot be made private: ") + std::strerror(errno);
@@ -190,7 +195,11 @@ std::string SaveOnSmallDisk(const DiskFault& fault, const std::string& mountPoin
     return std::string("skip a tmpfs cannot be mounted here: ") + std::strerror(errno);
   }
   const std::string image = mountPoint + "/game.smc";
-  romtest::WriteBytes(image, Image());
+  try {
+    romtest::WriteBytes(image, Image());
+  } catch (const std::exception& error) {
+    return std::string("skip the small disk takes no image: ") + error.what();
+  }
   fault.arrange(mountPoint);
   const Snapshot before = Take(mountPoint);
   std::string message = "saved";
