@@ -5,7 +5,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 build_project
-export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)"
 # A few seconds of every fuzz target: each must build and survive its seeds.
 bash "$ROOT/scripts/fuzz.sh" --smoke 5 --jobs "$(nproc)"
+# The test suites last, so that their summary closes the output.
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)"
