@@ -1,11 +1,9 @@
 #include "blockworks/cd2frm.h"
 
-#include <QAction>
 #include <QCheckBox>
+#include <QMenuBar>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
 
 #include <algorithm>
@@ -13,8 +11,6 @@
 #include "picker/addfrm.h"
 #include "ui/canvasimage.h"
 #include "ui/paintbox.h"
-#include "ui/rommenu.h"
-#include "ui/romfile.h"
 
 namespace blockworks {
 
@@ -46,17 +42,14 @@ void SetNumber(QLabel* label, int number) {
 
 }  // namespace
 
-TForm1::TForm1() : Dialogs(ui::DefaultRomDialogs()) {
+TForm1::TForm1() : RomEditorWindow(rom::BlockLayout()) {
   setWindowTitle("Vanto Overworld Change Editor Part 2");
   move(388, 107);
   CreateControls();
-  CreateMenu();
   setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
   // Nothing inside takes the keyboard, so the window itself must.
   setFocusPolicy(Qt::StrongFocus);
   setFocus();
-
-  form2_ = new TForm2(Graphics, this);
 }
 
 TForm1::~TForm1() = default;
@@ -85,26 +78,9 @@ void TForm1::CreateControls() {
   setCentralWidget(client);
 }
 
-void TForm1::CreateMenu() {
-  const ui::RomMenu menu = ui::CreateRomMenu(this, [this] { LoadRom1Click(); }, [this] { SaveRom1Click(); });
-  File1 = menu.File1;
-  LoadRom1 = menu.LoadRom1;
-  SaveRom1 = menu.SaveRom1;
-}
-
-void TForm1::LoadRom1Click() { LoadRomFile(QString()); }
-
-bool TForm1::LoadRomFile(const QString& path) {
-  const auto loaded = ui::LoadRomFile(this, Dialogs, rom::BlockLayout(), path);
-  if (!loaded) return false;
-  AdoptLoadedRom(*loaded);
-  return true;
-}
-
-void TForm1::AdoptLoadedRom(const rom::LoadedRom& loaded) {
-  Graphics = loaded.graphics;
-  const auto& low = loaded.tables[kLowTable];
-  const auto& high = loaded.tables[kHighStream];
+void TForm1::AdoptTables(const std::vector<rom::LoadedTable>& tables) {
+  const auto& low = tables[kLowTable];
+  const auto& high = tables[kHighStream];
   std::copy(low.entries.begin(), low.entries.end(), LowTable.begin());
   std::copy(high.entries.begin(), high.entries.end(), HighTable.begin());
   LowTableSize = low.consumedBytes;
@@ -112,22 +88,16 @@ void TForm1::AdoptLoadedRom(const rom::LoadedRom& loaded) {
   BlockStart = kFirstBlockStart;
   DrawBlock();
   ShowBlockNumbers();
-  RomLoaded = true;
-  SaveRom1->setEnabled(true);
-  form2_->ShowLoadedGraphics();
   PaintBox1->update();
 }
 
-void TForm1::SaveRom1Click() {
-  if (!RomLoaded) return;
-  const std::vector<rom::Bytes> tables = {rom::Bytes(LowTable.begin(), LowTable.end()),
-                                          rom::Bytes(HighTable.begin(), HighTable.end())};
-  ui::SaveRomFile(this, Dialogs, rom::BlockLayout(), tables);
+std::vector<rom::Bytes> TForm1::TablesToSave() const {
+  return {rom::Bytes(LowTable.begin(), LowTable.end()), rom::Bytes(HighTable.begin(), HighTable.end())};
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
   FormKeyDown(event->key());
-  QMainWindow::keyPressEvent(event);
+  RomEditorWindow::keyPressEvent(event);
 }
 
 // Before the first load there is no block to browse: the keys wait for one.
@@ -176,12 +146,12 @@ void TForm1::PaintBox1MouseDown(Qt::MouseButton button, int x, int y) {
   const int row = y / 8;
   if (button != Qt::LeftButton) {
     const int p = BlockStart + column + 2 * row;
-    form2_->PickUpEntry(rom::UnpackTileEntry(HighTable[p], LowTable[p]));
+    Form2()->PickUpEntry(rom::UnpackTileEntry(HighTable[p], LowTable[p]));
     return;
   }
-  const rom::TileEntry entry = form2_->EntryToPlace();
+  const rom::TileEntry entry = Form2()->EntryToPlace();
   PlaceQuadrant(column, row, entry);
-  if (form2_->CheckBox3->isChecked()) {
+  if (Form2()->CheckBox3->isChecked()) {
     PlaceQuadrant(column, row + 1, entry);
     PlaceQuadrant(column + 1, row + 1, entry);
     PlaceQuadrant(column + 1, row, entry);

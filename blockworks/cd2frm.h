@@ -3,18 +3,13 @@
 // Page Down and edited by mouse with the tile picker.
 #pragma once
 
-#include <QMainWindow>
 #include <array>
 #include <cstdint>
 
-#include "rom/romload.h"
-#include "ui/romdialogs.h"
+#include "editor/romeditor.h"
 
-class QAction;
 class QKeyEvent;
 class QLabel;
-class QMenu;
-class TForm2;
 
 namespace ui {
 class PaintBox;
@@ -28,20 +23,13 @@ constexpr int kFirstBlockStart = 2304;
 constexpr int kLastBlockStart = kTableEntries - 4;  // 3324
 constexpr int kBlockPixels = 16;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public editor::RomEditorWindow {
   Q_OBJECT
 
  public:
   TForm1();
   ~TForm1() override;
 
-  // File > Load Rom: asks for an image and loads it.
-  void LoadRom1Click();
-  // Loads an image as if it had been chosen in the open dialog. A refused
-  // image is reported and changes nothing. Returns whether it loaded.
-  bool LoadRomFile(const QString& path);
-  // File > Save Rom: relocates the change table into the chosen image.
-  void SaveRom1Click();
   // Left button places the picker's entry (or a 2 x 2 group) on the clicked
   // quadrant; any other button picks the quadrant's entry up into the picker.
   void PaintBox1MouseDown(Qt::MouseButton button, int x, int y);
@@ -51,11 +39,6 @@ class TForm1 : public QMainWindow {
   // Draws the four entries of the block at BlockStart into BlockCanvas.
   void DrawBlock();
 
-  TForm2* Form2() const { return form2_; }
-
-  // The dialogs and the error box; window tests replace them.
-  ui::RomDialogs Dialogs;
-
   // Entry n is (HighTable[n], LowTable[n]).
   std::array<std::uint8_t, kTableEntries> LowTable{};
   std::array<std::uint8_t, kTableEntries> HighTable{};
@@ -64,9 +47,6 @@ class TForm1 : public QMainWindow {
   // Image bytes each table occupied at the last load.
   std::size_t LowTableSize = 0;
   std::size_t HighStreamSize = 0;
-  bool RomLoaded = false;
-
-  rom::GraphicsSet Graphics;
   // One line taller than the block; the last line is never drawn.
   rom::PixelCanvas BlockCanvas{kBlockPixels, kBlockPixels + 1};
 
@@ -75,22 +55,17 @@ class TForm1 : public QMainWindow {
   QLabel* Label2 = nullptr;
   QLabel* Label3 = nullptr;
   QLabel* Label4 = nullptr;
-  QMenu* File1 = nullptr;
-  QAction* LoadRom1 = nullptr;
-  QAction* SaveRom1 = nullptr;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void AdoptTables(const std::vector<rom::LoadedTable>& tables) override;
+  std::vector<rom::Bytes> TablesToSave() const override;
 
  private:
-  void CreateMenu();
   void CreateControls();
-  void AdoptLoadedRom(const rom::LoadedRom& loaded);
   void ShowBlockNumbers();
   void DrawQuadrant(int column, int row);
   void PlaceQuadrant(int column, int row, const rom::TileEntry& entry);
-
-  TForm2* form2_ = nullptr;  // a tool window owned by this one
 };
 
 }  // namespace blockworks

@@ -1,9 +1,6 @@
 #include "mapworks/ovrfrm.h"
 
-#include <QAction>
 #include <QCheckBox>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -11,7 +8,6 @@
 #include "picker/addfrm.h"
 #include "ui/canvasimage.h"
 #include "ui/paintbox.h"
-#include "ui/rommenu.h"
 
 namespace mapworks {
 
@@ -26,7 +22,7 @@ enum Plane { kLowPlane = 0, kHighPlane = 1 };
 
 }  // namespace
 
-TForm1::TForm1() {
+TForm1::TForm1() : RomEditorWindow(rom::MapLayout()) {
   setWindowTitle("Vanto Overworld Editor");
   move(388, 108);
 
@@ -45,53 +41,27 @@ TForm1::TForm1() {
   ScrollBox->horizontalScrollBar()->setSingleStep(kScrollIncrement);
   setCentralWidget(ScrollBox);
 
-  CreateMenu();
   // Only the height may change, and never beyond the map's.
   setFixedWidth(kWindowWidth);
   setMaximumHeight(kWindowMaxHeight);
   resize(kWindowWidth, 855);
-
-  form2_ = new TForm2(Graphics, this);
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::CreateMenu() {
-  const ui::RomMenu menu = ui::CreateRomMenu(this, [this] { LoadRom1Click(); }, [this] { SaveRom1Click(); });
-  File1 = menu.File1;
-  LoadRom1 = menu.LoadRom1;
-  SaveRom1 = menu.SaveRom1;
-}
-
-void TForm1::LoadRom1Click() { LoadRomFile(QString()); }
-
-bool TForm1::LoadRomFile(const QString& path) {
-  const auto loaded = ui::LoadRomFile(this, Dialogs, rom::MapLayout(), path);
-  if (!loaded) return false;
-  AdoptLoadedRom(*loaded);
-  return true;
-}
-
-void TForm1::AdoptLoadedRom(const rom::LoadedRom& loaded) {
-  Graphics = loaded.graphics;
-  const auto& low = loaded.tables[kLowPlane];
-  const auto& high = loaded.tables[kHighPlane];
+void TForm1::AdoptTables(const std::vector<rom::LoadedTable>& tables) {
+  const auto& low = tables[kLowPlane];
+  const auto& high = tables[kHighPlane];
   std::copy(low.entries.begin(), low.entries.end(), MapLowBytes.begin());
   std::copy(high.entries.begin(), high.entries.end(), MapHighBytes.begin());
   LowStreamSize = low.consumedBytes;
   HighStreamSize = high.consumedBytes;
   DrawMap();
-  RomLoaded = true;
-  SaveRom1->setEnabled(true);
-  form2_->ShowLoadedGraphics();
   PaintBox1->update();
 }
 
-void TForm1::SaveRom1Click() {
-  if (!RomLoaded) return;
-  const std::vector<rom::Bytes> planes = {rom::Bytes(MapLowBytes.begin(), MapLowBytes.end()),
-                                          rom::Bytes(MapHighBytes.begin(), MapHighBytes.end())};
-  ui::SaveRomFile(this, Dialogs, rom::MapLayout(), planes);
+std::vector<rom::Bytes> TForm1::TablesToSave() const {
+  return {rom::Bytes(MapLowBytes.begin(), MapLowBytes.end()), rom::Bytes(MapHighBytes.begin(), MapHighBytes.end())};
 }
 
 void TForm1::DrawMap() {
@@ -122,12 +92,12 @@ void TForm1::PaintBox1MouseDown(Qt::MouseButton button, int x, int y) {
   const int row = y / 8;
   if (button != Qt::LeftButton) {
     const int n = row * kMapColumns + column;
-    form2_->PickUpEntry(rom::UnpackTileEntry(MapHighBytes[n], MapLowBytes[n]));
+    Form2()->PickUpEntry(rom::UnpackTileEntry(MapHighBytes[n], MapLowBytes[n]));
     return;
   }
-  const rom::TileEntry entry = form2_->EntryToPlace();
+  const rom::TileEntry entry = Form2()->EntryToPlace();
   PlaceCell(column, row, entry);
-  if (form2_->CheckBox3->isChecked()) {
+  if (Form2()->CheckBox3->isChecked()) {
     PlaceCell(column, row + 1, entry);
     PlaceCell(column + 1, row + 1, entry);
     PlaceCell(column + 1, row, entry);
