@@ -43,32 +43,32 @@ constexpr std::array<std::int32_t, 10> kSizes{
 
 // Entry 0 apart from 0xFF and then 80 of them; runs of 0xFF of 78 to 82,
 // runs of 120 and 240; neighbours that never repeat.
-testsupport::ImageSpec HardCasesSpec() {
-  testsupport::ImageSpec spec;
+testsupport::ImagePlan HardCasesPlan() {
+  testsupport::ImagePlan plan;
   const std::vector<std::pair<unsigned, std::uint8_t>> runs{
       {1, 0x01}, {80, 0xFF}, {1, 0x02}, {78, 0xFF}, {3, 0x03}, {79, 0xFF},
       {1, 0x04}, {81, 0xFF}, {1, 0x05}, {82, 0xFF}, {120, 0x06}, {240, 0x07}, {200, 0xFF}};
   rom::Bytes pattern;
   for (const auto& [length, value] : runs) pattern.insert(pattern.end(), length, value);
-  spec.mapLow = Cycle(pattern, rom::kMapEntries);
-  for (std::size_t i = 0; i < rom::kMapEntries; ++i) spec.mapHigh[i] = static_cast<std::uint8_t>(i % 3 ? 0x20 : 0x24);
+  plan.mapLow = Cycle(pattern, rom::kMapEntries);
+  for (std::size_t i = 0; i < rom::kMapEntries; ++i) plan.mapHigh[i] = static_cast<std::uint8_t>(i % 3 ? 0x20 : 0x24);
   for (std::size_t i = 0; i < rom::kBlockEntries; ++i) {
-    spec.blockLow[i] = static_cast<std::uint8_t>(i);
-    spec.blockHigh[i] = static_cast<std::uint8_t>(i / 120 % 2 ? 0xFF : 0x80);
+    plan.blockLow[i] = static_cast<std::uint8_t>(i);
+    plan.blockHigh[i] = static_cast<std::uint8_t>(i / 120 % 2 ? 0xFF : 0x80);
   }
-  return spec;
+  return plan;
 }
 
-testsupport::ImageSpec SpecOf(std::uint8_t variant) {
+testsupport::ImagePlan PlanOf(std::uint8_t variant) {
   switch (variant) {
     case 1: {
-      testsupport::ImageSpec spec = testsupport::DemoSpec();
-      spec.mapAt = testsupport::BankStart(17);
-      spec.blockAt = testsupport::BankStart(18);
-      return spec;
+      testsupport::ImagePlan plan = testsupport::DemoPlan();
+      plan.mapAt = testsupport::BankStart(17);
+      plan.blockAt = testsupport::BankStart(18);
+      return plan;
     }
-    case 2: return HardCasesSpec();
-    default: return testsupport::DemoSpec();
+    case 2: return HardCasesPlan();
+    default: return testsupport::DemoPlan();
   }
 }
 
@@ -144,9 +144,9 @@ const rom::Bytes& BaseImage(std::uint8_t variant, std::uint8_t sizeChoice) {
   const unsigned s = sizeChoice % static_cast<unsigned>(kSizes.size());
   auto [at, fresh] = built.try_emplace({v, s});
   if (fresh) {
-    testsupport::ImageSpec spec = SpecOf(static_cast<std::uint8_t>(v));
-    spec.size = BuildSize(static_cast<std::uint8_t>(v), kSizes[s]);
-    at->second = testsupport::BuildImage(spec);
+    testsupport::ImagePlan plan = PlanOf(static_cast<std::uint8_t>(v));
+    plan.size = BuildSize(static_cast<std::uint8_t>(v), kSizes[s]);
+    at->second = testsupport::BuildImage(plan);
     at->second.resize(static_cast<std::size_t>(kSizes[s]), 0);
   }
   return at->second;

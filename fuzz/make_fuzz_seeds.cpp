@@ -44,12 +44,12 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 Bytes Word(unsigned value) { return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)}; }
 
 std::vector<Bytes> DemoGraphicsFiles() {
-  const testsupport::ImageSpec spec = testsupport::DemoSpec();
+  const testsupport::ImagePlan plan = testsupport::DemoPlan();
   std::vector<Bytes> files;
   for (std::size_t q = 0; q < 4; ++q) {
     Bytes plain;
     for (std::size_t t = 0; t < 128; ++t) {
-      const auto planar = testsupport::EncodeTile3bpp(spec.tiles[q * 128 + t]);
+      const auto planar = testsupport::EncodeTile3bpp(plan.tiles[q * 128 + t]);
       plain.insert(plain.end(), planar.begin(), planar.end());
     }
     files.push_back(testsupport::CompressGraphics(plain));
@@ -87,8 +87,8 @@ void GraphicsSeeds(const std::filesystem::path& root) {
 }
 
 std::vector<Bytes> DemoPlanes() {
-  const testsupport::ImageSpec spec = testsupport::DemoSpec();
-  return {spec.mapLow, spec.mapHigh, spec.blockLow, spec.blockHigh};
+  const testsupport::ImagePlan plan = testsupport::DemoPlan();
+  return {plan.mapLow, plan.mapHigh, plan.blockLow, plan.blockHigh};
 }
 
 void DecodeSeeds(const std::filesystem::path& root) {
@@ -121,9 +121,9 @@ void RoundTripSeeds(const std::filesystem::path& root) {
 // A short image whose graphics files follow the pointer tables, so that
 // raw inputs of a few kilobytes already reach the decompressor.
 Bytes ShortImage(std::size_t length) {
-  testsupport::ImageSpec spec = testsupport::DemoSpec();
-  spec.graphicsAt = rom::kGraphicsBankTable + 50;
-  Bytes image = testsupport::BuildImage(spec);
+  testsupport::ImagePlan plan = testsupport::DemoPlan();
+  plan.graphicsAt = rom::kGraphicsBankTable + 50;
+  Bytes image = testsupport::BuildImage(plan);
   image.resize(length);
   return image;
 }

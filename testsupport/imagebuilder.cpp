@@ -1,6 +1,6 @@
 // Lays out a complete image: the game's fixed places (graphics pointer
 // tables, palette rows, the editors' pointer fields) plus three pieces put
-// where the ImageSpec asks, each refused when it would land on anything else.
+// where the ImagePlan asks, each refused when it would land on anything else.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -83,13 +83,13 @@ void CheckPlaneSize(const rom::Bytes& plane, std::size_t entries, const std::str
   }
 }
 
-std::array<rom::Bytes, 4> CompressGraphicsFiles(const ImageSpec& spec) {
+std::array<rom::Bytes, 4> CompressGraphicsFiles(const ImagePlan& plan) {
   std::array<rom::Bytes, 4> files;
   for (std::size_t quarter = 0; quarter < files.size(); ++quarter) {
     rom::Bytes plain;
     plain.reserve(rom::kGraphicsQuarterSize);
     for (std::size_t t = 0; t < kTilesPerFile; ++t) {
-      const auto planar = EncodeTile3bpp(spec.tiles[quarter * kTilesPerFile + t]);
+      const auto planar = EncodeTile3bpp(plan.tiles[quarter * kTilesPerFile + t]);
       plain.insert(plain.end(), planar.begin(), planar.end());
     }
     files[quarter] = CompressGraphics(plain);
@@ -138,47 +138,47 @@ std::int64_t TotalSize(const std::array<rom::Bytes, 4>& files) {
   return total;
 }
 
-rom::Bytes BlankImage(const ImageSpec& spec) {
-  if (spec.size <= 0) {
+rom::Bytes BlankImage(const ImagePlan& plan) {
+  if (plan.size <= 0) {
     throw std::invalid_argument("the image size must be positive");
   }
-  rom::Bytes image(static_cast<std::size_t>(spec.size), 0);
+  rom::Bytes image(static_cast<std::size_t>(plan.size), 0);
   const auto fillerEnd = std::min<std::size_t>(image.size(), rom::kFreeSpaceStart);
-  std::fill(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(fillerEnd), spec.filler);
+  std::fill(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(fillerEnd), plan.filler);
   return image;
 }
 
 }  // namespace
 
-rom::Bytes BuildImage(const ImageSpec& spec) {
-  CheckPlaneSize(spec.mapLow, rom::kMapEntries, "the map's low-byte plane");
-  CheckPlaneSize(spec.mapHigh, rom::kMapEntries, "the map's high-byte plane");
-  CheckPlaneSize(spec.blockLow, rom::kBlockEntries, "the change table's low-byte plane");
-  CheckPlaneSize(spec.blockHigh, rom::kBlockEntries, "the change table's high-byte plane");
+rom::Bytes BuildImage(const ImagePlan& plan) {
+  CheckPlaneSize(plan.mapLow, rom::kMapEntries, "the map's low-byte plane");
+  CheckPlaneSize(plan.mapHigh, rom::kMapEntries, "the map's high-byte plane");
+  CheckPlaneSize(plan.blockLow, rom::kBlockEntries, "the change table's low-byte plane");
+  CheckPlaneSize(plan.blockHigh, rom::kBlockEntries, "the change table's high-byte plane");
 
-  const std::array<rom::Bytes, 4> graphics = CompressGraphicsFiles(spec);
-  const rom::Bytes mapLow = rom::EncodeRleStream(spec.mapLow);
-  const rom::Bytes mapHigh = rom::EncodeRleStream(spec.mapHigh);
-  const rom::Bytes blockHigh = rom::EncodeRleStream(spec.blockHigh);
+  const std::array<rom::Bytes, 4> graphics = CompressGraphicsFiles(plan);
+  const rom::Bytes mapLow = rom::EncodeRleStream(plan.mapLow);
+  const rom::Bytes mapHigh = rom::EncodeRleStream(plan.mapHigh);
+  const rom::Bytes blockHigh = rom::EncodeRleStream(plan.blockHigh);
   const rom::Bytes mapData = Concatenate(mapLow, mapHigh);
-  const rom::Bytes blockData = Concatenate(spec.blockLow, blockHigh);
+  const rom::Bytes blockData = Concatenate(plan.blockLow, blockHigh);
 
-  const Piece mapPiece{"the map's streams", {spec.mapAt, static_cast<std::int64_t>(mapData.size())}};
-  CheckLayout({{"the graphics files", {spec.graphicsAt, TotalSize(graphics)}},
+  const Piece mapPiece{"the map's streams", {plan.mapAt, static_cast<std::int64_t>(mapData.size())}};
+  CheckLayout({{"the graphics files", {plan.graphicsAt, TotalSize(graphics)}},
                mapPiece,
-               {"the change table", {spec.blockAt, static_cast<std::int64_t>(blockData.size())}}},
-              spec.size);
+               {"the change table", {plan.blockAt, static_cast<std::int64_t>(blockData.size())}}},
+              plan.size);
   CheckOneBank(mapPiece);
 
-  rom::Bytes image = BlankImage(spec);
-  PutGraphics(image, spec.graphicsAt, graphics);
-  PutPaletteWords(image, spec.paletteWords);
-  Put(image, spec.mapAt, mapData);
-  Put(image, spec.blockAt, blockData);
-  rom::WritePointer(image, rom::MapLowPointer, spec.mapAt);
-  rom::WritePointer(image, rom::MapHighPointer, spec.mapAt + static_cast<std::int64_t>(mapLow.size()));
-  rom::WritePointer(image, rom::BlockLowPointer, spec.blockAt);
-  rom::WritePointer(image, rom::BlockHighPointer, spec.blockAt + static_cast<std::int64_t>(rom::kBlockEntries));
+  rom::Bytes image = BlankImage(plan);
+  PutGraphics(image, plan.graphicsAt, graphics);
+  PutPaletteWords(image, plan.paletteWords);
+  Put(image, plan.mapAt, mapData);
+  Put(image, plan.blockAt, blockData);
+  rom::WritePointer(image, rom::MapLowPointer, plan.mapAt);
+  rom::WritePointer(image, rom::MapHighPointer, plan.mapAt + static_cast<std::int64_t>(mapLow.size()));
+  rom::WritePointer(image, rom::BlockLowPointer, plan.blockAt);
+  rom::WritePointer(image, rom::BlockHighPointer, plan.blockAt + static_cast<std::int64_t>(rom::kBlockEntries));
   return image;
 }
 

@@ -29,7 +29,7 @@ constexpr std::int64_t BankStart(std::int64_t bank) {
 }
 
 // Everything an image holds that the editors read.
-struct ImageSpec {
+struct ImagePlan {
   std::int32_t size = rom::kSize512K;
   // Tile art: tiles 0..511 of the overworld set (files 28, 29, 8, 30).
   std::array<rom::TilePixels, rom::kSheetTiles> tiles{};
@@ -58,16 +58,16 @@ struct ImageSpec {
 // has the wrong size, a piece lies outside the image or on another piece, the
 // copier header, the palette rows, the graphics pointer tables or the
 // pointer fields, or the map's streams would not share one bank.
-rom::Bytes BuildImage(const ImageSpec& spec);
+rom::Bytes BuildImage(const ImagePlan& plan);
 
 // A small sample for tests: random tile art, 38 distinct colour words, and
 // planes that mix runs with varied stretches. Every palette 4..7 with every
 // mirror combination appears in any 32 consecutive entries of either table.
-ImageSpec SampleSpec(std::int32_t size = rom::kSize1M);
+ImagePlan SamplePlan(std::int32_t size = rom::kSize1M);
 
 // The demo: varied terrain-like tiles of our own drawing, a map that uses
 // all four overworld palettes and mirrored tiles, blocks made of them.
-ImageSpec DemoSpec();
+ImagePlan DemoPlan();
 
 // Writes bytes to a file (for tests and the demo generator).
 void WriteFile(const std::string& path, const rom::Bytes& bytes);

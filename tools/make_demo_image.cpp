@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    testsupport::WriteFile(argv[1], testsupport::BuildImage(testsupport::DemoSpec()));
+    testsupport::WriteFile(argv[1], testsupport::BuildImage(testsupport::DemoPlan()));
   } catch (const std::exception& error) {
     std::cerr << "make_demo_image: " << error.what() << '\n';
     return 1;

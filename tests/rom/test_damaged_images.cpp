@@ -61,25 +61,25 @@ class TimeBound {
 // A sound 1 MiB image with every piece at the start of its own bank: the
 // graphics files in bank 6, the map's streams in bank 10, the change table
 // in bank 11, free space from 524800 on.
-const testsupport::ImageSpec& Spec() {
-  static const testsupport::ImageSpec spec = [] {
-    testsupport::ImageSpec s = testsupport::SampleSpec(kSize1M);
+const testsupport::ImagePlan& Plan() {
+  static const testsupport::ImagePlan plan = [] {
+    testsupport::ImagePlan s = testsupport::SamplePlan(kSize1M);
     s.graphicsAt = testsupport::BankStart(6);
     s.mapAt = testsupport::BankStart(10);
     s.blockAt = testsupport::BankStart(11);
     return s;
   }();
-  return spec;
+  return plan;
 }
 
 const Bytes& Sound() {
-  static const Bytes image = testsupport::BuildImage(Spec());
+  static const Bytes image = testsupport::BuildImage(Plan());
   return image;
 }
 
-std::vector<Bytes> SpecTables(const ProgramLayout& layout) {
-  if (&layout == &MapLayout()) return {Spec().mapLow, Spec().mapHigh};
-  return {Spec().blockLow, Spec().blockHigh};
+std::vector<Bytes> PlanTables(const ProgramLayout& layout) {
+  if (&layout == &MapLayout()) return {Plan().mapLow, Plan().mapHigh};
+  return {Plan().blockLow, Plan().blockHigh};
 }
 
 std::vector<Bytes> Entries(const std::vector<LoadedTable>& tables) {
@@ -154,7 +154,7 @@ std::vector<DamageCase> DamageCases() {
       {"CutInsideTheLastPointerField", [] { return CutAt(kBlockLowAddressField + 1); },
        Refused("the map's low-byte stream points outside the image"),
        Refused("too short to hold the pointer to the change table's low bytes")},
-      {"CutInsideAGraphicsFile", [] { return CutAt(Spec().graphicsAt + 100); },
+      {"CutInsideAGraphicsFile", [] { return CutAt(Plan().graphicsAt + 100); },
        Refused("the map's low-byte stream points outside the image"),
        Refused("the change table's low bytes points outside the image")},
       {"CutInsideTheMapsLowByteStream", [] { return CutAt(StartOf(0, MapLayout()) + 50); },
@@ -186,7 +186,7 @@ std::vector<DamageCase> DamageCases() {
 
 void ExpectSoundGraphics(const GraphicsSet& graphics, int soundQuarters) {
   const int soundTiles = soundQuarters * kSheetTiles / 4;
-  for (int t = 0; t < soundTiles; ++t) ASSERT_EQ(graphics.sheet.tiles[t], Spec().tiles[t]) << "tile " << t;
+  for (int t = 0; t < soundTiles; ++t) ASSERT_EQ(graphics.sheet.tiles[t], Plan().tiles[t]) << "tile " << t;
 }
 
 void ExpectTablesInside(const LoadedRom& loaded, const ProgramLayout& layout, std::size_t imageSize) {
@@ -211,7 +211,7 @@ void CheckLoad(const std::string& path, std::size_t imageSize, const ProgramLayo
   switch (outcome.kind) {
     case Outcome::Loads:
       ASSERT_TRUE(loaded) << message;
-      EXPECT_EQ(Entries(loaded->tables), SpecTables(layout));
+      EXPECT_EQ(Entries(loaded->tables), PlanTables(layout));
       ExpectSoundGraphics(loaded->graphics, outcome.soundQuarters);
       break;
     case Outcome::Refused:
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedImage, ::testing::ValuesIn(DamageCases())
 
 // Tables unlike the sample's, so that a save that lost them would show.
 std::vector<Bytes> Edited(const ProgramLayout& layout, std::uint8_t salt) {
-  std::vector<Bytes> tables = SpecTables(layout);
+  std::vector<Bytes> tables = PlanTables(layout);
   for (Bytes& table : tables) {
     for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>(table[i] ^ (i % 7 == 0 ? salt : 0));
   }
@@ -272,7 +272,7 @@ TEST(ChangedOnDisk, AfterTheOtherEditorSavedBothEditorsKeepTheirTables) {
   const std::string path = folder.Path("game.smc");
   romtest::WriteBytes(path, Sound());
   const auto before = LoadRom(path, MapLayout());
-  ASSERT_EQ(Entries(before.tables), SpecTables(MapLayout()));
+  ASSERT_EQ(Entries(before.tables), PlanTables(MapLayout()));
 
   RelocateData(path, BlockLayout(), Edited(BlockLayout(), 0x11));
   RelocateData(path, MapLayout(), Edited(MapLayout(), 0x22));
@@ -284,19 +284,19 @@ TEST(ChangedOnDisk, AfterTheOtherEditorSavedBothEditorsKeepTheirTables) {
 // save erases exactly the map streams of the image it saves into.
 struct Replacement {
   std::string name;
-  testsupport::ImageSpec spec;
+  testsupport::ImagePlan plan;
 };
 
 void PrintTo(const Replacement& replacement, std::ostream* out) { *out << replacement.name; }
 
 std::vector<Replacement> Replacements() {
-  testsupport::ImageSpec longer = Spec();
+  testsupport::ImagePlan longer = Plan();
   for (std::size_t i = 0; i < kMapEntries; ++i) longer.mapLow[i] = static_cast<std::uint8_t>(i * 13 + i / 50);
   longer.mapAt = testsupport::BankStart(12);
 
   // Uniform planes give the shortest streams, and the change table then
   // follows them directly, where a longer erase would reach it.
-  testsupport::ImageSpec shorter = Spec();
+  testsupport::ImagePlan shorter = Plan();
   std::fill(shorter.mapLow.begin(), shorter.mapLow.end(), 0x05);
   std::fill(shorter.mapHigh.begin(), shorter.mapHigh.end(), 0x24);
   shorter.blockAt = shorter.mapAt + static_cast<std::int64_t>(EncodeRleStream(shorter.mapLow).size() +
@@ -310,9 +310,9 @@ TEST_P(ReplacedOnDisk, TheSaveErasesOnlyTheStreamsOfTheImageItSaves) {
   romtest::TempFolder folder;
   const std::string path = folder.Path("game.smc");
   romtest::WriteBytes(path, Sound());
-  ASSERT_EQ(Load(path, MapLayout()), SpecTables(MapLayout()));
+  ASSERT_EQ(Load(path, MapLayout()), PlanTables(MapLayout()));
 
-  const Bytes replaced = testsupport::BuildImage(GetParam().spec);
+  const Bytes replaced = testsupport::BuildImage(GetParam().plan);
   romtest::WriteBytes(path, replaced);
   std::vector<Extent> oldStreams;
   for (const TableLayout& table : MapLayout().tables) oldStreams.push_back(MeasureTable(replaced, table, RleReading::Map));
@@ -320,7 +320,7 @@ TEST_P(ReplacedOnDisk, TheSaveErasesOnlyTheStreamsOfTheImageItSaves) {
   RelocateData(path, MapLayout(), Edited(MapLayout(), 0x33));
   const Bytes saved = ReadImageFile(path);
   EXPECT_EQ(Load(path, MapLayout()), Edited(MapLayout(), 0x33));
-  EXPECT_EQ(Load(path, BlockLayout()), (std::vector<Bytes>{GetParam().spec.blockLow, GetParam().spec.blockHigh}));
+  EXPECT_EQ(Load(path, BlockLayout()), (std::vector<Bytes>{GetParam().plan.blockLow, GetParam().plan.blockHigh}));
 
   const auto inOldStream = [&](std::int64_t at) {
     return std::any_of(oldStreams.begin(), oldStreams.end(), [at](const Extent& e) { return at >= e.offset && at < e.end(); });

@@ -25,15 +25,15 @@ std::uint32_t Rgb(std::uint16_t word) {
 
 // Colour index k of palette p (4..7) shows the word 7(p - 4) + k - 1; index
 // 0 of palette 4 is black and of the others borrows a word further on.
-std::uint32_t ExpectedColour(const ImageSpec& spec, int palette, int index) {
+std::uint32_t ExpectedColour(const ImagePlan& plan, int palette, int index) {
   constexpr int kIndexZeroWord[] = {-1, 15, 22, 29};
   const int word = index == 0 ? kIndexZeroWord[palette - 4] : 7 * (palette - 4) + index - 1;
-  return word < 0 ? 0 : Rgb(spec.paletteWords[static_cast<std::size_t>(word)]);
+  return word < 0 ? 0 : Rgb(plan.paletteWords[static_cast<std::size_t>(word)]);
 }
 
 // Rows 4..7 of the table from the 38 words: runs of 16 words that start 7
 // words apart, and word 37 alone in entry 128.
-rom::PaletteTable ExpectedPalettes(const ImageSpec& spec) {
+rom::PaletteTable ExpectedPalettes(const ImagePlan& plan) {
   struct Run {
     std::size_t firstEntry;
     std::size_t firstWord;
@@ -42,7 +42,7 @@ rom::PaletteTable ExpectedPalettes(const ImageSpec& spec) {
   rom::PaletteTable table{};
   for (const Run run : {Run{64, 0, 16}, Run{80, 7, 16}, Run{96, 14, 16}, Run{112, 21, 16}, Run{128, 37, 1}}) {
     for (std::size_t k = 0; k < run.length; ++k) {
-      table[run.firstEntry + k] = rom::ConvertSnesColor(spec.paletteWords[run.firstWord + k]);
+      table[run.firstEntry + k] = rom::ConvertSnesColor(plan.paletteWords[run.firstWord + k]);
     }
   }
   return table;
@@ -58,11 +58,11 @@ struct Planes {
   std::vector<rom::Bytes> Block() const { return {blockLow, blockHigh}; }
 };
 
-Planes PlanesOf(const ImageSpec& spec) { return {spec.mapLow, spec.mapHigh, spec.blockLow, spec.blockHigh}; }
+Planes PlanesOf(const ImagePlan& plan) { return {plan.mapLow, plan.mapHigh, plan.blockLow, plan.blockHigh}; }
 
 // What an editing session might leave: every table changed throughout.
-Planes Edited(const ImageSpec& spec) {
-  Planes planes = PlanesOf(spec);
+Planes Edited(const ImagePlan& plan) {
+  Planes planes = PlanesOf(plan);
   std::reverse(planes.mapLow.begin(), planes.mapLow.end());
   for (std::uint8_t& high : planes.mapHigh) high ^= 0x40;
   for (std::uint8_t& low : planes.blockLow) low = static_cast<std::uint8_t>(low + 1);
@@ -77,13 +77,13 @@ std::vector<rom::Bytes> EntriesOf(const rom::LoadedRom& loaded) {
 }
 
 // Everything both editors read back from `image` equals `planes`, and the
-// art and colours are those `spec` asked for.
-void ExpectImageHolds(const rom::Bytes& image, const ImageSpec& spec, const Planes& planes) {
+// art and colours are those `plan` asked for.
+void ExpectImageHolds(const rom::Bytes& image, const ImagePlan& plan, const Planes& planes) {
   const rom::LoadedRom map = rom::DecodeRom(image, rom::MapLayout());
   const rom::LoadedRom block = rom::DecodeRom(image, rom::BlockLayout());
-  EXPECT_TRUE(map.graphics.sheet.tiles == spec.tiles);
-  EXPECT_TRUE(block.graphics.sheet.tiles == spec.tiles);
-  EXPECT_TRUE(map.graphics.palettes == ExpectedPalettes(spec));
+  EXPECT_TRUE(map.graphics.sheet.tiles == plan.tiles);
+  EXPECT_TRUE(block.graphics.sheet.tiles == plan.tiles);
+  EXPECT_TRUE(map.graphics.palettes == ExpectedPalettes(plan));
   EXPECT_TRUE(EntriesOf(map) == planes.Map());
   EXPECT_TRUE(EntriesOf(block) == planes.Block());
 }
@@ -93,22 +93,22 @@ std::int64_t Pointer(const rom::Bytes& image, rom::PointerField field) {
 }
 
 TEST(ImageCycle, DecodesWhatWasBuilt) {
-  const std::vector<std::pair<std::string, std::function<ImageSpec()>>> specs = {
-      {"sample", [] { return SampleSpec(); }},
-      {"demo", [] { return DemoSpec(); }},
+  const std::vector<std::pair<std::string, std::function<ImagePlan()>>> plans = {
+      {"sample", [] { return SamplePlan(); }},
+      {"demo", [] { return DemoPlan(); }},
   };
-  for (const auto& [name, make] : specs) {
+  for (const auto& [name, make] : plans) {
     SCOPED_TRACE(name);
-    const ImageSpec spec = make();
-    ExpectImageHolds(BuildImage(spec), spec, PlanesOf(spec));
+    const ImagePlan plan = make();
+    ExpectImageHolds(BuildImage(plan), plan, PlanesOf(plan));
   }
 }
 
 // The map's first 32 entries hold every palette 4..7 with every mirror
 // combination: each drawn cell must show its tile turned and coloured.
 TEST(ImageCycle, DrawsMapEntriesInTheirPaletteAndMirrors) {
-  const ImageSpec spec = SampleSpec();
-  const rom::LoadedRom loaded = rom::DecodeRom(BuildImage(spec), rom::MapLayout());
+  const ImagePlan plan = SamplePlan();
+  const rom::LoadedRom loaded = rom::DecodeRom(BuildImage(plan), rom::MapLayout());
   constexpr std::uint32_t kUntouched = 0x123456;
   rom::PixelCanvas canvas(8 * 34, 24);
   canvas.Fill(kUntouched);
@@ -119,16 +119,16 @@ TEST(ImageCycle, DrawsMapEntriesInTheirPaletteAndMirrors) {
   }
   for (int i = 0; i < 32; ++i) {
     const auto n = static_cast<std::size_t>(i);
-    const unsigned high = spec.mapHigh[n];
+    const unsigned high = plan.mapHigh[n];
     const int palette = static_cast<int>(high >> 2 & 7);
     const bool flipX = (high & 0x40) != 0;
     const bool flipY = (high & 0x80) != 0;
-    const rom::TilePixels& tile = spec.tiles[(high & 3) << 8 | spec.mapLow[n]];
+    const rom::TilePixels& tile = plan.tiles[(high & 3) << 8 | plan.mapLow[n]];
     for (int r = 0; r < 8; ++r) {
       for (int c = 0; c < 8; ++c) {
         const int source = 8 * (flipY ? 7 - r : r) + (flipX ? 7 - c : c);
         const int index = tile[static_cast<std::size_t>(source)];
-        ASSERT_EQ(canvas.Pixel(8 * (i + 1) + c, 8 + r), ExpectedColour(spec, palette, index))
+        ASSERT_EQ(canvas.Pixel(8 * (i + 1) + c, 8 + r), ExpectedColour(plan, palette, index))
             << "entry " << i << ", row " << r << ", column " << c;
       }
     }
@@ -182,30 +182,30 @@ TEST(ImageCycle, SavesBothEditorsIntoFreeSpaceAndReadsThemBack) {
   };
   for (const SaveCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const ImageSpec spec = SampleSpec(c.size);
-    const Planes edited = Edited(spec);
-    const rom::Bytes saved = SaveBoth(c.way, BuildImage(spec), edited);
+    const ImagePlan plan = SamplePlan(c.size);
+    const Planes edited = Edited(plan);
+    const rom::Bytes saved = SaveBoth(c.way, BuildImage(plan), edited);
     ASSERT_EQ(saved.size(), static_cast<std::size_t>(c.sizeAfter));
-    ExpectImageHolds(saved, spec, edited);
+    ExpectImageHolds(saved, plan, edited);
     EXPECT_EQ(Pointer(saved, rom::MapLowPointer), rom::kFreeSpaceStart);
     const std::int64_t blockAt = Pointer(saved, rom::BlockLowPointer);
     EXPECT_GE(blockAt, rom::kFreeSpaceStart);
     EXPECT_EQ(Pointer(saved, rom::BlockHighPointer), blockAt + 3328);
     EXPECT_EQ(rom::BankOf(blockAt), rom::BankOf(blockAt + 3327));
     const std::size_t oldMap =
-        rom::EncodeRleStream(spec.mapLow).size() + rom::EncodeRleStream(spec.mapHigh).size();
-    EXPECT_TRUE(AllZero(saved, spec.mapAt, oldMap));
-    EXPECT_TRUE(AllZero(saved, spec.blockAt, 3328 + rom::EncodeRleStream(spec.blockHigh).size()));
+        rom::EncodeRleStream(plan.mapLow).size() + rom::EncodeRleStream(plan.mapHigh).size();
+    EXPECT_TRUE(AllZero(saved, plan.mapAt, oldMap));
+    EXPECT_TRUE(AllZero(saved, plan.blockAt, 3328 + rom::EncodeRleStream(plan.blockHigh).size()));
   }
 }
 
 // A 3 MiB image cannot grow, and with its free part filled there is no room:
 // the save fails and the image stays exactly as it was.
 TEST(ImageCycle, FullImageIsLeftUntouched) {
-  const ImageSpec spec = SampleSpec(rom::kSize3M);
-  rom::Bytes full = BuildImage(spec);
+  const ImagePlan plan = SamplePlan(rom::kSize3M);
+  rom::Bytes full = BuildImage(plan);
   std::fill(full.begin() + rom::kFreeSpaceStart, full.end(), 0x77);
-  const Planes edited = Edited(spec);
+  const Planes edited = Edited(plan);
   for (const auto& [layout, tables] : {std::pair(&rom::MapLayout(), edited.Map()),
                                        std::pair(&rom::BlockLayout(), edited.Block())}) {
     SCOPED_TRACE(layout->name);
@@ -225,8 +225,8 @@ TEST(ImageCycle, FullImageIsLeftUntouched) {
 // every mirror combination on the map and among the blocks, and 512
 // different tiles.
 TEST(ImageCycle, DemoUsesEveryPaletteMirrorAndTile) {
-  const ImageSpec spec = DemoSpec();
-  const rom::Bytes image = BuildImage(spec);
+  const ImagePlan plan = DemoPlan();
+  const rom::Bytes image = BuildImage(plan);
   const std::vector<std::pair<std::string, rom::LoadedRom>> tables = {
       {"map", rom::DecodeRom(image, rom::MapLayout())},
       {"blocks", rom::DecodeRom(image, rom::BlockLayout())},
@@ -244,8 +244,8 @@ TEST(ImageCycle, DemoUsesEveryPaletteMirrorAndTile) {
     EXPECT_EQ(palettes, (std::set<int>{4, 5, 6, 7}));
     EXPECT_EQ(mirrors, (std::set<int>{0, 1, 2, 3}));
   }
-  const std::set<rom::TilePixels> distinct(spec.tiles.begin(), spec.tiles.end());
-  EXPECT_EQ(distinct.size(), spec.tiles.size());
+  const std::set<rom::TilePixels> distinct(plan.tiles.begin(), plan.tiles.end());
+  EXPECT_EQ(distinct.size(), plan.tiles.size());
 }
 
 }  // namespace

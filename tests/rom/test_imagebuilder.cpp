@@ -220,43 +220,43 @@ std::int64_t ReadPointer(const rom::Bytes& image, rom::PointerField field) {
 }
 
 TEST(BuildImage, PointsTheGameAtEveryPiece) {
-  const ImageSpec spec = SampleSpec(rom::kSize1M);
-  const rom::Bytes image = BuildImage(spec);
+  const ImagePlan plan = SamplePlan(rom::kSize1M);
+  const rom::Bytes image = BuildImage(plan);
   ASSERT_EQ(image.size(), static_cast<std::size_t>(rom::kSize1M));
 
-  std::int64_t graphicsAt = spec.graphicsAt;
+  std::int64_t graphicsAt = plan.graphicsAt;
   for (std::size_t quarter = 0; quarter < 4; ++quarter) {
     EXPECT_EQ(rom::GraphicsFileOffset(image, rom::kOverworldGraphicsFiles[quarter]), graphicsAt);
     rom::Bytes plain;
     for (std::size_t t = 0; t < 128; ++t) {
-      const auto planar = EncodeTile3bpp(spec.tiles[128 * quarter + t]);
+      const auto planar = EncodeTile3bpp(plan.tiles[128 * quarter + t]);
       plain.insert(plain.end(), planar.begin(), planar.end());
     }
     graphicsAt += static_cast<std::int64_t>(CompressGraphics(plain).size());
   }
-  const auto lowStream = static_cast<std::int64_t>(rom::EncodeRleStream(spec.mapLow).size());
-  EXPECT_EQ(ReadPointer(image, rom::MapLowPointer), spec.mapAt);
-  EXPECT_EQ(ReadPointer(image, rom::MapHighPointer), spec.mapAt + lowStream);
-  EXPECT_EQ(ReadPointer(image, rom::BlockLowPointer), spec.blockAt);
-  EXPECT_EQ(ReadPointer(image, rom::BlockHighPointer), spec.blockAt + 3328);
-  for (std::size_t i = 0; i < spec.paletteWords.size(); ++i) {
+  const auto lowStream = static_cast<std::int64_t>(rom::EncodeRleStream(plan.mapLow).size());
+  EXPECT_EQ(ReadPointer(image, rom::MapLowPointer), plan.mapAt);
+  EXPECT_EQ(ReadPointer(image, rom::MapHighPointer), plan.mapAt + lowStream);
+  EXPECT_EQ(ReadPointer(image, rom::BlockLowPointer), plan.blockAt);
+  EXPECT_EQ(ReadPointer(image, rom::BlockHighPointer), plan.blockAt + 3328);
+  for (std::size_t i = 0; i < plan.paletteWords.size(); ++i) {
     const std::size_t at = rom::kOverworldPaletteOffset + 2 * i;
-    EXPECT_EQ(image[at] | image[at + 1] << 8, spec.paletteWords[i]) << "word " << i;
+    EXPECT_EQ(image[at] | image[at + 1] << 8, plan.paletteWords[i]) << "word " << i;
   }
 }
 
 TEST(BuildImage, LeavesFreeSpaceOnlyBeyondTheFirst512K) {
   for (const std::int32_t size : {rom::kSize512K, rom::kSize1M, rom::kSize3M}) {
     SCOPED_TRACE(size);
-    ImageSpec spec = SampleSpec(size);
-    spec.filler = 0x5C;
-    const rom::Bytes image = BuildImage(spec);
+    ImagePlan plan = SamplePlan(size);
+    plan.filler = 0x5C;
+    const rom::Bytes image = BuildImage(plan);
     ASSERT_EQ(image.size(), static_cast<std::size_t>(size));
     const auto freeStart = image.begin() + rom::kFreeSpaceStart;
     EXPECT_TRUE(std::all_of(freeStart, image.end(), [](std::uint8_t byte) { return byte == 0; }));
     EXPECT_EQ(image[0], 0x5C);
     EXPECT_EQ(image[rom::kFreeSpaceStart - 1], 0x5C);
-    EXPECT_EQ(image[static_cast<std::size_t>(spec.blockAt - 1)], 0x5C);
+    EXPECT_EQ(image[static_cast<std::size_t>(plan.blockAt - 1)], 0x5C);
     const std::int64_t expectedFree = size == rom::kSize512K ? 0 : rom::kFreeSpaceStart;
     EXPECT_EQ(rom::FindFreeSpace(image, 100), expectedFree);
   }
@@ -264,34 +264,34 @@ TEST(BuildImage, LeavesFreeSpaceOnlyBeyondTheFirst512K) {
 
 TEST(BuildImage, RefusesPiecesThatCollideOrDoNotFit) {
   struct Case {
-    std::function<void(ImageSpec&)> change;
+    std::function<void(ImagePlan&)> change;
     std::string reason;
   };
   const std::vector<Case> cases = {
-      {[](ImageSpec& s) { s.graphicsAt = s.mapAt + 40; }, "the graphics files and the map's streams overlap"},
-      {[](ImageSpec& s) { s.mapAt = s.blockAt - 100; }, "the map's streams and the change table overlap"},
-      {[](ImageSpec& s) { s.blockAt = s.graphicsAt + 1000; }, "the graphics files and the change table overlap"},
-      {[](ImageSpec& s) { s.blockAt = rom::kMapLowAddressField - 3000; },
+      {[](ImagePlan& s) { s.graphicsAt = s.mapAt + 40; }, "the graphics files and the map's streams overlap"},
+      {[](ImagePlan& s) { s.mapAt = s.blockAt - 100; }, "the map's streams and the change table overlap"},
+      {[](ImagePlan& s) { s.blockAt = s.graphicsAt + 1000; }, "the graphics files and the change table overlap"},
+      {[](ImagePlan& s) { s.blockAt = rom::kMapLowAddressField - 3000; },
        "the change table and the pointer fields overlap"},
-      {[](ImageSpec& s) { s.mapAt = rom::kBlockLowAddressField + 1; },
+      {[](ImagePlan& s) { s.mapAt = rom::kBlockLowAddressField + 1; },
        "the map's streams and the pointer fields overlap"},
-      {[](ImageSpec& s) { s.graphicsAt = rom::kOverworldPaletteOffset + 70; },
+      {[](ImagePlan& s) { s.graphicsAt = rom::kOverworldPaletteOffset + 70; },
        "the graphics files and the palette rows overlap"},
-      {[](ImageSpec& s) { s.graphicsAt = rom::kGraphicsBankTable + 40; },
+      {[](ImagePlan& s) { s.graphicsAt = rom::kGraphicsBankTable + 40; },
        "the graphics files and the graphics pointer tables overlap"},
-      {[](ImageSpec& s) { s.mapAt = 100; }, "the map's streams and the copier header overlap"},
-      {[](ImageSpec& s) { s.mapAt = BankStart(10) - 200; }, "across a bank boundary: the map's streams"},
-      {[](ImageSpec& s) { s.blockAt = s.size - 3000; }, "outside the image: the change table"},
-      {[](ImageSpec& s) { s.graphicsAt = -1; }, "outside the image: the graphics files"},
-      {[](ImageSpec& s) { s.size = 150000; }, "outside the image: the pointer fields"},
-      {[](ImageSpec& s) { s.mapHigh.resize(8191); }, "the map's high-byte plane must hold 8192 entries"},
-      {[](ImageSpec& s) { s.blockLow.resize(3329); }, "the change table's low-byte plane must hold 3328 entries"},
+      {[](ImagePlan& s) { s.mapAt = 100; }, "the map's streams and the copier header overlap"},
+      {[](ImagePlan& s) { s.mapAt = BankStart(10) - 200; }, "across a bank boundary: the map's streams"},
+      {[](ImagePlan& s) { s.blockAt = s.size - 3000; }, "outside the image: the change table"},
+      {[](ImagePlan& s) { s.graphicsAt = -1; }, "outside the image: the graphics files"},
+      {[](ImagePlan& s) { s.size = 150000; }, "outside the image: the pointer fields"},
+      {[](ImagePlan& s) { s.mapHigh.resize(8191); }, "the map's high-byte plane must hold 8192 entries"},
+      {[](ImagePlan& s) { s.blockLow.resize(3329); }, "the change table's low-byte plane must hold 3328 entries"},
   };
   for (const Case& c : cases) {
-    ImageSpec spec = SampleSpec(rom::kSize1M);
-    c.change(spec);
+    ImagePlan plan = SamplePlan(rom::kSize1M);
+    c.change(plan);
     try {
-      BuildImage(spec);
+      BuildImage(plan);
       ADD_FAILURE() << "built an image despite: " << c.reason;
     } catch (const std::invalid_argument& error) {
       EXPECT_EQ(std::string(error.what()), c.reason);
@@ -300,12 +300,12 @@ TEST(BuildImage, RefusesPiecesThatCollideOrDoNotFit) {
 }
 
 TEST(BuildImage, AcceptsPiecesThatJustTouch) {
-  ImageSpec spec = SampleSpec(rom::kSize1M);
-  spec.mapAt = BankStart(10);
-  spec.blockAt = spec.mapAt + static_cast<std::int64_t>(rom::EncodeRleStream(spec.mapLow).size() +
-                                                       rom::EncodeRleStream(spec.mapHigh).size());
-  const rom::Bytes image = BuildImage(spec);
-  EXPECT_EQ(ReadPointer(image, rom::BlockLowPointer), spec.blockAt);
+  ImagePlan plan = SamplePlan(rom::kSize1M);
+  plan.mapAt = BankStart(10);
+  plan.blockAt = plan.mapAt + static_cast<std::int64_t>(rom::EncodeRleStream(plan.mapLow).size() +
+                                                       rom::EncodeRleStream(plan.mapHigh).size());
+  const rom::Bytes image = BuildImage(plan);
+  EXPECT_EQ(ReadPointer(image, rom::BlockLowPointer), plan.blockAt);
 }
 
 }  // namespace

@@ -31,14 +31,14 @@ namespace fs = std::filesystem;
 // A 512 KiB image without free space: every save grows it to 1 MiB, so the
 // new file is twice the old one.
 const Bytes& Image() {
-  static const Bytes image = testsupport::BuildImage(testsupport::SampleSpec(kSize512K));
+  static const Bytes image = testsupport::BuildImage(testsupport::SamplePlan(kSize512K));
   return image;
 }
 
 std::vector<Bytes> NewMap() {
-  testsupport::ImageSpec spec = testsupport::SampleSpec(kSize512K);
-  for (std::size_t i = 0; i < kMapEntries; ++i) spec.mapLow[i] = static_cast<std::uint8_t>(spec.mapLow[i] ^ (i % 5));
-  return {spec.mapLow, spec.mapHigh};
+  testsupport::ImagePlan plan = testsupport::SamplePlan(kSize512K);
+  for (std::size_t i = 0; i < kMapEntries; ++i) plan.mapLow[i] = static_cast<std::uint8_t>(plan.mapLow[i] ^ (i % 5));
+  return {plan.mapLow, plan.mapHigh};
 }
 
 // Everything under a folder: each file's size and a digest of its bytes

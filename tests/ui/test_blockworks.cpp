@@ -71,20 +71,20 @@ Tables PatternTables(int shift) {
   return tables;
 }
 
-testsupport::ImageSpec TableSpec(const Tables& tables) {
-  testsupport::ImageSpec spec;
+testsupport::ImagePlan TablePlan(const Tables& tables) {
+  testsupport::ImagePlan plan;
   for (int t = 0; t < rom::kSheetTiles; ++t) {
     for (int i = 0; i < 64; ++i) {
       const int x = i % 8, y = i / 8;
-      spec.tiles[t][i] = static_cast<std::uint8_t>((t + x + 3 * y + x * y) % 8);
+      plan.tiles[t][i] = static_cast<std::uint8_t>((t + x + 3 * y + x * y) % 8);
     }
   }
-  for (std::size_t i = 0; i < spec.paletteWords.size(); ++i) {
-    spec.paletteWords[i] = static_cast<std::uint16_t>((i * 0x0C63 + 0x1234) & 0x7FFF);
+  for (std::size_t i = 0; i < plan.paletteWords.size(); ++i) {
+    plan.paletteWords[i] = static_cast<std::uint16_t>((i * 0x0C63 + 0x1234) & 0x7FFF);
   }
-  spec.blockLow = tables.low;
-  spec.blockHigh = tables.high;
-  return spec;
+  plan.blockLow = tables.low;
+  plan.blockHigh = tables.high;
+  return plan;
 }
 
 rom::Bytes ReadBytes(const QString& path) {
@@ -110,7 +110,7 @@ std::vector<std::uint32_t> DrawnQuadrant(const rom::TileEntry& entry, int q, con
 
 // The image with the unshifted pattern, built once.
 const rom::Bytes& PatternImage() {
-  static const rom::Bytes image = testsupport::BuildImage(TableSpec(PatternTables(0)));
+  static const rom::Bytes image = testsupport::BuildImage(TablePlan(PatternTables(0)));
   return image;
 }
 
@@ -509,9 +509,9 @@ INSTANTIATE_TEST_SUITE_P(
                        }},
         FailedSaveCase{"NoRoomAndNoFurtherGrowth",
                        [](const QString& path) -> std::string {
-                         testsupport::ImageSpec spec = TableSpec(PatternTables(0));
-                         spec.size = rom::kSize3M;
-                         rom::Bytes image = testsupport::BuildImage(spec);
+                         testsupport::ImagePlan plan = TablePlan(PatternTables(0));
+                         plan.size = rom::kSize3M;
+                         rom::Bytes image = testsupport::BuildImage(plan);
                          std::replace(image.begin() + rom::kFreeSpaceStart, image.end(), std::uint8_t{0},
                                       std::uint8_t{0xEA});
                          testsupport::WriteFile(path.toStdString(), image);
@@ -564,7 +564,7 @@ TEST_F(BlockWindow, SecondLoadReturnsToTheFirstBlockAndRedrawsThePicker) {
   LoadPattern();
   PressKeys(Qt::Key_PageDown, 40);
   const Tables other = PatternTables(5);
-  const QString second = WriteImage("second.smc", testsupport::BuildImage(TableSpec(other)));
+  const QString second = WriteImage("second.smc", testsupport::BuildImage(TablePlan(other)));
   QSignalSpy redrawn(form.Form2(), &TForm2::Redrawn);
   ASSERT_TRUE(form.LoadRomFile(second));
   EXPECT_EQ(redrawn.count(), 1);

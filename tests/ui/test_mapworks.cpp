@@ -20,7 +20,7 @@
 
 namespace {
 
-using testsupport::ImageSpec;
+using testsupport::ImagePlan;
 constexpr int kEntries = mapworks::kMapColumns * mapworks::kMapRows;
 
 std::uint32_t WordRgb(std::uint16_t word) {
@@ -31,31 +31,31 @@ std::uint32_t WordRgb(std::uint16_t word) {
 // The colour that colour index k of palette p shows, worked out from the
 // image's palette words: palettes 0..3 are black; index 0 of palette 4 is
 // black, of palettes 5..7 the word just before the next palette's run.
-std::uint32_t ExpectedColour(const ImageSpec& spec, int p, int k) {
+std::uint32_t ExpectedColour(const ImagePlan& plan, int p, int k) {
   if (p < 4) return 0;
-  if (k == 0) return p == 4 ? 0 : WordRgb(spec.paletteWords[7 * (p - 4) + 8]);
-  return WordRgb(spec.paletteWords[7 * (p - 4) + k - 1]);
+  if (k == 0) return p == 4 ? 0 : WordRgb(plan.paletteWords[7 * (p - 4) + 8]);
+  return WordRgb(plan.paletteWords[7 * (p - 4) + k - 1]);
 }
 
-std::uint32_t ExpectedPixel(const ImageSpec& spec, std::uint8_t high, std::uint8_t low, int x, int y) {
+std::uint32_t ExpectedPixel(const ImagePlan& plan, std::uint8_t high, std::uint8_t low, int x, int y) {
   const int tile = (high & 3) << 8 | low;
   const int sx = (high & 0x40) ? 7 - x : x;
   const int sy = (high & 0x80) ? 7 - y : y;
-  return ExpectedColour(spec, high >> 2 & 7, spec.tiles[tile][8 * sy + sx]);
+  return ExpectedColour(plan, high >> 2 & 7, plan.tiles[tile][8 * sy + sx]);
 }
 
 // Every tile asymmetric and different, every palette word distinct, and a
 // map whose entries run through all mirror combinations and palettes 4..7.
-ImageSpec FixtureSpec(std::uint16_t paletteSeed = 0x0C63) {
-  ImageSpec spec;
+ImagePlan FixturePlan(std::uint16_t paletteSeed = 0x0C63) {
+  ImagePlan plan;
   for (int t = 0; t < rom::kSheetTiles; ++t)
-    for (int i = 0; i < 64; ++i) spec.tiles[t][i] = static_cast<std::uint8_t>((i % 8 + 3 * (i / 8) + t) % 8);
-  for (int i = 0; i < 38; ++i) spec.paletteWords[i] = static_cast<std::uint16_t>(paletteSeed * (i + 1) & 0x7FFF);
+    for (int i = 0; i < 64; ++i) plan.tiles[t][i] = static_cast<std::uint8_t>((i % 8 + 3 * (i / 8) + t) % 8);
+  for (int i = 0; i < 38; ++i) plan.paletteWords[i] = static_cast<std::uint16_t>(paletteSeed * (i + 1) & 0x7FFF);
   for (int n = 0; n < kEntries; ++n) {
-    spec.mapLow[n] = static_cast<std::uint8_t>(n * 7);
-    spec.mapHigh[n] = static_cast<std::uint8_t>((n % 4) << 6 | (4 + n / 4 % 4) << 2 | (n / 16 % 2));
+    plan.mapLow[n] = static_cast<std::uint8_t>(n * 7);
+    plan.mapHigh[n] = static_cast<std::uint8_t>((n % 4) << 6 | (4 + n / 4 % 4) << 2 | (n / 16 % 2));
   }
-  return spec;
+  return plan;
 }
 
 // A map editor whose dialogs answer from the test and whose errors are kept.
@@ -86,7 +86,7 @@ class MapEditorTest : public ::testing::Test {
     return rom::Bytes(std::istreambuf_iterator<char>(in), {});
   }
   void LoadFixture() {
-    ASSERT_TRUE(editor.form.LoadRomFile(WriteImage(testsupport::BuildImage(spec))));
+    ASSERT_TRUE(editor.form.LoadRomFile(WriteImage(testsupport::BuildImage(plan))));
     ASSERT_TRUE(editor.errors.isEmpty());
   }
   void ExpectCellShows(int n, std::uint8_t high, std::uint8_t low) {
@@ -94,7 +94,7 @@ class MapEditorTest : public ::testing::Test {
     const int top = 8 * (n / 32);
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x)
-        ASSERT_EQ(editor.form.MapCanvas.Pixel(left + x, top + y), ExpectedPixel(spec, high, low, x, y))
+        ASSERT_EQ(editor.form.MapCanvas.Pixel(left + x, top + y), ExpectedPixel(plan, high, low, x, y))
             << "entry " << n << " pixel " << x << "," << y;
   }
   // The picker set up to place tile 40, palette 6, mirrored horizontally.
@@ -107,7 +107,7 @@ class MapEditorTest : public ::testing::Test {
   static constexpr int kTile40Entry = (0x40 | 6 << 2) << 8 | 40;
 
   QTemporaryDir dir;
-  ImageSpec spec = FixtureSpec();
+  ImagePlan plan = FixturePlan();
   Editor editor;
 };
 
@@ -141,13 +141,13 @@ TEST_F(MapEditorTest, LoadDrawsEveryCellFromTheImage) {
   EXPECT_TRUE(form.RomLoaded);
   EXPECT_TRUE(form.SaveRom1->isEnabled());
   EXPECT_TRUE(editor.picker().isVisible());
-  EXPECT_TRUE(std::equal(form.MapLowBytes.begin(), form.MapLowBytes.end(), spec.mapLow.begin()));
-  EXPECT_TRUE(std::equal(form.MapHighBytes.begin(), form.MapHighBytes.end(), spec.mapHigh.begin()));
-  EXPECT_EQ(form.LowStreamSize, rom::EncodeRleStream(spec.mapLow).size());
-  EXPECT_EQ(form.HighStreamSize, rom::EncodeRleStream(spec.mapHigh).size());
+  EXPECT_TRUE(std::equal(form.MapLowBytes.begin(), form.MapLowBytes.end(), plan.mapLow.begin()));
+  EXPECT_TRUE(std::equal(form.MapHighBytes.begin(), form.MapHighBytes.end(), plan.mapHigh.begin()));
+  EXPECT_EQ(form.LowStreamSize, rom::EncodeRleStream(plan.mapLow).size());
+  EXPECT_EQ(form.HighStreamSize, rom::EncodeRleStream(plan.mapHigh).size());
   // No mirror, X, Y, both; palettes 4 to 7; the second row; the last cell,
   // whose top-left pixel is (248, 2040).
-  for (int n : {0, 1, 2, 3, 4, 8, 12, 32, 33, 8191}) ExpectCellShows(n, spec.mapHigh[n], spec.mapLow[n]);
+  for (int n : {0, 1, 2, 3, 4, 8, 12, 32, 33, 8191}) ExpectCellShows(n, plan.mapHigh[n], plan.mapLow[n]);
   EXPECT_EQ(form.MapCanvas.Pixel(0, 2048), 0u) << "the canvas's extra line stays black";
 }
 
@@ -217,12 +217,12 @@ TEST_F(MapEditorTest, PaletteTextsArePlacedAsThePickerShowsThem) {
 }
 
 TEST_F(MapEditorTest, PickingUpDropsThePriorityAndPlacingReplacesBothBytes) {
-  spec.mapHigh[100] = 0x20 | 0x40 | 5 << 2 | 1;  // priority, X mirror, palette 5, tile 300
-  spec.mapLow[100] = 0x2C;
-  spec.mapHigh[101] = 0x02;  // tile 600, palette 0, no mirrors
-  spec.mapLow[101] = 0x58;
-  spec.mapHigh[200] = 0xFF;
-  spec.mapLow[200] = 0xFF;
+  plan.mapHigh[100] = 0x20 | 0x40 | 5 << 2 | 1;  // priority, X mirror, palette 5, tile 300
+  plan.mapLow[100] = 0x2C;
+  plan.mapHigh[101] = 0x02;  // tile 600, palette 0, no mirrors
+  plan.mapLow[101] = 0x58;
+  plan.mapHigh[200] = 0xFF;
+  plan.mapLow[200] = 0xFF;
   LoadFixture();
   auto& picker = editor.picker();
   editor.form.PaintBox1MouseDown(Qt::RightButton, 8 * 4, 8 * 3);  // entry 100
@@ -250,9 +250,9 @@ TEST_F(MapEditorTest, PickingUpDropsThePriorityAndPlacingReplacesBothBytes) {
 
 TEST_F(MapEditorTest, ARefusedImageChangesNothing) {
   LoadFixture();
-  rom::Bytes pointerPastEnd = testsupport::BuildImage(FixtureSpec(0x0421));
+  rom::Bytes pointerPastEnd = testsupport::BuildImage(FixturePlan(0x0421));
   pointerPastEnd[rom::kMapBankField] = 0x7F;
-  rom::Bytes streamPastEnd = testsupport::BuildImage(FixtureSpec(0x0421));
+  rom::Bytes streamPastEnd = testsupport::BuildImage(FixturePlan(0x0421));
   const auto highAt = rom::ReadPointer(streamPastEnd, rom::MapHighPointer, "high");
   streamPastEnd.resize(static_cast<std::size_t>(highAt) + 100);
   struct Case {
@@ -287,7 +287,7 @@ TEST_F(MapEditorTest, ARefusedImageChangesNothing) {
 
 TEST_F(MapEditorTest, EntriesAStreamDoesNotReachAreZeroNotThePreviousImages) {
   LoadFixture();
-  rom::Bytes image = testsupport::BuildImage(spec);
+  rom::Bytes image = testsupport::BuildImage(plan);
   const auto highAt = static_cast<std::size_t>(rom::ReadPointer(image, rom::MapHighPointer, "high"));
   const rom::Bytes early = {0x00, 0x05, 0xCF, 0xFF};  // one entry, then the end marker
   std::copy(early.begin(), early.end(), image.begin() + static_cast<long>(highAt));
@@ -300,11 +300,11 @@ TEST_F(MapEditorTest, EntriesAStreamDoesNotReachAreZeroNotThePreviousImages) {
 
 TEST_F(MapEditorTest, ALaterLoadRedrawsTheVisiblePickerAtOnce) {
   LoadFixture();
-  const ImageSpec other = FixtureSpec(0x0421);
+  const ImagePlan other = FixturePlan(0x0421);
   ASSERT_TRUE(editor.form.LoadRomFile(WriteImage(testsupport::BuildImage(other), "other.smc")));
   // Sheet tile 1 in palette 7, pixel (1, 0): colour index (1 + 1) % 8.
   EXPECT_EQ(editor.picker().SheetCanvas.Pixel(9, 0), ExpectedColour(other, 7, 2));
-  EXPECT_NE(ExpectedColour(other, 7, 2), ExpectedColour(spec, 7, 2));
+  EXPECT_NE(ExpectedColour(other, 7, 2), ExpectedColour(plan, 7, 2));
 }
 
 TEST_F(MapEditorTest, SaveGrowsAFullImageAndReloadGivesEveryEntryBack) {
@@ -346,7 +346,7 @@ TEST_F(MapEditorTest, SaveGrowsAFullImageAndReloadGivesEveryEntryBack) {
 
 TEST_F(MapEditorTest, AFailedSaveLeavesTheFileUnchanged) {
   LoadFixture();
-  ImageSpec full = FixtureSpec(0x0421);
+  ImagePlan full = FixturePlan(0x0421);
   full.size = rom::kSize3M;
   rom::Bytes noRoom = testsupport::BuildImage(full);
   std::fill(noRoom.begin() + rom::kFreeSpaceStart, noRoom.end(), 0x11);
@@ -381,7 +381,7 @@ TEST_F(MapEditorTest, CancelledDialogsDoNothing) {
   editor.form.SaveRom1Click();
   EXPECT_TRUE(editor.errors.isEmpty());
   EXPECT_EQ(ReadImage(dir.filePath("image.smc")), before);
-  EXPECT_TRUE(std::equal(editor.form.MapLowBytes.begin(), editor.form.MapLowBytes.end(), spec.mapLow.begin()));
+  EXPECT_TRUE(std::equal(editor.form.MapLowBytes.begin(), editor.form.MapLowBytes.end(), plan.mapLow.begin()));
 }
 
 }  // namespace

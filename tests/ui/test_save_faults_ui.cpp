@@ -150,7 +150,7 @@ class FailedMapSave : public ::testing::TestWithParam<SaveFailure> {
 TEST_P(FailedMapSave, ShowsTheErrorAndLeavesFileAndMemoryAsTheyWere) {
   const SaveFailure& failure = GetParam();
   const QString image = dir_.filePath("game.smc");
-  testsupport::WriteFile(image.toStdString(), testsupport::BuildImage(testsupport::SampleSpec(rom::kSize1M)));
+  testsupport::WriteFile(image.toStdString(), testsupport::BuildImage(testsupport::SamplePlan(rom::kSize1M)));
   ASSERT_TRUE(form_.LoadRomFile(image));
   const EditorMemory loaded = MemoryOf(form_);
   form_.PaintBox1MouseDown(Qt::LeftButton, 100, 300);

@@ -228,14 +228,14 @@ class RomFileGlue : public ::testing::Test {
 
   // A synthetic image with a recognisable map, under `name`.
   QString WriteImage(const QString& name) {
-    testsupport::ImageSpec spec;
-    for (std::size_t n = 0; n < spec.mapLow.size(); ++n) {
-      spec.mapLow[n] = static_cast<std::uint8_t>(n * 7);
-      spec.mapHigh[n] = static_cast<std::uint8_t>(n % 3 == 0 ? 0x44 : 0x08);
+    testsupport::ImagePlan plan;
+    for (std::size_t n = 0; n < plan.mapLow.size(); ++n) {
+      plan.mapLow[n] = static_cast<std::uint8_t>(n * 7);
+      plan.mapHigh[n] = static_cast<std::uint8_t>(n % 3 == 0 ? 0x44 : 0x08);
     }
-    map_ = {spec.mapLow, spec.mapHigh};
+    map_ = {plan.mapLow, plan.mapHigh};
     const QString path = PathOf(name);
-    testsupport::WriteFile(QFile::encodeName(path).toStdString(), testsupport::BuildImage(spec));
+    testsupport::WriteFile(QFile::encodeName(path).toStdString(), testsupport::BuildImage(plan));
     return path;
   }
 

@@ -55,32 +55,32 @@ Block MakeBlock(std::uint32_t kind, std::uint32_t v) {
 
 constexpr std::uint32_t kBlockKinds = 15;
 
-void MakeChangeTable(ImageSpec& spec) {
+void MakeChangeTable(ImagePlan& plan) {
   for (std::size_t i = 0; i < kFirstBlockEntry; ++i) {
     const std::uint32_t roll = demo::Hash(static_cast<std::uint32_t>(i), 0xC4A6);
-    spec.blockLow[i] = static_cast<std::uint8_t>(roll);
-    spec.blockHigh[i] = static_cast<std::uint8_t>(roll >> 8);
+    plan.blockLow[i] = static_cast<std::uint8_t>(roll);
+    plan.blockHigh[i] = static_cast<std::uint8_t>(roll >> 8);
   }
   for (std::size_t i = kFirstBlockEntry; i < rom::kBlockEntries; i += 4) {
     const auto number = static_cast<std::uint32_t>((i - kFirstBlockEntry) / 4);
     const Block block = MakeBlock(number % kBlockKinds, number / kBlockKinds);
     for (std::size_t q = 0; q < block.size(); ++q) {
       const rom::PackedEntry packed = rom::PackTileEntry(block[q]);
-      spec.blockLow[i + q] = packed.low;
-      spec.blockHigh[i + q] = packed.high;
+      plan.blockLow[i + q] = packed.low;
+      plan.blockHigh[i + q] = packed.high;
     }
   }
 }
 
 }  // namespace
 
-ImageSpec DemoSpec() {
-  ImageSpec spec;
-  spec.tiles = demo::PaintTiles();
-  spec.paletteWords = demo::PaletteWords();
-  demo::DrawMap(demo::MakeTerrain(), spec.mapLow, spec.mapHigh);
-  MakeChangeTable(spec);
-  return spec;
+ImagePlan DemoPlan() {
+  ImagePlan plan;
+  plan.tiles = demo::PaintTiles();
+  plan.paletteWords = demo::PaletteWords();
+  demo::DrawMap(demo::MakeTerrain(), plan.mapLow, plan.mapHigh);
+  MakeChangeTable(plan);
+  return plan;
 }
 
 }  // namespace testsupport

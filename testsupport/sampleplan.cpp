@@ -21,25 +21,25 @@ std::uint8_t SampleHigh(std::size_t i) {
 
 }  // namespace
 
-ImageSpec SampleSpec(std::int32_t size) {
-  ImageSpec spec;
-  spec.size = size;
+ImagePlan SamplePlan(std::int32_t size) {
+  ImagePlan plan;
+  plan.size = size;
   std::mt19937 random(20240611);
-  for (rom::TilePixels& tile : spec.tiles) {
+  for (rom::TilePixels& tile : plan.tiles) {
     for (std::uint8_t& pixel : tile) pixel = static_cast<std::uint8_t>(random() % 8);
   }
-  for (std::size_t i = 0; i < spec.paletteWords.size(); ++i) {
-    spec.paletteWords[i] = static_cast<std::uint16_t>(0x7FFF - 0x0361 * i);
+  for (std::size_t i = 0; i < plan.paletteWords.size(); ++i) {
+    plan.paletteWords[i] = static_cast<std::uint16_t>(0x7FFF - 0x0361 * i);
   }
   for (std::size_t i = 0; i < rom::kMapEntries; ++i) {
-    spec.mapLow[i] = static_cast<std::uint8_t>(i % 96 < 48 ? i / 6 : i * 37);
-    spec.mapHigh[i] = SampleHigh(i);
+    plan.mapLow[i] = static_cast<std::uint8_t>(i % 96 < 48 ? i / 6 : i * 37);
+    plan.mapHigh[i] = SampleHigh(i);
   }
   for (std::size_t i = 0; i < rom::kBlockEntries; ++i) {
-    spec.blockLow[i] = static_cast<std::uint8_t>(i * 5 + i / 256);
-    spec.blockHigh[i] = SampleHigh(i + 3);
+    plan.blockLow[i] = static_cast<std::uint8_t>(i * 5 + i / 256);
+    plan.blockHigh[i] = SampleHigh(i + 3);
   }
-  return spec;
+  return plan;
 }
 
 }  // namespace testsupport
