@@ -3,6 +3,7 @@
 // mirrors them for the other sides. Verges meet the tile border two pixels
 // deep so that road pieces join.
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 
 #include "testsupport/demoart.h"
@@ -20,7 +21,6 @@ constexpr std::uint8_t kGreen = 5;
 constexpr std::uint8_t kDeepGreen = 6;
 
 constexpr int kVerge = 2;
-constexpr double kPi = 3.14159265358979323846;
 
 rom::TilePixels Sand(std::uint32_t variant) {
   const std::uint32_t seed = SeedOf(Art::Sand, variant);
@@ -73,7 +73,7 @@ Tile PathEdgeTop(std::uint32_t variant) {
   const double swing = static_cast<double>(variant % 3) - 1.0;
   const auto edge = [=](int x) {
     if (x < 0 || x > 7) return kVerge;
-    return kVerge + static_cast<int>(std::lround(0.8 * swing * std::sin(kPi * x / 7.0)));
+    return kVerge + static_cast<int>(std::lround(0.8 * swing * std::sin(std::numbers::pi * x / 7.0)));
   };
   return Roadside([=](int x, int y) { return y < edge(x); }, SeedOf(Art::PathEdgeTop, variant));
 }

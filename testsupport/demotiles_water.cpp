@@ -4,6 +4,7 @@
 // meets the tile's border the sand line sits at three pixels, so pieces
 // join whatever their neighbours are.
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 
 #include "testsupport/demoart.h"
@@ -21,7 +22,6 @@ constexpr std::uint8_t kWetSand = 6;
 constexpr std::uint8_t kShoreGrass = 7;
 
 constexpr int kShoreLine = 3;
-constexpr double kPi = 3.14159265358979323846;
 
 int Wrap(int value) { return (value % 8 + 8) % 8; }
 
@@ -103,7 +103,7 @@ Tile ShoreTop(std::uint32_t variant) {
   const double ripple = variant % 4 < 2 ? 0.0 : 0.6;
   const auto line = [=](int x) {
     if (x < 0 || x > 7) return kShoreLine;
-    const double phase = kPi * x / 7.0;
+    const double phase = std::numbers::pi * x / 7.0;
     return kShoreLine + static_cast<int>(std::lround(swing * std::sin(phase) + ripple * std::sin(3 * phase)));
   };
   return Shore([=](int x, int y) { return y < line(x); }, SeedOf(Art::ShoreTop, variant));
