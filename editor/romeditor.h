@@ -6,7 +6,10 @@
 #include <QMainWindow>
 #include <vector>
 
-#include "rom/romload.h"
+#include "rom/bytes.h"
+#include "rom/canvas.h"
+#include "rom/layout.h"
+#include "rom/load.h"
 #include "ui/romdialogs.h"
 
 class QAction;

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "fuzz/fuzzinput.h"
-#include "rom/romimage.h"
-#include "rom/vantogfx.h"
+#include "rom/address.h"
+#include "rom/bytes.h"
+#include "rom/gfxdecompress.h"
+#include "rom/pointerfields.h"
+#include "rom/tiles.h"
 
 namespace {
 
@@ -33,20 +36,13 @@ void DecompressIntoQuarter(std::span<const std::uint8_t> stream, std::int64_t of
                            [](std::uint8_t b) { return b == kUntouched; }));
 }
 
-void PointFile(rom::Bytes& image, unsigned file, std::int64_t at) {
-  const std::uint32_t address = rom::SnesAddress(at);
-  image[rom::kGraphicsLowTable + file] = static_cast<std::uint8_t>(address);
-  image[rom::kGraphicsHighTable + file] = static_cast<std::uint8_t>(address >> 8);
-  image[rom::kGraphicsBankTable + file] = static_cast<std::uint8_t>(address >> 16);
-}
-
 // The stream bytes behind the pointer tables, each file at its own start
 // (a start at the very end gives an empty stream).
 rom::Bytes ImageAround(std::span<const std::uint8_t> stream, const std::array<std::uint16_t, 4>& starts) {
   rom::Bytes image(kTablesEnd, 0);
   image.insert(image.end(), stream.begin(), stream.end());
   for (std::size_t q = 0; q < starts.size(); ++q) {
-    PointFile(image, rom::kOverworldGraphicsFiles[q],
+    rom::WriteGraphicsFileOffset(image, rom::kOverworldGraphicsFiles[q],
               static_cast<std::int64_t>(kTablesEnd + starts[q] % (stream.size() + 1)));
   }
   return image;

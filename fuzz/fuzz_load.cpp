@@ -9,7 +9,10 @@
 
 #include "fuzz/fuzzcases.h"
 #include "fuzz/fuzzinput.h"
-#include "rom/romload.h"
+#include "rom/bytes.h"
+#include "rom/layout.h"
+#include "rom/load.h"
+#include "rom/tiles.h"
 
 namespace {
 

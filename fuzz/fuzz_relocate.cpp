@@ -16,7 +16,14 @@
 
 #include "fuzz/fuzzcases.h"
 #include "fuzz/fuzzinput.h"
-#include "rom/romload.h"
+#include "rom/address.h"
+#include "rom/bytes.h"
+#include "rom/freespace.h"
+#include "rom/layout.h"
+#include "rom/load.h"
+#include "rom/pointerfields.h"
+#include "rom/relocate.h"
+#include "rom/tilemaprle.h"
 
 namespace {
 

@@ -4,7 +4,15 @@
 #include <array>
 #include <map>
 
-#include "rom/romload.h"
+#include "rom/address.h"
+#include "rom/bytes.h"
+#include "rom/freespace.h"
+#include "rom/gfxdecompress.h"
+#include "rom/layout.h"
+#include "rom/load.h"
+#include "rom/palette.h"
+#include "rom/pointerfields.h"
+#include "rom/tilemaprle.h"
 #include "testsupport/imagebuilder.h"
 
 namespace fuzz {
@@ -63,8 +71,8 @@ testsupport::ImagePlan PlanOf(std::uint8_t variant) {
   switch (variant) {
     case 1: {
       testsupport::ImagePlan plan = testsupport::DemoPlan();
-      plan.mapAt = testsupport::BankStart(17);
-      plan.blockAt = testsupport::BankStart(18);
+      plan.mapAt = rom::BankStart(17);
+      plan.blockAt = rom::BankStart(18);
       return plan;
     }
     case 2: return HardCasesPlan();

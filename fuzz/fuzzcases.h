@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzzinput.h"
-#include "rom/romimage.h"
+#include "rom/bytes.h"
 
 namespace fuzz {
 

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "fuzz/fuzzcases.h"
-#include "rom/romload.h"
+#include "rom/bytes.h"
+#include "rom/layout.h"
+#include "rom/pointerfields.h"
 #include "rom/tilemaprle.h"
 #include "testsupport/imagebuilder.h"
 

@@ -5,7 +5,8 @@
 
 #include <QWidget>
 
-#include "rom/vantogfx.h"
+#include "rom/canvas.h"
+#include "rom/tileentry.h"
 
 class QCheckBox;
 class QCloseEvent;

@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "rom/romimage.h"
-#include "rom/vantogfx.h"
+#include "rom/bytes.h"
+#include "rom/tileentry.h"
+#include "rom/tiles.h"
 
 namespace testsupport::demo {
 

@@ -5,7 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "rom/romload.h"
+#include "rom/layout.h"
+#include "rom/tileentry.h"
 #include "testsupport/demoart.h"
 #include "testsupport/imagebuilder.h"
 

@@ -10,7 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "rom/romload.h"
+#include "rom/address.h"
+#include "rom/bytes.h"
+#include "rom/freespace.h"
+#include "rom/gfxdecompress.h"
+#include "rom/layout.h"
+#include "rom/palette.h"
+#include "rom/pointerfields.h"
 #include "rom/tilemaprle.h"
 #include "testsupport/imagebuilder.h"
 
@@ -101,17 +107,10 @@ void Put(rom::Bytes& image, std::int64_t at, const rom::Bytes& bytes) {
   std::copy(bytes.begin(), bytes.end(), image.begin() + at);
 }
 
-void PointGraphicsFile(rom::Bytes& image, unsigned fileNumber, std::int64_t at) {
-  const std::uint32_t address = rom::SnesAddress(at);
-  image[rom::kGraphicsLowTable + fileNumber] = static_cast<std::uint8_t>(address & 0xFF);
-  image[rom::kGraphicsHighTable + fileNumber] = static_cast<std::uint8_t>(address >> 8 & 0xFF);
-  image[rom::kGraphicsBankTable + fileNumber] = static_cast<std::uint8_t>(address >> 16 & 0xFF);
-}
-
 void PutGraphics(rom::Bytes& image, std::int64_t at, const std::array<rom::Bytes, 4>& files) {
   for (std::size_t quarter = 0; quarter < files.size(); ++quarter) {
     Put(image, at, files[quarter]);
-    PointGraphicsFile(image, rom::kOverworldGraphicsFiles[quarter], at);
+    rom::WriteGraphicsFileOffset(image, rom::kOverworldGraphicsFiles[quarter], at);
     at += static_cast<std::int64_t>(files[quarter].size());
   }
 }

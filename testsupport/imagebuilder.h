@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "rom/romimage.h"
-#include "rom/vantogfx.h"
+#include "rom/address.h"
+#include "rom/bytes.h"
+#include "rom/freespace.h"
+#include "rom/tiles.h"
 
 namespace testsupport {
 
@@ -22,11 +24,6 @@ rom::Bytes CompressGraphics(std::span<const std::uint8_t> plain);
 
 // The 24-byte 3-bit planar form of a tile (the inverse of DecodeTile3bpp).
 std::array<std::uint8_t, 24> EncodeTile3bpp(const rom::TilePixels& tile);
-
-// File offset of the first byte of bank k.
-constexpr std::int64_t BankStart(std::int64_t bank) {
-  return rom::kHeaderSize + bank * std::int64_t{rom::kBankSize};
-}
 
 // Everything an image holds that the editors read.
 struct ImagePlan {
@@ -43,9 +40,9 @@ struct ImagePlan {
   // Where the data goes (file offsets); all below kFreeSpaceStart by
   // default, like the game's own data, so the free space starts empty.
   // Each starts a bank, so every piece fits in its bank whatever it holds.
-  std::int64_t graphicsAt = BankStart(6);
-  std::int64_t mapAt = BankStart(10);    // low stream, then the high stream
-  std::int64_t blockAt = BankStart(11);  // raw low table, then the high stream
+  std::int64_t graphicsAt = rom::BankStart(6);
+  std::int64_t mapAt = rom::BankStart(10);    // low stream, then the high stream
+  std::int64_t blockAt = rom::BankStart(11);  // raw low table, then the high stream
   // Bytes filling the rest of the image below kFreeSpaceStart, so that
   // only the image's own free space is zero.
   std::uint8_t filler = 0xEA;

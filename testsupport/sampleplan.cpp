@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <random>
 
-#include "rom/romload.h"
+#include "rom/layout.h"
+#include "rom/tiles.h"
 #include "testsupport/imagebuilder.h"
 
 namespace testsupport {

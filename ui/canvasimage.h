@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QRect>
 
-#include "rom/vantogfx.h"
+#include "rom/canvas.h"
 
 class QPainter;
 

@@ -1,5 +1,7 @@
 #include "ui/romfile.h"
 
+#include "rom/relocate.h"
+
 #include <QFile>
 
 #include <string>

@@ -7,7 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "rom/romload.h"
+#include "rom/bytes.h"
+#include "rom/layout.h"
+#include "rom/load.h"
 #include "ui/romdialogs.h"
 
 class QWidget;

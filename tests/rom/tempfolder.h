@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "rom/romimage.h"
+#include "rom/bytes.h"
 
 namespace romtest {
 

@@ -18,7 +18,17 @@
 #include <thread>
 #include <vector>
 
-#include "rom/romload.h"
+#include "rom/address.h"
+#include "rom/bytes.h"
+#include "rom/canvas.h"
+#include "rom/freespace.h"
+#include "rom/imagefile.h"
+#include "rom/layout.h"
+#include "rom/load.h"
+#include "rom/pointerfields.h"
+#include "rom/relocate.h"
+#include "rom/tilemaprle.h"
+#include "rom/tiles.h"
 #include "tempfolder.h"
 #include "testsupport/imagebuilder.h"
 
@@ -64,9 +74,9 @@ class TimeBound {
 const testsupport::ImagePlan& Plan() {
   static const testsupport::ImagePlan plan = [] {
     testsupport::ImagePlan s = testsupport::SamplePlan(kSize1M);
-    s.graphicsAt = testsupport::BankStart(6);
-    s.mapAt = testsupport::BankStart(10);
-    s.blockAt = testsupport::BankStart(11);
+    s.graphicsAt = rom::BankStart(6);
+    s.mapAt = rom::BankStart(10);
+    s.blockAt = rom::BankStart(11);
     return s;
   }();
   return plan;
@@ -105,10 +115,7 @@ Bytes Poked(std::int64_t at, std::uint8_t value) {
 // Graphics file 30 (the last quarter) pointed at `at`, with `tail` written there.
 Bytes LastFileAt(std::int64_t at, const Bytes& tail = {}) {
   Bytes image = Sound();
-  const std::uint32_t address = SnesAddress(at);
-  image[kGraphicsLowTable + 30] = static_cast<std::uint8_t>(address);
-  image[kGraphicsHighTable + 30] = static_cast<std::uint8_t>(address >> 8);
-  image[kGraphicsBankTable + 30] = static_cast<std::uint8_t>(address >> 16);
+  WriteGraphicsFileOffset(image, 30, at);
   std::copy(tail.begin(), tail.end(), image.begin() + at);
   return image;
 }
@@ -292,7 +299,7 @@ void PrintTo(const Replacement& replacement, std::ostream* out) { *out << replac
 std::vector<Replacement> Replacements() {
   testsupport::ImagePlan longer = Plan();
   for (std::size_t i = 0; i < kMapEntries; ++i) longer.mapLow[i] = static_cast<std::uint8_t>(i * 13 + i / 50);
-  longer.mapAt = testsupport::BankStart(12);
+  longer.mapAt = rom::BankStart(12);
 
   // Uniform planes give the shortest streams, and the change table then
   // follows them directly, where a longer erase would reach it.

@@ -11,7 +11,19 @@
 #include <utility>
 #include <vector>
 
-#include "rom/romload.h"
+#include "rom/address.h"
+#include "rom/bytes.h"
+#include "rom/canvas.h"
+#include "rom/freespace.h"
+#include "rom/imagefile.h"
+#include "rom/layout.h"
+#include "rom/load.h"
+#include "rom/palette.h"
+#include "rom/pointerfields.h"
+#include "rom/relocate.h"
+#include "rom/tileentry.h"
+#include "rom/tilemaprle.h"
+#include "rom/tiles.h"
 #include "tempfolder.h"
 #include "testsupport/imagebuilder.h"
 

@@ -13,7 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "rom/romload.h"
+#include "rom/address.h"
+#include "rom/bytes.h"
+#include "rom/freespace.h"
+#include "rom/gfxdecompress.h"
+#include "rom/palette.h"
+#include "rom/pointerfields.h"
+#include "rom/tiles.h"
 #include "rom/tilemaprle.h"
 
 namespace testsupport {
@@ -280,7 +286,7 @@ TEST(BuildImage, RefusesPiecesThatCollideOrDoNotFit) {
       {[](ImagePlan& s) { s.graphicsAt = rom::kGraphicsBankTable + 40; },
        "the graphics files and the graphics pointer tables overlap"},
       {[](ImagePlan& s) { s.mapAt = 100; }, "the map's streams and the copier header overlap"},
-      {[](ImagePlan& s) { s.mapAt = BankStart(10) - 200; }, "across a bank boundary: the map's streams"},
+      {[](ImagePlan& s) { s.mapAt = rom::BankStart(10) - 200; }, "across a bank boundary: the map's streams"},
       {[](ImagePlan& s) { s.blockAt = s.size - 3000; }, "outside the image: the change table"},
       {[](ImagePlan& s) { s.graphicsAt = -1; }, "outside the image: the graphics files"},
       {[](ImagePlan& s) { s.size = 150000; }, "outside the image: the pointer fields"},
@@ -301,7 +307,7 @@ TEST(BuildImage, RefusesPiecesThatCollideOrDoNotFit) {
 
 TEST(BuildImage, AcceptsPiecesThatJustTouch) {
   ImagePlan plan = SamplePlan(rom::kSize1M);
-  plan.mapAt = BankStart(10);
+  plan.mapAt = rom::BankStart(10);
   plan.blockAt = plan.mapAt + static_cast<std::int64_t>(rom::EncodeRleStream(plan.mapLow).size() +
                                                        rom::EncodeRleStream(plan.mapHigh).size());
   const rom::Bytes image = BuildImage(plan);

@@ -19,7 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "rom/romload.h"
+#include "rom/bytes.h"
+#include "rom/freespace.h"
+#include "rom/layout.h"
+#include "rom/relocate.h"
 #include "tempfolder.h"
 #include "testsupport/imagebuilder.h"
 

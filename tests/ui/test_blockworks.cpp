@@ -24,7 +24,15 @@
 
 #include "blockworks/cd2frm.h"
 #include "picker/addfrm.h"
-#include "rom/romload.h"
+#include "rom/bytes.h"
+#include "rom/canvas.h"
+#include "rom/freespace.h"
+#include "rom/layout.h"
+#include "rom/load.h"
+#include "rom/pointerfields.h"
+#include "rom/tileentry.h"
+#include "rom/tilemaprle.h"
+#include "rom/tiles.h"
 #include "testsupport/imagebuilder.h"
 #include "ui/paintbox.h"
 

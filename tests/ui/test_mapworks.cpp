@@ -14,7 +14,12 @@
 
 #include "mapworks/ovrfrm.h"
 #include "picker/addfrm.h"
-#include "rom/romload.h"
+#include "rom/bytes.h"
+#include "rom/canvas.h"
+#include "rom/freespace.h"
+#include "rom/pointerfields.h"
+#include "rom/tilemaprle.h"
+#include "rom/tiles.h"
 #include "testsupport/imagebuilder.h"
 #include "ui/paintbox.h"
 

@@ -20,7 +20,10 @@
 #include <vector>
 
 #include "picker/addfrm.h"
-#include "rom/vantogfx.h"
+#include "rom/canvas.h"
+#include "rom/palette.h"
+#include "rom/tileentry.h"
+#include "rom/tiles.h"
 #include "ui/paintbox.h"
 
 namespace {

@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "mapworks/ovrfrm.h"
-#include "rom/romload.h"
+#include "rom/bytes.h"
+#include "rom/canvas.h"
+#include "rom/freespace.h"
+#include "rom/pointerfields.h"
 #include "testsupport/imagebuilder.h"
 
 namespace {

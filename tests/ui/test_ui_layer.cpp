@@ -19,7 +19,9 @@
 #include <tuple>
 #include <vector>
 
-#include "rom/romload.h"
+#include "rom/bytes.h"
+#include "rom/canvas.h"
+#include "rom/layout.h"
 #include "testsupport/imagebuilder.h"
 #include "ui/canvasimage.h"
 #include "ui/lenientint.h"

@@ -1,4 +1,8 @@
-#include "rom/romimage.h"
+#include "rom/address.h"
+#include "rom/bytes.h"
+#include "rom/freespace.h"
+#include "rom/imagefile.h"
+#include "rom/pointerfields.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

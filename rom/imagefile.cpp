@@ -1,11 +1,11 @@
-#include "rom/romimage.h"
+#include "rom/imagefile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -13,28 +13,6 @@
 namespace rom {
 
 namespace {
-
-constexpr std::int64_t kBankStartAddress = 0x8000;
-
-std::int64_t BankStart(std::int64_t bank) { return kHeaderSize + bank * kBankSize; }
-
-bool FieldsInside(ByteView image, PointerField field) {
-  const auto size = static_cast<std::int64_t>(image.size());
-  return field.bankAt >= 0 && field.addressAt >= 0 && field.bankAt < size &&
-         field.addressAt + 1 < size;
-}
-
-// Byte i is true when an occupied extent covers image byte i.
-std::vector<bool> OccupiedMask(std::size_t size, std::span<const Extent> occupied) {
-  std::vector<bool> mask(size, false);
-  const auto limit = static_cast<std::int64_t>(size);
-  for (const Extent& extent : occupied) {
-    const std::int64_t from = std::max<std::int64_t>(extent.offset, 0);
-    const std::int64_t to = std::min(extent.end(), limit);
-    for (std::int64_t i = from; i < to; ++i) mask[static_cast<std::size_t>(i)] = true;
-  }
-  return mask;
-}
 
 [[noreturn]] void ThrowCannotOpen(const std::string& path) {
   throw RomError("Cannot open file " + path);
@@ -169,79 +147,6 @@ void SyncFolder(const std::string& folder) {
 }
 
 }  // namespace
-
-std::int64_t RomOffset(std::uint32_t address) {
-  const std::int64_t bank = address >> 16;
-  const std::int64_t inBank = address & 0xFFFF;
-  return BankStart(bank) + inBank - kBankStartAddress;
-}
-
-std::uint32_t SnesAddress(std::int64_t fileOffset) {
-  const std::int64_t bank = BankOf(fileOffset);
-  const std::int64_t inBank = fileOffset - BankStart(bank) + kBankStartAddress;
-  return static_cast<std::uint32_t>(bank * 65536 + inBank);
-}
-
-// Division truncates, so an offset inside the header still has an address
-// ($00:7E00 to $00:7FFF) that RomOffset turns back into it.
-std::int64_t BankOf(std::int64_t fileOffset) { return (fileOffset - kHeaderSize) / kBankSize; }
-
-std::int64_t ReadPointer(ByteView image, PointerField field, const std::string& what) {
-  if (!FieldsInside(image, field)) {
-    throw RomError("the image is too short to hold the pointer to " + what);
-  }
-  const auto at = [&](std::int32_t offset) -> std::uint32_t {
-    return image[static_cast<std::size_t>(offset)];
-  };
-  const std::uint32_t address = at(field.bankAt) << 16 | at(field.addressAt + 1) << 8 | at(field.addressAt);
-  return RomOffset(address);
-}
-
-void WritePointer(Bytes& image, PointerField field, std::int64_t fileOffset) {
-  if (!FieldsInside(image, field)) {
-    throw RomError("the image is too short to hold a pointer field at " + std::to_string(field.addressAt));
-  }
-  const std::uint32_t address = SnesAddress(fileOffset);
-  image[static_cast<std::size_t>(field.bankAt)] = static_cast<std::uint8_t>(address >> 16);
-  image[static_cast<std::size_t>(field.addressAt)] = static_cast<std::uint8_t>(address);
-  image[static_cast<std::size_t>(field.addressAt + 1)] = static_cast<std::uint8_t>(address >> 8);
-}
-
-std::int64_t FindFreeSpace(ByteView image, std::size_t length, std::span<const Extent> occupied) {
-  const std::vector<bool> busy = OccupiedMask(image.size(), occupied);
-  const auto size = static_cast<std::int64_t>(image.size());
-  std::size_t run = 0;
-  std::int64_t runStart = 0;
-  std::int64_t position = kFreeSpaceStart;
-  while (position < size) {
-    const std::int64_t here = position++;
-    const auto index = static_cast<std::size_t>(here);
-    if (image[index] != 0 || busy[index]) {
-      run = 0;
-      continue;
-    }
-    if (run == 0) runStart = here;
-    if (++run < length) continue;
-    if (BankOf(runStart) == BankOf(here)) return runStart;
-    // The run crosses into the next bank: the zeros at that bank's start
-    // may still hold a whole run, so they are counted again.
-    run = 0;
-    position = BankStart(BankOf(here));
-  }
-  return 0;
-}
-
-bool ExpandRom(Bytes& image) {
-  std::size_t grown = 0;
-  switch (image.size()) {
-    case kSize512K: grown = kSize1M; break;
-    case kSize1M: grown = kSize2M; break;
-    case kSize2M: grown = kSize3M; break;
-    default: return false;
-  }
-  image.resize(grown, 0);
-  return true;
-}
 
 Bytes ReadImageFile(const std::string& path) { return ReadExisting(path, O_RDONLY); }
 

@@ -1,4 +1,12 @@
-#include "rom/romload.h"
+#include "rom/address.h"
+#include "rom/bytes.h"
+#include "rom/freespace.h"
+#include "rom/imagefile.h"
+#include "rom/layout.h"
+#include "rom/load.h"
+#include "rom/pointerfields.h"
+#include "rom/relocate.h"
+#include "rom/tilemaprle.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,8 +25,8 @@ using ::testing::HasSubstr;
 // Where the small test images keep the editors' tables: at the start of
 // banks $09 and $0A, below the free space like the game's own data, so
 // that the map's two streams share their bank.
-constexpr std::int64_t kMapAt = kHeaderSize + 9 * kBankSize;
-constexpr std::int64_t kBlockAt = kHeaderSize + 10 * kBankSize;
+constexpr std::int64_t kMapAt = BankStart(9);
+constexpr std::int64_t kBlockAt = BankStart(10);
 constexpr std::int64_t kFree = kFreeSpaceStart;
 
 struct Planes {

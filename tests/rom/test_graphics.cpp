@@ -4,8 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "rom/romimage.h"
-#include "rom/vantogfx.h"
+#include "rom/address.h"
+#include "rom/bytes.h"
+#include "rom/canvas.h"
+#include "rom/gfxdecompress.h"
+#include "rom/palette.h"
+#include "rom/pointerfields.h"
+#include "rom/tileentry.h"
+#include "rom/tiles.h"
 
 namespace {
 
@@ -153,13 +159,10 @@ TEST(Tiles, DecodeTile3bppPlanes) {
 // then a marker tile, so tile origins are visible.
 TEST(Tiles, GraphicsSetTakesOneFilePerQuarter) {
   Bytes image(70000, 0);
-  std::int64_t at = 512 + 32768;
+  std::int64_t at = rom::BankStart(1);
   const std::array<unsigned, 4> files = rom::kOverworldGraphicsFiles;
   for (std::size_t q = 0; q < 4; ++q) {
-    const std::uint32_t address = rom::SnesAddress(at);
-    image[rom::kGraphicsLowTable + files[q]] = static_cast<std::uint8_t>(address);
-    image[rom::kGraphicsHighTable + files[q]] = static_cast<std::uint8_t>(address >> 8);
-    image[rom::kGraphicsBankTable + files[q]] = static_cast<std::uint8_t>(address >> 16);
+    rom::WriteGraphicsFileOffset(image, files[q], at);
     // Tile 72 of each file gets colour q + 1 at its first pixel: skip 72
     // tiles (1728 zero bytes as fills of 1024 and 704), write the tile.
     Bytes stream = {0xE7, 0xFF, 0x00, 0xE6, 0xBF, 0x00};

@@ -1,0 +1,55 @@
+// Pixel canvases and drawing tilemap entries into them with the loaded
+// graphics set.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "rom/palette.h"
+#include "rom/tileentry.h"
+#include "rom/tiles.h"
+
+namespace rom {
+
+// What every view draws from: rebuilt whole at every load.
+struct GraphicsSet {
+  TileSheet sheet;
+  PaletteTable palettes{};
+};
+
+// A 32-bit top-down pixel buffer; pixel (x, y) is the word 0x00RRGGBB at
+// index y * width + x, ready to be shown without conversion.
+class PixelCanvas {
+ public:
+  PixelCanvas(int width, int height);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  std::uint32_t* Bits() { return pixels_.data(); }
+  const std::uint32_t* Bits() const { return pixels_.data(); }
+  std::uint32_t Pixel(int x, int y) const { return pixels_[Index(x, y)]; }
+  void SetPixel(int x, int y, std::uint32_t rgb) { pixels_[Index(x, y)] = rgb; }
+  void Fill(std::uint32_t rgb);
+
+ private:
+  std::size_t Index(int x, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+  }
+  int width_;
+  int height_;
+  std::vector<std::uint32_t> pixels_;
+};
+
+// Tiles 512 and above have no pixels: they show this two-colour checker
+// pattern, whatever their palette and mirrors.
+constexpr std::uint32_t kMissingTileInk = 0xFF00FF;
+constexpr std::uint32_t kMissingTilePaper = 0x000000;
+
+// Draws an entry as the 8 x 8 block whose top-left pixel is
+// (8 * column, 8 * row), mirrored horizontally first, then vertically.
+// Pixels outside the canvas are not drawn.
+void DrawTileEntry(PixelCanvas& canvas, int column, int row, const TileEntry& entry,
+                   const GraphicsSet& graphics);
+
+}  // namespace rom

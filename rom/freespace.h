@@ -1,0 +1,32 @@
+// Free space in an image and its growth: a run of zero bytes that lies in
+// one bank, beyond the first 512 KiB, found by the save before it writes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "rom/bytes.h"
+
+namespace rom {
+
+// Nothing before the end of the first 512 KiB ($10:8000) is ever free space.
+constexpr std::int32_t kFreeSpaceStart = 524800;
+
+// Image sizes, copier header included. Only the first three grow.
+constexpr std::int32_t kSize512K = 524800;
+constexpr std::int32_t kSize1M = 1049088;
+constexpr std::int32_t kSize2M = 2097664;
+constexpr std::int32_t kSize3M = 3146240;
+
+// First file offset of a run of `length` zero bytes that lies in one bank,
+// searched from kFreeSpaceStart, or 0 when there is none. Bytes inside an
+// `occupied` extent count as non-zero (live data of another table).
+std::int64_t FindFreeSpace(ByteView image, std::size_t length,
+                           std::span<const Extent> occupied = {});
+
+// Grows a 512 KiB, 1 MiB or 2 MiB image by one step with zero bytes; any
+// other size is left alone. Returns whether the image grew.
+bool ExpandRom(Bytes& image);
+
+}  // namespace rom

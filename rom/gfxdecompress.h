@@ -1,0 +1,31 @@
+// The game's graphics compression format, and the overworld graphics set
+// built from four of its compressed graphics files.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "rom/tiles.h"
+
+namespace rom {
+
+// The overworld set: files 28, 29, 8 and 30 give tiles 0-127, 128-255,
+// 256-383 and 384-511.
+constexpr std::array<unsigned, 4> kOverworldGraphicsFiles{28, 29, 8, 30};
+constexpr std::size_t kGraphicsQuarterSize = 3072;  // 128 tiles of 24 bytes
+constexpr std::size_t kGraphicsScratchSize = 4 * kGraphicsQuarterSize;
+
+// Decompresses the stream at `fileOffset` into `output`, whose first byte is
+// the base of copy offsets. Output past the end of `output` is dropped, copy
+// sources outside it read as 0, and the end of the image ends the stream as
+// the end marker would. Returns the sum of all announced chunk lengths.
+std::uint32_t DecompressGraphics(std::span<const std::uint8_t> image, std::int64_t fileOffset,
+                                 std::span<std::uint8_t> output);
+
+// Builds the 512-tile sheet from four graphics files, one per 3072-byte
+// quarter of a zeroed scratch buffer (a file may run on into the next one).
+TileSheet LoadGraphicsSet(std::span<const std::uint8_t> image, const std::array<unsigned, 4>& files);
+
+}  // namespace rom
