@@ -1,15 +1,15 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "mapworks/ovrfrm.h"
+#include "mapworks/mapwindow.h"
 
 // mapworks [IMAGE]: the image, when given, is loaded at start as if it had
 // been chosen in the open dialog.
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  mapworks::TForm1 form1;
-  form1.show();
+  mapworks::MapWindow window;
+  window.show();
   const QStringList arguments = QApplication::arguments();
-  if (arguments.size() > 1) form1.LoadRomFile(arguments.at(1));
+  if (arguments.size() > 1) window.loadRomFile(arguments.at(1));
   return QApplication::exec();
 }
