@@ -48,6 +48,7 @@ class EditorWindow : public QMainWindow {
 
   TilePicker* picker() const { return picker_; }
   TableDocument& document() { return document_; }
+  const TableDocument& document() const { return document_; }
   const rom::GraphicsSet& graphics() const { return graphics_; }
   bool romLoaded() const { return document_.isLoaded(); }
   // The image last loaded or saved; empty before a load.
