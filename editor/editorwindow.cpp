@@ -8,6 +8,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include <utility>
+
 #include "editor/gridview.h"
 #include "picker/tilepicker.h"
 #include "rom/entrytable.h"
@@ -65,9 +67,10 @@ bool EditorWindow::loadRomFile(const QString& path) {
   if (!maySaveOrDiscard()) return false;
   auto opened = ui::LoadRomFile(this, dialogs, layout_, path);
   if (!opened) return false;
-  graphics_ = opened->rom.graphics;
+  rom::EntryTable table = rom::EntryTable::FromLoaded(opened->rom.tables);
+  graphics_ = std::move(opened->rom.graphics);
   imagePath_ = opened->path;
-  document_.replaceTable(rom::EntryTable::FromLoaded(opened->rom.tables));
+  document_.replaceTable(std::move(table));
   saveAction->setEnabled(true);
   saveRomAction->setEnabled(true);
   statusBar()->clearMessage();

@@ -28,12 +28,8 @@
 namespace {
 
 using windowtest::Click;
+using windowtest::SampleImage;
 using windowtest::Drag;
-
-const rom::Bytes& SampleImage() {
-  static const rom::Bytes image = testsupport::BuildImage(testsupport::SamplePlan());
-  return image;
-}
 
 // The two windows the editors configure.
 struct Shape {

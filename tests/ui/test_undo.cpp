@@ -41,7 +41,7 @@ class UndoTest : public ::testing::Test {
   static QString Plain(const QAction* action) { return action->text().remove('&'); }
 
   windowtest::ImageFolder folder;
-  QString image = folder.Write("image.smc", testsupport::BuildImage(testsupport::SamplePlan()));
+  QString image = folder.Write("image.smc", windowtest::SampleImage());
   windowtest::FakeDialogs dialogs;
   mapworks::MapWindow window;
 };
@@ -136,7 +136,7 @@ TEST(BlockUndo, UndoAndRedoShowTheBlockTheyChange) {
   windowtest::FakeDialogs dialogs;
   blockworks::BlockWindow window;
   dialogs.InstallIn(window);
-  ASSERT_TRUE(window.loadRomFile(folder.Write("image.smc", testsupport::BuildImage(testsupport::SamplePlan()))));
+  ASSERT_TRUE(window.loadRomFile(folder.Write("image.smc", windowtest::SampleImage())));
   const rom::EntryTable loaded = window.document().table();
   window.picker()->selectedTile = 300;
   for (int i = 0; i < 4; ++i) QTest::keyClick(&window, Qt::Key_PageDown);

@@ -30,11 +30,7 @@ namespace {
 
 using ui::UnsavedChoice;
 using windowtest::Click;
-
-const rom::Bytes& SampleImage() {
-  static const rom::Bytes image = testsupport::BuildImage(testsupport::SamplePlan());
-  return image;
-}
+using windowtest::SampleImage;
 
 // What an image holds for the map editor.
 rom::EntryTable MapTableIn(const QString& path) {

@@ -33,6 +33,12 @@ inline rom::Bytes ReadBytes(const QString& path) {
   return rom::Bytes(data.begin(), data.end());
 }
 
+// The builder's sample image, built once.
+inline const rom::Bytes& SampleImage() {
+  static const rom::Bytes image = testsupport::BuildImage(testsupport::SamplePlan());
+  return image;
+}
+
 // Images in a folder of their own that lives as long as the test.
 class ImageFolder {
  public:
