@@ -227,7 +227,6 @@ TEST_F(UnsavedWork, MenusOfferTheirItemsWithTheirKeys) {
 
 TEST_F(UnsavedWork, TheKeysReachTheirItems) {
   LoadAndEdit();
-  QApplication::setActiveWindow(&window);
   struct Press {
     const char* keys;
     const char* undoText;  // what the Edit menu offers afterwards
@@ -235,10 +234,15 @@ TEST_F(UnsavedWork, TheKeysReachTheirItems) {
   const Press presses[] = {
       {"Ctrl+Z", "&Undo"}, {"Ctrl+Shift+Z", "&Undo Place Tile 40"}, {"Ctrl+Z", "&Undo"}, {"Ctrl+Y", "&Undo Place Tile 40"},
   };
-  for (const Press& press : presses) {
-    QTest::keySequence(&window, QKeySequence(press.keys));
-    EXPECT_EQ(window.undoAction->text(), press.undoText) << press.keys;
+  // From the main window and from the picker alike.
+  for (QWidget* target : {static_cast<QWidget*>(&window), static_cast<QWidget*>(window.picker())}) {
+    QApplication::setActiveWindow(target);
+    for (const Press& press : presses) {
+      QTest::keySequence(target, QKeySequence(press.keys));
+      EXPECT_EQ(window.undoAction->text(), press.undoText) << press.keys;
+    }
   }
+  QApplication::setActiveWindow(&window);
   QTest::keySequence(&window, QKeySequence("Ctrl+S"));
   EXPECT_TRUE(MapTableIn(first) == edited);
   EXPECT_EQ(dialogs.saveQuestions, 0);
