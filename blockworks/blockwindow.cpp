@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -13,18 +14,20 @@ namespace blockworks {
 
 namespace {
 
-// The area below the menu bar.
+// The area below the menu bar at 1x, status line included.
 constexpr int kClientWidth = 312;
 constexpr int kClientHeight = 194;
-constexpr int kBlockViewSize = 48;
+constexpr int kBlockViewSize = 48;  // at 1x: the block is its top-left 16 x 16
+constexpr int kBlockPixels = 16;
 constexpr std::size_t kBlockStep = 4;
-constexpr int kCaptionLeft = 56;
-constexpr int kNumberLeft = 128;
+constexpr int kCaptionGap = 8;  // from the block view to the captions
+constexpr int kNumberOffset = 80;  // from the block view to the numbers
 constexpr int kSecondLine = 16;
 
-QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y) {
+const char* const kQuadrants[] = {"top left", "top right", "bottom left", "bottom right"};
+
+QLabel* MakeLabel(QWidget* parent, const QString& text) {
   auto* label = new QLabel(text, parent);
-  label->move(x, y);
   label->adjustSize();
   return label;
 }
@@ -37,51 +40,115 @@ void SetNumber(QLabel* label, std::size_t number) {
 }  // namespace
 
 BlockWindow::BlockWindow()
-    : EditorWindow(rom::BlockLayout(), QStringLiteral("Vanto Overworld Change Editor Part 2")) {
+    : EditorWindow(rom::BlockLayout(), QStringLiteral("Vanto Overworld Change Editor Part 2"),
+                   QStringLiteral("blockworks")) {
   move(388, 107);
   createControls();
-  setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
   // Nothing inside takes the keyboard, so the window itself must.
   setFocusPolicy(Qt::StrongFocus);
   setFocus();
   // Undo and redo show the block they change.
   connect(&document(), &editor::TableDocument::entriesChanged, this, &BlockWindow::showChangedBlock);
+  restoreView();
 }
 
 BlockWindow::~BlockWindow() = default;
 
-// The status line takes the bottom of the client area, below everything
-// else, so that the block and the labels keep their places.
 void BlockWindow::createControls() {
-  auto* client = new QWidget;
-  client->setFixedSize(kClientWidth, kClientHeight - statusBar()->sizeHint().height());
+  client_ = new QWidget;
+  blockView = createGridView({kFirstBlockStart, 2, 2, 2}, client_);
+  blockView->setObjectName(QStringLiteral("blockView"));
+  blockView->setFocusPolicy(Qt::NoFocus);
+  blockView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  blockView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  blockView->viewport()->installEventFilter(this);
+  majorCaption = MakeLabel(client_, "Major Number");
+  minorCaption = MakeLabel(client_, "Minor Number");
+  majorNumberLabel = MakeLabel(client_, "9");
+  minorNumberLabel = MakeLabel(client_, "0");
+  setCentralWidget(client_);
+}
 
-  blockView = createGridView({kFirstBlockStart, 2, 2, 2}, client);
-  blockView->setFixedSize(kBlockViewSize, kBlockViewSize);
+// The block view at the top-left grows with the zoom; the captions and the
+// numbers stand beside it (at 56 and 128 at 1x), the numbers further right
+// when the desktop font makes the captions wider. The status line takes
+// the bottom of the client area, below everything else.
+void BlockWindow::arrange() {
+  const int box = std::max(kBlockViewSize, kBlockPixels * viewZoom());
+  blockView->setFixedSize(box, box);
   blockView->move(0, 0);
+  const int captionsLeft = box + kCaptionGap;
+  majorCaption->move(captionsLeft, 0);
+  minorCaption->move(captionsLeft, kSecondLine);
+  const int captionsWidth = std::max(majorCaption->width(), minorCaption->width());
+  const int numbersLeft = std::max(box + kNumberOffset, captionsLeft + captionsWidth + 4);
+  majorNumberLabel->move(numbersLeft, 0);
+  minorNumberLabel->move(numbersLeft, kSecondLine);
 
-  majorCaption = PlaceLabel(client, "Major Number", kCaptionLeft, 0);
-  minorCaption = PlaceLabel(client, "Minor Number", kCaptionLeft, kSecondLine);
-  // The numbers stand at their column unless the desktop font makes the
-  // captions wider than the space left for them.
-  const int numbersLeft =
-      std::max(kNumberLeft, std::max(majorCaption->width(), minorCaption->width()) + kCaptionLeft + 4);
-  majorNumberLabel = PlaceLabel(client, "9", numbersLeft, 0);
-  minorNumberLabel = PlaceLabel(client, "0", numbersLeft, kSecondLine);
-  setCentralWidget(client);
+  const int statusHeight = statusBar()->sizeHint().height();
+  const int clientHeight = std::max(kClientHeight - statusHeight, box);
+  client_->setFixedSize(kClientWidth, clientHeight);
+  setFixedSize(kClientWidth, menuBar()->sizeHint().height() + clientHeight + statusHeight);
 }
 
 std::size_t BlockWindow::blockStart() const { return blockView->grid().origin; }
 
 void BlockWindow::tableLoaded() { showBlock(kFirstBlockStart); }
 
+void BlockWindow::applyViewZoom(int zoom, std::optional<QPoint>) {
+  blockView->setZoom(zoom);
+  arrange();
+}
+
+QString BlockWindow::placeOf(std::size_t position) const {
+  const std::size_t offset = position - kFirstBlockStart;
+  return QStringLiteral("block %1 of %2, %3")
+      .arg(offset / kBlockStep + 1)
+      .arg(kBlocks)
+      .arg(QString::fromLatin1(kQuadrants[offset % kBlockStep]));
+}
+
+void BlockWindow::stepBlocks(int steps) {
+  const auto block = static_cast<int>((blockStart() - kFirstBlockStart) / kBlockStep);
+  const int next = std::clamp(block + steps, 0, static_cast<int>(kBlocks) - 1);
+  showBlock(kFirstBlockStart + kBlockStep * static_cast<std::size_t>(next));
+}
+
 void BlockWindow::keyPressEvent(QKeyEvent* event) {
-  const std::size_t start = blockStart();
-  if (romLoaded() && event->key() == Qt::Key_PageDown)
-    showBlock(std::min(start + kBlockStep, kLastBlockStart));
-  else if (romLoaded() && event->key() == Qt::Key_PageUp)
-    showBlock(std::max(start, kFirstBlockStart + kBlockStep) - kBlockStep);
+  if (romLoaded()) {
+    switch (event->key()) {
+      case Qt::Key_PageDown:
+      case Qt::Key_Down:
+      case Qt::Key_Right: stepBlocks(1); break;
+      case Qt::Key_PageUp:
+      case Qt::Key_Up:
+      case Qt::Key_Left: stepBlocks(-1); break;
+      case Qt::Key_Home: showBlock(kFirstBlockStart); break;
+      case Qt::Key_End: showBlock(kLastBlockStart); break;
+      default: break;
+    }
+  }
   EditorWindow::keyPressEvent(event);
+}
+
+// Turning the wheel away steps back, like Page Up; Ctrl with the wheel
+// zooms instead (the views handle that themselves).
+bool BlockWindow::stepByWheel(QWheelEvent* event) {
+  if (event->modifiers() & Qt::ControlModifier) return false;
+  const int notches = wheel_.take(event->angleDelta());
+  if (romLoaded() && notches != 0) stepBlocks(-notches);
+  event->accept();
+  return true;
+}
+
+void BlockWindow::wheelEvent(QWheelEvent* event) {
+  if (!stepByWheel(event)) EditorWindow::wheelEvent(event);
+}
+
+bool BlockWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel && watched != this && stepByWheel(static_cast<QWheelEvent*>(event)))
+    return true;
+  return EditorWindow::eventFilter(watched, event);
 }
 
 void BlockWindow::showBlock(std::size_t start) {

@@ -1,15 +1,17 @@
 // The block editor's main window: the change table's entries 2304..3327 as
 // 256 blocks of 2 x 2 tiles, one block at a time in a grid view, browsed
-// with Page Up and Page Down.
+// with Page Up and Page Down, the arrow keys, Home and End and the wheel.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
 #include "editor/editorwindow.h"
+#include "ui/zoomview.h"
 
 class QKeyEvent;
 class QLabel;
+class QWheelEvent;
 
 namespace editor {
 class GridView;
@@ -20,6 +22,7 @@ namespace blockworks {
 // Only the last 1024 entries form blocks; the ones before are kept as loaded.
 constexpr std::size_t kFirstBlockStart = 2304;
 constexpr std::size_t kLastBlockStart = rom::kBlockEntries - 4;  // 3324
+constexpr std::size_t kBlocks = 256;
 
 class BlockWindow : public editor::EditorWindow {
   Q_OBJECT
@@ -38,15 +41,27 @@ class BlockWindow : public editor::EditorWindow {
   QLabel* minorNumberLabel = nullptr;
 
  protected:
-  // Page Down and Page Up move one block on, stopping at the first and the
-  // last; every other key is ignored. Nothing moves before a load.
+  // Page Down, Down and Right move one block on, Page Up, Up and Left one
+  // back, stopping at the first and the last; Home and End go to them.
+  // Every other key is ignored. Nothing moves before a load.
   void keyPressEvent(QKeyEvent* event) override;
+  // The wheel steps like the keys, anywhere in the window.
+  void wheelEvent(QWheelEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void tableLoaded() override;
+  void applyViewZoom(int zoom, std::optional<QPoint> anchor) override;
+  QString placeOf(std::size_t position) const override;
 
  private:
   void createControls();
+  void arrange();
+  void stepBlocks(int steps);
+  bool stepByWheel(QWheelEvent* event);
   void showBlock(std::size_t start);
   void showChangedBlock(const std::vector<std::size_t>& positions);
+
+  QWidget* client_ = nullptr;
+  ui::WheelNotches wheel_;
 };
 
 }  // namespace blockworks

@@ -1,32 +1,54 @@
 #include "editor/editorwindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <utility>
 
 #include "editor/gridview.h"
+#include "editor/statustext.h"
 #include "picker/tilepicker.h"
+#include "picker/tilesheetview.h"
 #include "rom/entrytable.h"
 #include "ui/romfile.h"
+#include "ui/zoomview.h"
 
 namespace editor {
 
-EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& programTitle)
-    : layout_(layout), programTitle_(programTitle), document_(layout.tables.front().entries) {
+namespace {
+
+const QString kViewZoom = QStringLiteral("view");
+const QString kPickerZoom = QStringLiteral("picker");
+const QString kGrid = QStringLiteral("grid");
+
+QString ZoomText(int zoom) { return QStringLiteral("%1x").arg(zoom); }
+
+}  // namespace
+
+EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& programTitle, const QString& program)
+    : layout_(layout), programTitle_(programTitle), settings_(program), document_(layout.tables.front().entries) {
+  picker_ = new TilePicker(graphics_, this);
   createFileMenu();
   createEditMenu();
-  statusBar()->setSizeGripEnabled(false);
-  picker_ = new TilePicker(graphics_, this);
+  createViewMenu();
+  createStatusBar();
+  connectPicker();
   connect(document_.undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
     setWindowModified(!clean);
     if (!clean) statusBar()->clearMessage();
   });
+  connect(&document_, &TableDocument::entriesChanged, this, &EditorWindow::refreshReadout);
+  connect(&document_, &TableDocument::tableReplaced, this, [this] { refreshReadout({}); });
   showTitle();
 }
 
@@ -35,6 +57,8 @@ EditorWindow::~EditorWindow() = default;
 void EditorWindow::createFileMenu() {
   fileMenu = menuBar()->addMenu("&File");
   loadRomAction = fileMenu->addAction("&Load Rom", QKeySequence(Qt::CTRL | Qt::Key_O), this, [this] { loadRom(); });
+  recentMenu = fileMenu->addMenu("Open &Recent");
+  connect(recentMenu, &QMenu::aboutToShow, this, &EditorWindow::refreshRecentMenu);
   saveAction = fileMenu->addAction("Sa&ve", QKeySequence(Qt::CTRL | Qt::Key_S), this, [this] { save(); });
   saveRomAction = fileMenu->addAction("&Save Rom", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this,
                                       [this] { saveRomAs(); });
@@ -44,6 +68,7 @@ void EditorWindow::createFileMenu() {
   // the chosen image's own.
   saveAction->setEnabled(false);
   saveRomAction->setEnabled(false);
+  refreshRecentMenu();
 }
 
 void EditorWindow::createEditMenu() {
@@ -56,11 +81,140 @@ void EditorWindow::createEditMenu() {
   editMenu->addAction(redoAction);
 }
 
+void EditorWindow::createViewMenu() {
+  viewMenu = menuBar()->addMenu("&View");
+  zoomInAction = viewMenu->addAction("Zoom &In", this, [this] { zoomActiveViewBy(1); });
+  zoomInAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+  zoomOutAction = viewMenu->addAction("Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus), this,
+                                      [this] { zoomActiveViewBy(-1); });
+  actualSizeAction = viewMenu->addAction("&Actual Size", QKeySequence(Qt::CTRL | Qt::Key_0), this,
+                                         [this] { resetActiveViewZoom(); });
+  viewMenu->addSeparator();
+  gridAction = viewMenu->addAction("Show &Grid", QKeySequence(Qt::CTRL | Qt::Key_G), this,
+                                   [this](bool shown) { setGridShown(shown); });
+  gridAction->setCheckable(true);
+  pickerAction = viewMenu->addAction("Tile &Picker");
+  pickerAction->setCheckable(true);
+  // The picker appears with the first load; before, it would show nothing.
+  pickerAction->setEnabled(false);
+  connect(pickerAction, &QAction::triggered, this, [this](bool shown) {
+    pickerHiddenByUser_ = !shown;
+    picker_->setVisible(shown);
+  });
+}
+
+// The readout of the entry under the pointer on the left, the zoom on the
+// right; a save's report takes the readout's place until the pointer
+// reaches an entry or the next edit.
+void EditorWindow::createStatusBar() {
+  statusBar()->setSizeGripEnabled(false);
+  readoutLabel = new QLabel;
+  readoutLabel->setObjectName(QStringLiteral("readoutLabel"));
+  readoutLabel->setToolTip(QStringLiteral(
+      "Under the pointer: where, #entry number, tile, palette, flags (X and Y mirrored, P priority), raw value"));
+  statusBar()->addWidget(readoutLabel, 1);
+  zoomLabel = new QLabel(ZoomText(viewZoom_));
+  zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
+  zoomLabel->setToolTip(QStringLiteral("Zoom"));
+  statusBar()->addPermanentWidget(zoomLabel);
+}
+
+void EditorWindow::connectPicker() {
+  picker_->setSheetZoom(settings_.zoom(kPickerZoom));
+  connect(picker_, &TilePicker::sheetZoomChanged, this, [this](int zoom) { settings_.setZoom(kPickerZoom, zoom); });
+  connect(picker_, &TilePicker::visibilityChanged, pickerAction, &QAction::setChecked);
+  // The outline shows what a click would change, so it follows the choice.
+  connect(picker_->paint2x2Box, &QCheckBox::toggled, this, [this] {
+    for (GridView* view : gridViews_) view->refreshOutline();
+  });
+}
+
 GridView* EditorWindow::createGridView(rom::EntryGrid grid, QWidget* parent) {
   auto* view = new GridView(document_, graphics_, grid, parent);
   view->brushSource = [this] { return picker_->brush(); };
   view->pickedUp = [this](const rom::TileEntry& entry) { picker_->pickUp(entry); };
+  connect(view, &GridView::hoveredEntryChanged, this, &EditorWindow::showReadout);
+  gridViews_.push_back(view);
+  addView(view);
   return view;
+}
+
+void EditorWindow::addView(ui::ZoomView* view) {
+  views_.push_back(view);
+  connect(view, &ui::ZoomView::zoomNotches, this,
+          [this](int notches, QPoint anchor) { setViewZoom(viewZoom_ + notches, anchor); });
+}
+
+void EditorWindow::restoreView() {
+  setViewZoom(settings_.zoom(kViewZoom));
+  setGridShown(settings_.flag(kGrid, false));
+}
+
+void EditorWindow::setViewZoom(int zoom, std::optional<QPoint> anchor) {
+  viewZoom_ = ui::ClampZoom(zoom);
+  applyViewZoom(viewZoom_, anchor);
+  settings_.setZoom(kViewZoom, viewZoom_);
+  zoomLabel->setText(ZoomText(viewZoom_));
+}
+
+void EditorWindow::zoomActiveViewBy(int steps) {
+  if (QApplication::activeWindow() == picker_)
+    picker_->setSheetZoom(picker_->sheetZoom() + steps);
+  else
+    setViewZoom(viewZoom_ + steps);
+}
+
+void EditorWindow::resetActiveViewZoom() {
+  if (QApplication::activeWindow() == picker_)
+    picker_->setSheetZoom(ui::kMinZoom);
+  else
+    setViewZoom(ui::kMinZoom);
+}
+
+bool EditorWindow::gridShown() const { return gridAction->isChecked(); }
+
+void EditorWindow::setGridShown(bool shown) {
+  gridAction->setChecked(shown);
+  for (ui::ZoomView* view : views_) view->setGridShown(shown);
+  picker_->sheetView->setGridShown(shown);
+  settings_.setFlag(kGrid, shown);
+}
+
+void EditorWindow::showReadout(std::optional<std::size_t> position) {
+  readoutEntry_ = position;
+  if (!position) {
+    readoutLabel->clear();
+    return;
+  }
+  statusBar()->clearMessage();
+  readoutLabel->setText(DescribeEntry(placeOf(*position), *position, document_.table().At(*position)));
+}
+
+// An edit or an undo under the pointer changes what the readout says.
+void EditorWindow::refreshReadout(const std::vector<std::size_t>& changed) {
+  if (!readoutEntry_) return;
+  if (changed.empty() || std::find(changed.begin(), changed.end(), *readoutEntry_) != changed.end())
+    readoutLabel->setText(
+        DescribeEntry(placeOf(*readoutEntry_), *readoutEntry_, document_.table().At(*readoutEntry_)));
+}
+
+void EditorWindow::refreshRecentMenu() {
+  recentMenu->clear();
+  const QStringList paths = settings_.recentImages();
+  for (int i = 0; i < paths.size(); ++i) {
+    QString shown = QDir::toNativeSeparators(paths[i]);
+    shown.replace(u'&', QStringLiteral("&&"));
+    recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown), this,
+                          [this, path = paths[i]] { openRecent(path); });
+  }
+  recentMenu->menuAction()->setEnabled(!paths.isEmpty());
+}
+
+// An image that is gone leaves the list once its load failed.
+void EditorWindow::openRecent(const QString& path) {
+  if (loadRomFile(path) || QFileInfo::exists(path)) return;
+  settings_.removeRecentImage(path);
+  refreshRecentMenu();
 }
 
 bool EditorWindow::loadRomFile(const QString& path) {
@@ -73,10 +227,16 @@ bool EditorWindow::loadRomFile(const QString& path) {
   document_.replaceTable(std::move(table));
   saveAction->setEnabled(true);
   saveRomAction->setEnabled(true);
+  pickerAction->setEnabled(true);
   statusBar()->clearMessage();
   showTitle();
+  settings_.addRecentImage(imagePath_);
+  refreshRecentMenu();
   tableLoaded();
-  picker_->showLoadedGraphics();
+  if (pickerHiddenByUser_)
+    picker_->redrawSheet();
+  else
+    picker_->showLoadedGraphics();
   return true;
 }
 
@@ -85,12 +245,14 @@ bool EditorWindow::save() { return romLoaded() && saveInto(imagePath_); }
 bool EditorWindow::saveRomAs() { return romLoaded() && saveInto(QString()); }
 
 bool EditorWindow::saveInto(const QString& path) {
-  const QString saved = ui::SaveRomFile(this, dialogs, layout_, document_.table().ToTables(), path);
-  if (saved.isEmpty()) return false;
-  imagePath_ = saved;
+  const auto saved = ui::SaveRomFile(this, dialogs, layout_, document_.table().ToTables(), path);
+  if (!saved) return false;
+  imagePath_ = saved->path;
   document_.markSaved();
   showTitle();
-  statusBar()->showMessage(QStringLiteral("Saved %1").arg(imageName()));
+  settings_.addRecentImage(imagePath_);
+  refreshRecentMenu();
+  statusBar()->showMessage(DescribeSave(imageName(), saved->report));
   return true;
 }
 

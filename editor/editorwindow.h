@@ -1,13 +1,22 @@
-// The main window both editors are: the File and Edit menus, the one load
-// path and the one save path, the document with its undo history, the tile
-// picker it owns, the title with the image's name and the modified marker,
-// the question before unsaved edits are lost, and the status line after a
-// save. Each program adds its views onto the document and arranges them.
+// The main window both editors are: the File, Edit and View menus, the one
+// load path and the one save path, the document with its undo history, the
+// tile picker it owns, the title with the image's name and the modified
+// marker, the question before unsaved edits are lost, the status bar (the
+// entry under the pointer, the zoom, what a save did) and what the window
+// remembers across runs. Each program adds its views onto the document and
+// arranges them.
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
+#include <QStringList>
 
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "editor/editorsettings.h"
 #include "editor/tabledocument.h"
 #include "rom/canvas.h"
 #include "rom/entrygrid.h"
@@ -16,8 +25,13 @@
 
 class QAction;
 class QCloseEvent;
+class QLabel;
 class QMenu;
 class TilePicker;
+
+namespace ui {
+class ZoomView;
+}
 
 namespace editor {
 
@@ -28,8 +42,9 @@ class EditorWindow : public QMainWindow {
 
  public:
   // `layout` names the tables this editor loads and saves; `programTitle`
-  // is the window's title before a load and the end of it after.
-  EditorWindow(const rom::ProgramLayout& layout, const QString& programTitle);
+  // is the window's title before a load and the end of it after;
+  // `program` names the group its settings are kept under.
+  EditorWindow(const rom::ProgramLayout& layout, const QString& programTitle, const QString& program);
   ~EditorWindow() override;
 
   // File > Load Rom.
@@ -54,39 +69,86 @@ class EditorWindow : public QMainWindow {
   // The image last loaded or saved; empty before a load.
   QString imagePath() const { return imagePath_; }
 
+  // The main view's zoom, 1..8 (the picker's sheet has its own).
+  int viewZoom() const { return viewZoom_; }
+  // Zooms the main view, keeping the canvas pixel under `anchor` (a pixel
+  // of the viewport of the view the pointer is over) where it can.
+  void setViewZoom(int zoom, std::optional<QPoint> anchor = std::nullopt);
+  // What the zoom keys do: the picker's sheet while the picker is the
+  // active window, the main view otherwise.
+  void zoomActiveViewBy(int steps);
+  void resetActiveViewZoom();
+  bool gridShown() const;
+  void setGridShown(bool shown);
+
   // The dialogs, the error box and the question; window tests replace them.
   ui::RomDialogs dialogs = ui::DefaultRomDialogs();
 
   QMenu* fileMenu = nullptr;
   QAction* loadRomAction = nullptr;
+  QMenu* recentMenu = nullptr;
   QAction* saveAction = nullptr;
   QAction* saveRomAction = nullptr;
   QAction* quitAction = nullptr;
   QMenu* editMenu = nullptr;
   QAction* undoAction = nullptr;
   QAction* redoAction = nullptr;
+  QMenu* viewMenu = nullptr;
+  QAction* zoomInAction = nullptr;
+  QAction* zoomOutAction = nullptr;
+  QAction* actualSizeAction = nullptr;
+  QAction* gridAction = nullptr;
+  QAction* pickerAction = nullptr;
+  QLabel* readoutLabel = nullptr;
+  QLabel* zoomLabel = nullptr;
 
  protected:
-  // A view onto the document that places the picker's brush and hands it
-  // what it picks up.
+  // A view onto the document that places the picker's brush, hands it what
+  // it picks up and tells the status bar what is under the pointer.
   GridView* createGridView(rom::EntryGrid grid, QWidget* parent = nullptr);
+  // A view that shows the grid with the others and zooms the main view
+  // with Ctrl and the wheel.
+  void addView(ui::ZoomView* view);
+  // The end of each program's constructor: the zoom and the grid as the
+  // last run left them.
+  void restoreView();
+  // Shows the views at `zoom` and arranges the window around them.
+  virtual void applyViewZoom(int zoom, std::optional<QPoint> anchor) = 0;
+  // Where the status bar says the entry at `position` is shown.
+  virtual QString placeOf(std::size_t position) const = 0;
+  // The entry under the pointer, or none.
+  void showReadout(std::optional<std::size_t> position);
   // After a load replaced the table and the views redrew it.
   virtual void tableLoaded() {}
+  EditorSettings& settings() { return settings_; }
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void createFileMenu();
   void createEditMenu();
+  void createViewMenu();
+  void createStatusBar();
+  void connectPicker();
+  void refreshRecentMenu();
+  void openRecent(const QString& path);
   bool saveInto(const QString& path);
   QString imageName() const;
   void showTitle();
+  void refreshReadout(const std::vector<std::size_t>& changed);
 
   const rom::ProgramLayout& layout_;
   const QString programTitle_;
+  EditorSettings settings_;
   rom::GraphicsSet graphics_;  // replaced whole by each load
   TableDocument document_;
   QString imagePath_;
   TilePicker* picker_ = nullptr;  // a tool window owned by this one
+  // Hidden with the View menu: a later load leaves it hidden.
+  bool pickerHiddenByUser_ = false;
+  int viewZoom_ = 1;
+  std::vector<ui::ZoomView*> views_;
+  std::vector<GridView*> gridViews_;
+  std::optional<std::size_t> readoutEntry_;
 };
 
 }  // namespace editor

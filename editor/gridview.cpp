@@ -1,12 +1,12 @@
 #include "editor/gridview.h"
 
+#include <QEvent>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdlib>
 
-#include "ui/canvasimage.h"
 #include "ui/paintbox.h"
 
 namespace editor {
@@ -14,13 +14,7 @@ namespace editor {
 namespace {
 
 constexpr int kCellPixels = 8;
-
-// Rounds toward minus infinity, so that pixels left of or above the grid
-// fall in cells -1, -2, ...
-int FloorDiv(int value, int divisor) {
-  const int quotient = value / divisor;
-  return value % divisor < 0 ? quotient - 1 : quotient;
-}
+constexpr int kScrollStep = 24;  // canvas pixels a scroll bar's arrow moves
 
 // The cells a straight line from `from` to `to` passes, both ends included
 // (Bresenham), so that a fast drag leaves no gaps.
@@ -47,31 +41,39 @@ std::vector<rom::GridCell> CellsAlong(rom::GridCell from, rom::GridCell to) {
   }
 }
 
-// The cells a brush covers at `anchor`, in the order they are placed: the
+// The cells a brush changes at `anchor`, in the order they are placed: the
 // anchor, then for a 2 x 2 group the cell below, below right and right.
-std::vector<rom::GridCell> BrushCells(rom::GridCell anchor, bool paint2x2) {
-  if (!paint2x2) return {anchor};
-  return {anchor,
-          {anchor.column, anchor.row + 1},
-          {anchor.column + 1, anchor.row + 1},
-          {anchor.column + 1, anchor.row}};
+// Only an anchor on the grid places anything; the parts of a group beyond
+// the grid's last column or row are left out, never wrapped.
+std::vector<rom::GridCell> BrushCells(const rom::EntryGrid& grid, rom::GridCell anchor, bool paint2x2) {
+  if (!grid.Contains(anchor)) return {};
+  std::vector<rom::GridCell> group{anchor};
+  if (paint2x2)
+    group.insert(group.end(), {{anchor.column, anchor.row + 1},
+                               {anchor.column + 1, anchor.row + 1},
+                               {anchor.column + 1, anchor.row}});
+  std::vector<rom::GridCell> cells;
+  std::copy_if(group.begin(), group.end(), std::back_inserter(cells),
+               [&](rom::GridCell cell) { return grid.Contains(cell); });
+  return cells;
 }
 
 }  // namespace
 
 GridView::GridView(TableDocument& document, const rom::GraphicsSet& graphics, rom::EntryGrid grid, QWidget* parent)
-    : QWidget(parent),
+    : ui::ZoomView(parent),
       document_(document),
       graphics_(graphics),
       grid_(grid),
       canvas_(kCellPixels * grid.columns, kCellPixels * grid.rows) {
-  // Every pixel is painted, so erasing first would only flicker.
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  setCanvas(&canvas_, {canvas_.Width(), canvas_.Height()});
+  setGridCells(kCellPixels, 2);
+  setScrollStep(kScrollStep);
+  viewport()->setMouseTracking(true);
   connect(&document_, &TableDocument::entriesChanged, this, &GridView::redrawEntries);
   connect(&document_, &TableDocument::tableReplaced, this, &GridView::redrawAll);
+  connect(this, &ZoomView::zoomChanged, this, &GridView::refreshOutline);
 }
-
-QSize GridView::sizeHint() const { return minimumSize(); }
 
 void GridView::setOrigin(std::size_t origin) {
   grid_.origin = origin;
@@ -79,16 +81,26 @@ void GridView::setOrigin(std::size_t origin) {
 }
 
 rom::GridCell GridView::cellUnder(QPoint pixel) const {
-  return {FloorDiv(pixel.x(), kCellPixels), FloorDiv(pixel.y(), kCellPixels)};
+  const QPoint canvasPixel = canvasPixelAt(pixel);
+  return {ui::FloorDiv(canvasPixel.x(), kCellPixels), ui::FloorDiv(canvasPixel.y(), kCellPixels)};
 }
 
-QRect GridView::cellRect(rom::GridCell cell) const {
-  return {kCellPixels * cell.column, kCellPixels * cell.row, kCellPixels, kCellPixels};
+std::optional<std::size_t> GridView::hoveredEntry() const {
+  if (!hovered_ || !document_.isLoaded() || !grid_.Contains(*hovered_)) return std::nullopt;
+  return grid_.PositionOf(*hovered_);
+}
+
+QRect GridView::canvasRectOf(const std::vector<rom::GridCell>& cells) const {
+  QRect area;
+  for (const rom::GridCell cell : cells)
+    area |= QRect(kCellPixels * cell.column, kCellPixels * cell.row, kCellPixels, kCellPixels);
+  return area;
 }
 
 void GridView::redrawAll() {
   rom::DrawGrid(canvas_, document_.table(), grid_, graphics_);
-  update();
+  viewport()->update();
+  refreshOutline();
 }
 
 void GridView::redrawEntries(const std::vector<std::size_t>& positions) {
@@ -96,21 +108,39 @@ void GridView::redrawEntries(const std::vector<std::size_t>& positions) {
     const auto cell = grid_.CellOf(position);
     if (!cell) continue;
     rom::DrawGridCell(canvas_, document_.table(), grid_, *cell, graphics_);
-    update(cellRect(*cell));
+    updateCanvasRect(canvasRectOf({*cell}));
   }
 }
 
-void GridView::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
-  const QRect gridArea(0, 0, canvas_.Width(), canvas_.Height());
-  // Where the widget is larger than the grid it shows the window behind.
-  if (!gridArea.contains(event->rect())) painter.fillRect(event->rect(), palette().window());
-  ui::PaintCanvas(painter, canvas_, event->rect());
+// Only the outline's old and new cells are repainted.
+void GridView::refreshOutline() {
+  const std::optional<std::size_t> entryBefore = hoveredEntry();
+  hovered_ = pointer_ ? std::optional(cellUnder(*pointer_)) : std::nullopt;
+  std::vector<rom::GridCell> outlined;
+  if (hovered_ && document_.isLoaded())
+    outlined = BrushCells(grid_, *hovered_, brushSource && brushSource().paint2x2);
+  if (outlined != outlined_) {
+    updateCanvasRect(canvasRectOf(outlined_));
+    outlined_ = std::move(outlined);
+    updateCanvasRect(canvasRectOf(outlined_));
+  }
+  if (hoveredEntry() != entryBefore) emit hoveredEntryChanged(hoveredEntry());
+}
+
+void GridView::pointerAt(std::optional<QPoint> pixel) {
+  pointer_ = pixel;
+  refreshOutline();
+}
+
+void GridView::paintOverlay(QPainter& painter) {
+  if (!outlined_.empty()) paintOutline(painter, canvasRectOf(outlined_));
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {
+  const QPoint pixel = ui::PixelAt(event->position());
+  pointerAt(pixel);
   if (!document_.isLoaded() || stroking_) return;
-  const rom::GridCell cell = cellUnder(ui::PixelAt(event->position()));
+  const rom::GridCell cell = cellUnder(pixel);
   if (event->button() == Qt::LeftButton) {
     beginStroke(cell);
   } else if (grid_.Contains(cell) && pickedUp) {
@@ -119,8 +149,10 @@ void GridView::mousePressEvent(QMouseEvent* event) {
 }
 
 void GridView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint pixel = ui::PixelAt(event->position());
+  pointerAt(pixel);
   if (!stroking_) return;
-  const rom::GridCell cell = cellUnder(ui::PixelAt(event->position()));
+  const rom::GridCell cell = cellUnder(pixel);
   if (cell == lastCell_) return;
   paintAlong(lastCell_, cell);
   lastCell_ = cell;
@@ -131,6 +163,16 @@ void GridView::mouseReleaseEvent(QMouseEvent* event) {
   stroking_ = false;
   strokeCells_.clear();
   document_.endStroke();
+}
+
+bool GridView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Leave) pointerAt(std::nullopt);
+  return ZoomView::viewportEvent(event);
+}
+
+void GridView::scrollContentsBy(int dx, int dy) {
+  ZoomView::scrollContentsBy(dx, dy);
+  refreshOutline();
 }
 
 void GridView::beginStroke(rom::GridCell cell) {
@@ -146,13 +188,11 @@ void GridView::paintAlong(rom::GridCell from, rom::GridCell to) {
   for (const rom::GridCell cell : CellsAlong(from, to)) placeBrushAt(cell);
 }
 
-// Only a pointer on the grid places anything; the parts of a 2 x 2 group
-// beyond the grid's last column or row are left out, never wrapped.
 void GridView::placeBrushAt(rom::GridCell anchor) {
   if (!grid_.Contains(anchor) || !strokeCells_.insert({anchor.column, anchor.row}).second) return;
   std::vector<std::size_t> positions;
-  for (const rom::GridCell cell : BrushCells(anchor, strokeBrush_.paint2x2))
-    if (grid_.Contains(cell)) positions.push_back(grid_.PositionOf(cell));
+  for (const rom::GridCell cell : BrushCells(grid_, anchor, strokeBrush_.paint2x2))
+    positions.push_back(grid_.PositionOf(cell));
   document_.place(positions, rom::PackTileEntryWord(strokeBrush_.entry));
 }
 

@@ -1,15 +1,16 @@
 // A view of a rectangular window onto a document's entry table (see
-// rom::EntryGrid). It draws the window's cells into its own canvas and
-// redraws only the cells whose entries change. The left button places the
-// brush on the cell pressed and on every cell a drag enters (filled along
-// the line, one undo step a stroke); any other button picks the pressed
-// cell's entry up. Nothing is placed or picked up before a load.
+// rom::EntryGrid), zoomable and scrollable. It draws the window's cells
+// into its own canvas and redraws only the cells whose entries change. The
+// left button places the brush on the cell pressed and on every cell a drag
+// enters (filled along the line, one undo step a stroke); any other button
+// picks the pressed cell's entry up. Under the pointer it outlines the cells
+// a left click would change. Nothing is placed, picked up or outlined
+// before a load.
 #pragma once
-
-#include <QWidget>
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -19,10 +20,11 @@
 #include "rom/canvas.h"
 #include "rom/entrygrid.h"
 #include "rom/tileentry.h"
+#include "ui/zoomview.h"
 
 namespace editor {
 
-class GridView : public QWidget {
+class GridView : public ui::ZoomView {
   Q_OBJECT
 
  public:
@@ -30,7 +32,8 @@ class GridView : public QWidget {
   GridView(TableDocument& document, const rom::GraphicsSet& graphics, rom::EntryGrid grid,
            QWidget* parent = nullptr);
 
-  // Asked at every press of the left button.
+  // Asked at every press of the left button and whenever the outline is
+  // worked out.
   std::function<Brush()> brushSource;
   // Given the entry a press of another button picked up.
   std::function<void(const rom::TileEntry&)> pickedUp;
@@ -39,22 +42,36 @@ class GridView : public QWidget {
   // Shows the window of the same shape at another first entry.
   void setOrigin(std::size_t origin);
   const rom::PixelCanvas& canvas() const { return canvas_; }
-  // The cell under a pixel of this widget, on the grid or beyond it: the
-  // one place where widget pixels become cells.
+  // The cell under a pixel of the viewport, on the grid or beyond it, at
+  // the zoom and scroll position of the moment: the one place where the
+  // pointer's pixels become cells.
   rom::GridCell cellUnder(QPoint pixel) const;
 
-  QSize sizeHint() const override;
+  // The cells a left click at the pointer would change, in placing order;
+  // none while the pointer is off the grid.
+  const std::vector<rom::GridCell>& outlinedCells() const { return outlined_; }
+  // The entry under the pointer, if it is over the grid after a load.
+  std::optional<std::size_t> hoveredEntry() const;
+  // Works the outline out again, e.g. after the brush's 2 x 2 choice changed.
+  void refreshOutline();
+
+ signals:
+  // The entry under the pointer changed (or the pointer left the grid).
+  void hoveredEntryChanged(std::optional<std::size_t> position);
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
+  void paintOverlay(QPainter& painter) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
   void redrawAll();
   void redrawEntries(const std::vector<std::size_t>& positions);
-  QRect cellRect(rom::GridCell cell) const;
+  QRect canvasRectOf(const std::vector<rom::GridCell>& cells) const;
+  void pointerAt(std::optional<QPoint> pixel);
   void beginStroke(rom::GridCell cell);
   void paintAlong(rom::GridCell from, rom::GridCell to);
   void placeBrushAt(rom::GridCell anchor);
@@ -63,6 +80,12 @@ class GridView : public QWidget {
   const rom::GraphicsSet& graphics_;
   rom::EntryGrid grid_;
   rom::PixelCanvas canvas_;
+  // The pointer's last viewport pixel while it is over the view, the cell
+  // under it and the cells outlined there.
+  std::optional<QPoint> pointer_;
+  std::optional<rom::GridCell> hovered_;
+  std::optional<std::size_t> hoveredEntry_;
+  std::vector<rom::GridCell> outlined_;
   // The stroke under way: its brush, the pointer's last cell and the cells
   // the brush was placed on.
   bool stroking_ = false;

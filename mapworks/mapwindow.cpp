@@ -1,7 +1,8 @@
 #include "mapworks/mapwindow.h"
 
-#include <QScrollArea>
-#include <QScrollBar>
+#include <QScreen>
+
+#include <algorithm>
 
 #include "editor/gridview.h"
 
@@ -11,33 +12,42 @@ namespace {
 
 constexpr int kMapWidth = 8 * kMapColumns;  // 256 pixels
 constexpr int kMapHeight = 8 * kMapRows;    // 2048 pixels
+// At 1x; the map's growth is added at other zooms.
 constexpr int kWindowWidth = 280;
 constexpr int kWindowHeight = 855;
 constexpr int kWindowMaxHeight = kMapHeight + 8;
-constexpr int kScrollIncrement = 24;
+// Room the desktop takes beside a window: its frame and the screen's edge.
+constexpr int kDesktopAllowance = 16;
 
 }  // namespace
 
-MapWindow::MapWindow() : EditorWindow(rom::MapLayout(), QStringLiteral("Vanto Overworld Editor")) {
+MapWindow::MapWindow()
+    : EditorWindow(rom::MapLayout(), QStringLiteral("Vanto Overworld Editor"), QStringLiteral("mapworks")) {
   move(388, 108);
-
   mapView = createGridView({0, kMapColumns, kMapRows, kMapColumns});
-  mapView->setFixedSize(kMapWidth, kMapHeight);
-
-  scrollArea = new QScrollArea;
-  scrollArea->setFrameShape(QFrame::NoFrame);
-  scrollArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  scrollArea->setWidget(mapView);
-  scrollArea->verticalScrollBar()->setSingleStep(kScrollIncrement);
-  scrollArea->horizontalScrollBar()->setSingleStep(kScrollIncrement);
-  setCentralWidget(scrollArea);
-
-  // Only the height may change, and never beyond the map's.
-  setFixedWidth(kWindowWidth);
-  setMaximumHeight(kWindowMaxHeight);
+  mapView->setObjectName(QStringLiteral("mapView"));
+  setCentralWidget(mapView);
   resize(kWindowWidth, kWindowHeight);
+  restoreView();
 }
 
 MapWindow::~MapWindow() = default;
+
+// Only the height may change, and never beyond the map's. The width shows
+// the whole width of the map where the screen allows, and scrolls beyond.
+void MapWindow::applyViewZoom(int zoom, std::optional<QPoint> anchor) {
+  if (anchor)
+    mapView->setZoom(zoom, *anchor);
+  else
+    mapView->setZoom(zoom);
+  const int wanted = kWindowWidth + kMapWidth * (zoom - 1);
+  const int screenWidth = screen() ? screen()->availableGeometry().width() - kDesktopAllowance : wanted;
+  setFixedWidth(std::max(kWindowWidth, std::min(wanted, screenWidth)));
+  setMaximumHeight(kWindowMaxHeight + kMapHeight * (zoom - 1));
+}
+
+QString MapWindow::placeOf(std::size_t position) const {
+  return QStringLiteral("(%1, %2)").arg(position % kMapColumns).arg(position / kMapColumns);
+}
 
 }  // namespace mapworks

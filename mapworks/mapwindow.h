@@ -1,10 +1,8 @@
 // The map editor's main window: the whole 32 x 256-tile overworld map as
-// one grid view in a scroll area.
+// one grid view that scrolls and zooms; the window's width follows the zoom.
 #pragma once
 
 #include "editor/editorwindow.h"
-
-class QScrollArea;
 
 namespace editor {
 class GridView;
@@ -23,7 +21,10 @@ class MapWindow : public editor::EditorWindow {
   ~MapWindow() override;
 
   editor::GridView* mapView = nullptr;
-  QScrollArea* scrollArea = nullptr;
+
+ protected:
+  void applyViewZoom(int zoom, std::optional<QPoint> anchor) override;
+  QString placeOf(std::size_t position) const override;
 };
 
 }  // namespace mapworks

@@ -3,20 +3,31 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 
+#include <algorithm>
+
+#include "picker/paletteswatches.h"
+#include "picker/tilesheetview.h"
 #include "ui/canvasimage.h"
 #include "ui/lenientint.h"
 #include "ui/paintbox.h"
 
 namespace {
 
-constexpr int kSheetColumns = 16;
-constexpr int kSheetShownHeight = 256;  // the canvas's last line is never shown
+// The client area at 1x: the sheet at (5, 5), the controls below it.
+constexpr QPoint kSheetAt(5, 5);
+constexpr int kClientWidth = 143;
+constexpr int kClientHeight = 397;
+constexpr int kRightMargin = 10;
+// Room the desktop takes around a window: frame, caption, panels.
+constexpr int kDesktopAllowance = 60;
 
 template <typename Control>
 Control* Named(Control* control, const char* name) {
@@ -42,9 +53,10 @@ int PaletteUsed(int number) {
 TilePicker::TilePicker(const rom::GraphicsSet& graphics, QWidget* parent)
     : QWidget(parent, Qt::Tool), graphics_(graphics) {
   setWindowTitle(QString());
-  // Client area of a 151 x 405 window with a sizeable frame and caption.
+  // The client area of a 151 x 405 window with a sizeable frame and caption,
+  // and below it the palette swatches.
   move(200, 108);
-  resize(143, 378);
+  resize(kClientWidth, kClientHeight);
   setObjectName(QStringLiteral("tilePicker"));
   QFont font(QStringLiteral("MS Sans Serif"), 8);
   font.setStyleHint(QFont::SansSerif);
@@ -57,9 +69,9 @@ TilePicker::TilePicker(const rom::GraphicsSet& graphics, QWidget* parent)
 }
 
 void TilePicker::createControls() {
-  sheetView = Named(new ui::PaintBox(this), "sheetView");
-  sheetView->setFixedSize(128, 256);
-  sheetView->move(5, 5);
+  sheetView = Named(new TileSheetView(sheetCanvas, this), "sheetView");
+  sheetView->setFixedSize(kSheetShownWidth, kSheetShownHeight);
+  sheetView->move(kSheetAt);
   flipXBox = MakeCheckBox(this, "flipXBox", "Flip X", 269);
   previewView = Named(new ui::PaintBox(this), "previewView");
   previewView->setFixedSize(8, 8);
@@ -72,6 +84,11 @@ void TilePicker::createControls() {
   paletteLabel->setGeometry(QRect(QPoint(7, 333), QSize(33, 13).expandedTo(paletteLabel->sizeHint())));
   paletteEdit = Named(new QLineEdit(QStringLiteral("7"), this), "paletteEdit");
   paletteEdit->setGeometry(3, 348, 121, 21);
+  paletteSwatches = Named(new PaletteSwatches(graphics_, this), "paletteSwatches");
+  paletteSwatches->move(5, 373);
+  for (QWidget* control : std::initializer_list<QWidget*>{flipXBox, previewView, flipYBox, paint2x2Box, paletteLabel,
+                                                         paletteEdit, paletteSwatches})
+    controlsBelowSheet_.emplace_back(control, control->pos());
 
   QWidget::setTabOrder(flipXBox, flipYBox);
   QWidget::setTabOrder(flipYBox, paletteEdit);
@@ -82,10 +99,12 @@ void TilePicker::connectHandlers() {
   previewView->OnPaint = [this](QPainter& painter, const QRect& exposed) {
     ui::PaintCanvas(painter, previewCanvas, exposed);
   };
-  sheetView->OnPaint = [this](QPainter& painter, const QRect& exposed) {
-    ui::PaintCanvas(painter, sheetCanvas, exposed.intersected(QRect(0, 0, 128, kSheetShownHeight)));
-  };
-  sheetView->OnMouseDown = [this](Qt::MouseButton, int x, int y) { chooseTileAt(x, y); };
+  connect(sheetView, &TileSheetView::pressedAt, this, [this](QPoint pixel) { chooseTileAt(pixel.x(), pixel.y()); });
+  connect(sheetView, &ui::ZoomView::zoomNotches, this,
+          [this](int notches, QPoint anchor) { setSheetZoom(sheetZoom() + notches, anchor); });
+  // A swatch sets the number as if typed, so the box stays the one source.
+  connect(paletteSwatches, &PaletteSwatches::chosen, this,
+          [this](int palette) { paletteEdit->setText(QString::number(palette)); });
   // toggled and textChanged fire on real changes only, also when code makes
   // them, so setting a control to what it holds redraws nothing.
   connect(flipXBox, &QCheckBox::toggled, this, &TilePicker::redrawSheet);
@@ -122,7 +141,10 @@ void TilePicker::redrawSheet() {
     entry.Tile = static_cast<std::uint16_t>(tile);
     rom::DrawTileEntry(sheetCanvas, tile % kSheetColumns, tile / kSheetColumns, entry, graphics_);
   }
-  sheetView->update();
+  sheetView->viewport()->update();
+  sheetView->setChosenTile(selectedTile);
+  paletteSwatches->setMarked(PaletteUsed(paletteNumber()));
+  paletteSwatches->update();
   showPaletteMark();
   emit redrawn();
 }
@@ -144,7 +166,7 @@ void TilePicker::showPaletteMark() {
 }
 
 void TilePicker::chooseTileAt(int x, int y) {
-  selectedTile = x / 8 + kSheetColumns * (y / 8);
+  selectedTile = TileSheetView::TileAt({x, y});
   redrawSheet();
 }
 
@@ -152,6 +174,7 @@ void TilePicker::pickUp(const rom::TileEntry& entry) {
   flipXBox->setChecked(entry.FlipX);
   flipYBox->setChecked(entry.FlipY);
   selectedTile = entry.Tile;
+  sheetView->setChosenTile(selectedTile);
   paletteEdit->setText(QStringLiteral("0"));
   paletteEdit->setText(QString::number(entry.Palette));
   rom::TileEntry picked = entry;
@@ -162,10 +185,44 @@ void TilePicker::pickUp(const rom::TileEntry& entry) {
 
 bool TilePicker::mayClose() const { return programEnding_; }
 
+int TilePicker::sheetZoom() const { return sheetView->zoom(); }
+
+void TilePicker::setSheetZoom(int zoom, std::optional<QPoint> anchor) {
+  const int before = sheetZoom();
+  if (anchor)
+    sheetView->setZoom(zoom, *anchor);
+  else
+    sheetView->setZoom(zoom);
+  if (sheetZoom() == before) return;
+  arrange();
+  emit sheetZoomChanged(sheetZoom());
+}
+
+// The sheet takes as much of the screen as it needs and scrolls beyond
+// that; the controls keep their places below it, the window fits both.
+void TilePicker::arrange() {
+  const QRect desktop = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
+  const int belowSheet = kClientHeight - kSheetShownHeight;
+  const QSize limit(std::max(kSheetShownWidth, desktop.width() - kSheetAt.x() - kRightMargin - kDesktopAllowance),
+                    std::max(kSheetShownHeight, desktop.height() - belowSheet - kDesktopAllowance));
+  const QSize sheet = sheetView->sizeToShow(limit);
+  sheetView->setFixedSize(sheet);
+  const int below = sheet.height() - kSheetShownHeight;
+  for (const auto& [control, at] : controlsBelowSheet_) control->move(at + QPoint(0, below));
+  resize(std::max(kClientWidth, kSheetAt.x() + sheet.width() + kRightMargin), kClientHeight + below);
+}
+
 void TilePicker::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Coming back from minimised is no new showing.
-  if (!event->spontaneous()) redrawSheet();
+  if (event->spontaneous()) return;
+  emit visibilityChanged(true);
+  redrawSheet();
+}
+
+void TilePicker::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) emit visibilityChanged(false);
 }
 
 void TilePicker::closeEvent(QCloseEvent* event) {

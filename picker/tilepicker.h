@@ -1,9 +1,15 @@
 // The tile picker: a tool window showing all 512 tiles of the loaded
 // graphics set in the chosen mirroring and palette, handing the editors the
-// brush they place and taking what they pick up.
+// brush they place and taking what they pick up. Its sheet zooms on its
+// own; the window grows with it.
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "picker/brush.h"
 #include "rom/canvas.h"
@@ -11,10 +17,13 @@
 
 class QCheckBox;
 class QCloseEvent;
+class QHideEvent;
 class QLabel;
 class QLineEdit;
 class QPainter;
 class QShowEvent;
+class PaletteSwatches;
+class TileSheetView;
 
 namespace ui {
 class PaintBox;
@@ -28,13 +37,14 @@ class TilePicker : public QWidget {
   // by each load; the picker only ever reads it.
   explicit TilePicker(const rom::GraphicsSet& graphics, QWidget* parent = nullptr);
 
-  ui::PaintBox* sheetView;
+  TileSheetView* sheetView;
   QCheckBox* flipXBox;
   ui::PaintBox* previewView;
   QCheckBox* flipYBox;
   QCheckBox* paint2x2Box;
   QLabel* paletteLabel;
   QLineEdit* paletteEdit;  // the palette number
+  PaletteSwatches* paletteSwatches;
 
   int selectedTile = 117;
   rom::PixelCanvas previewCanvas{8, 8};
@@ -59,21 +69,32 @@ class TilePicker : public QWidget {
   // Whether the window may close now: only when the program ends.
   bool mayClose() const;
 
+  int sheetZoom() const;
+  // Zooms the sheet (1..8) around `anchor`, a pixel of the sheet's
+  // viewport, or around its middle, and fits the window to it.
+  void setSheetZoom(int zoom, std::optional<QPoint> anchor = std::nullopt);
+
  signals:
   void redrawn();
+  void sheetZoomChanged(int zoom);
+  void visibilityChanged(bool visible);
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void createControls();
   void connectHandlers();
+  void arrange();
   void showPaletteMark();
   rom::TileEntry entryToPlace() const;
 
   const rom::GraphicsSet& graphics_;
   QPalette editPalette_;
   bool programEnding_ = false;
+  // Where the controls below the sheet stand when it is 256 pixels tall.
+  std::vector<std::pair<QWidget*, QPoint>> controlsBelowSheet_;
 };

@@ -119,19 +119,22 @@ std::int64_t FindRoom(Bytes& image, std::size_t length, const std::vector<Extent
   return start;
 }
 
-void WritePieces(Bytes& image, std::int64_t start, const ProgramLayout& layout,
-                 const std::vector<Bytes>& pieces) {
+std::vector<PlacedTable> WritePieces(Bytes& image, std::int64_t start, const ProgramLayout& layout,
+                                     const std::vector<Bytes>& pieces) {
+  std::vector<PlacedTable> placed;
   std::int64_t at = start;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     std::copy(pieces[i].begin(), pieces[i].end(), image.begin() + at);
     WritePointer(image, layout.tables[i].pointer, at);
+    placed.push_back({layout.tables[i].name, SnesAddress(at), pieces[i].size()});
     at += static_cast<std::int64_t>(pieces[i].size());
   }
+  return placed;
 }
 
 }  // namespace
 
-void RelocateInImage(Bytes& image, const ProgramLayout& layout, const std::vector<Bytes>& tables) {
+SaveReport RelocateInImage(Bytes& image, const ProgramLayout& layout, const std::vector<Bytes>& tables) {
   const std::vector<Extent> old = OldTables(image, layout);
   const std::vector<Extent> occupied = OtherEditorsTables(image, layout);
   RefuseFieldsInside(occupied, layout);
@@ -140,15 +143,17 @@ void RelocateInImage(Bytes& image, const ProgramLayout& layout, const std::vecto
   Bytes copy = image;
   for (const Extent& extent : old) Erase(copy, extent, occupied);
   const std::int64_t start = FindRoom(copy, TotalSize(pieces), occupied, layout);
-  WritePieces(copy, start, layout, pieces);
+  SaveReport report{WritePieces(copy, start, layout, pieces), image.size(), copy.size()};
   image.swap(copy);
+  return report;
 }
 
-void RelocateData(const std::string& path, const ProgramLayout& layout,
-                  const std::vector<Bytes>& tables) {
+SaveReport RelocateData(const std::string& path, const ProgramLayout& layout,
+                        const std::vector<Bytes>& tables) {
   Bytes image = ReadImageFileForSaving(path);
-  RelocateInImage(image, layout, tables);
+  SaveReport report = RelocateInImage(image, layout, tables);
   ReplaceImageFile(path, image);
+  return report;
 }
 
 }  // namespace rom

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 
 #include "rom/canvas.h"
@@ -16,6 +17,13 @@ QImage CanvasImage(rom::PixelCanvas& canvas);
 
 // Copies `area` of the canvas 1:1 to the same place on the painter, opaque
 // and unscaled; parts of `area` outside the canvas are left alone.
-void PaintCanvas(QPainter& painter, rom::PixelCanvas& canvas, const QRect& area);
+void PaintCanvas(QPainter& painter, const rom::PixelCanvas& canvas, const QRect& area);
+
+// Copies the canvas pixels of `source` (clipped to the canvas) to the
+// painter with the first one's top-left corner at `target`, each pixel as a
+// square of `zoom` x `zoom` pixels of exactly its colour, opaque on every
+// kind of surface. Only the pixels of `source` are read and written.
+void PaintCanvasZoomed(QPainter& painter, const rom::PixelCanvas& canvas, const QRect& source, int zoom,
+                       QPoint target);
 
 }  // namespace ui

@@ -31,17 +31,17 @@ std::optional<OpenedRom> LoadRomFile(QWidget* parent, const RomDialogs& dialogs,
   }
 }
 
-QString SaveRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
-                    const std::vector<rom::Bytes>& tables, QString path) {
+std::optional<SavedRom> SaveRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
+                                    const std::vector<rom::Bytes>& tables, QString path) {
   if (path.isEmpty()) path = dialogs.ChooseSave(parent);
-  if (path.isEmpty()) return {};
+  if (path.isEmpty()) return std::nullopt;
   try {
-    rom::RelocateData(NativePath(path), layout, tables);
+    rom::SaveReport report = rom::RelocateData(NativePath(path), layout, tables);
     if (dialogs.RememberImage) dialogs.RememberImage(path);
-    return path;
+    return SavedRom{path, std::move(report)};
   } catch (const rom::RomError& error) {
     dialogs.ShowError(parent, MessageOf(error));
-    return {};
+    return std::nullopt;
   }
 }
 

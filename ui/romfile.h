@@ -10,6 +10,7 @@
 #include "rom/bytes.h"
 #include "rom/layout.h"
 #include "rom/load.h"
+#include "rom/relocate.h"
 #include "ui/romdialogs.h"
 
 class QWidget;
@@ -27,10 +28,16 @@ struct OpenedRom {
 std::optional<OpenedRom> LoadRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
                                      QString path);
 
+struct SavedRom {
+  QString path;
+  rom::SaveReport report;
+};
+
 // Relocates the editor's tables into the existing image `path`, or the one
-// the user chooses when `path` is empty. Gives the path saved into, or an
-// empty string when the user cancels or the save fails (its message shown).
-QString SaveRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
+// the user chooses when `path` is empty. Gives the path saved into and what
+// the save did, or nothing when the user cancels or the save fails (its
+// message shown).
+std::optional<SavedRom> SaveRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
                     const std::vector<rom::Bytes>& tables, QString path);
 
 }  // namespace ui

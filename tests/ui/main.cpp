@@ -1,5 +1,10 @@
-// Window tests need a QApplication; they run headless unless told otherwise.
+// Window tests need a QApplication; they run headless unless told otherwise,
+// and never with the user's own settings: the editors' settings live in a
+// folder of the test run and start empty in every test.
 #include <QApplication>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +23,15 @@ std::string MakePrivateRuntimeDir() {
   return folder;
 }
 
+// Each test starts as a fresh installation would.
+class FreshSettings : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    QSettings settings(QStringLiteral("vanto"), QStringLiteral("editors"));
+    settings.clear();
+    settings.sync();
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -27,6 +41,11 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    const QTemporaryDir settingsDir;
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+      QSettings::setPath(QSettings::NativeFormat, scope, settingsDir.path());
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings);
     result = RUN_ALL_TESTS();
   }
   if (!runtimeDir.empty()) rmdir(runtimeDir.c_str());

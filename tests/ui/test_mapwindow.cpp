@@ -138,12 +138,12 @@ TEST_F(MapWindowTest, LoadDrawsEveryCellFromTheImage) {
 TEST_F(MapWindowTest, TheMapPlacesThePickersBrush) {
   LoadFixture();
   ChooseTile40();
-  QTest::mouseClick(window.mapView, Qt::LeftButton, {}, QPoint(17, 3));
+  windowtest::Click(window.mapView, Qt::LeftButton, {17, 3});
   EXPECT_EQ(entry(2), kTile40Entry);
   EXPECT_EQ(entry(3), plan.mapHigh[3] << 8 | plan.mapLow[3]);
   ExpectCellShows(2, kTile40Entry);
   picker().paint2x2Box->setChecked(true);
-  QTest::mouseClick(window.mapView, Qt::LeftButton, {}, QPoint(100, 1000));  // cell 12, 125
+  windowtest::Click(window.mapView, Qt::LeftButton, {100, 1000});  // cell 12, 125
   for (const int n : {4012, 4044, 4045, 4013}) {
     EXPECT_EQ(entry(static_cast<std::size_t>(n)), kTile40Entry) << n;
     ExpectCellShows(n, kTile40Entry);

@@ -19,12 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "picker/paletteswatches.h"
 #include "picker/tilepicker.h"
+#include "picker/tilesheetview.h"
 #include "rom/canvas.h"
 #include "rom/palette.h"
 #include "rom/tileentry.h"
 #include "rom/tiles.h"
 #include "ui/paintbox.h"
+#include "windowtest.h"
 
 namespace {
 
@@ -104,14 +107,7 @@ void ClickBox(QCheckBox* box) {
 }
 
 // QTest takes (0, 0) for "the middle", so the press is sent as it is.
-void Click(QWidget* widget, Qt::MouseButton button, QPoint at) {
-  QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), button, button,
-                    Qt::NoModifier);
-  QCoreApplication::sendEvent(widget, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), button,
-                      Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(widget, &release);
-}
+using windowtest::Click;
 
 class Picker : public ::testing::Test {
  protected:
@@ -124,7 +120,7 @@ TEST_F(Picker, StartsHiddenWithItsControlsAndDrawsTile117OnFirstShowing) {
   EXPECT_TRUE(picker.windowTitle().isEmpty());
   EXPECT_EQ(picker.windowType(), Qt::Tool);
   EXPECT_EQ(picker.pos(), QPoint(200, 108));
-  EXPECT_EQ(picker.size(), QSize(143, 378));
+  EXPECT_EQ(picker.size(), QSize(143, 397)) << "the window of old and the palette swatches below";
   EXPECT_EQ(picker.selectedTile, 117);
 
   struct Control {
@@ -141,6 +137,7 @@ TEST_F(Picker, StartsHiddenWithItsControlsAndDrawsTile117OnFirstShowing) {
       {picker.paint2x2Box, "paint2x2Box", {7, 314, 97, 17}, "Paint 2 x 2"},
       {picker.paletteLabel, "paletteLabel", {7, 333, 33, 13}, "Palette"},
       {picker.paletteEdit, "paletteEdit", {3, 348, 121, 21}, "7"},
+      {picker.paletteSwatches, "paletteSwatches", {5, 373, 128, 16}, {}},
   };
   for (const Control& c : controls) {
     EXPECT_EQ(c.widget->objectName(), QString::fromLatin1(c.name));

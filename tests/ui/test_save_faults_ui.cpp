@@ -28,6 +28,7 @@
 #include "rom/freespace.h"
 #include "rom/pointerfields.h"
 #include "testsupport/imagebuilder.h"
+#include "windowtest.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ TEST_P(FailedMapSave, ShowsTheErrorAndLeavesFileAndMemoryAsTheyWere) {
   ASSERT_TRUE(window_.loadRomFile(image));
   const EditorMemory loaded = MemoryOf(window_);
   window_.picker()->selectedTile = 40;
-  QTest::mouseClick(window_.mapView, Qt::LeftButton, {}, QPoint(100, 300));
+  windowtest::Click(window_.mapView, Qt::LeftButton, {100, 300});
   ASSERT_FALSE(MemoryOf(window_) == loaded) << "the editor should hold an edit the file does not";
 
   saveChoice_ = failure.arrange(dir_, image);

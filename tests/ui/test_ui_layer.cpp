@@ -309,9 +309,9 @@ TEST_F(RomFileGlue, SaveAsksOnlyWithoutPathAndRefusesCancelAndMissingFiles) {
   for (const Case& c : cases) {
     FakeDialogs fake;
     fake.saveAnswer = c.answer;
-    EXPECT_TRUE(
+    EXPECT_FALSE(
         ui::SaveRomFile(nullptr, fake.Hooks(), rom::MapLayout(), {rom::Bytes(8192), rom::Bytes(8192)}, c.path)
-            .isEmpty());
+            .has_value());
     EXPECT_EQ(fake.questions, c.questions);
     const bool tried = !c.path.isEmpty() || !c.answer.isEmpty();
     EXPECT_EQ(fake.errors, tried ? QStringList{"Cannot open file " + missing} : QStringList{});
@@ -326,7 +326,9 @@ TEST_F(RomFileGlue, SavesAndLoadsBackUnderAnyFileName) {
   std::vector<rom::Bytes> edited = map_;
   edited[0][0] = 0x5A;
   edited[1][8191] = 0x9C;
-  EXPECT_EQ(ui::SaveRomFile(nullptr, fake_.Hooks(), rom::MapLayout(), edited, QString()), fake_.saveAnswer);
+  const auto saved = ui::SaveRomFile(nullptr, fake_.Hooks(), rom::MapLayout(), edited, QString());
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->path, fake_.saveAnswer);
 
   // Loaded by its path, without a question; both files are remembered.
   const auto loaded = ui::LoadRomFile(nullptr, fake_.Hooks(), rom::MapLayout(), fake_.saveAnswer);

@@ -3,6 +3,7 @@
 // were asked, the mouse at exact pixels, and what a grid view should show.
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
@@ -53,13 +54,20 @@ class ImageFolder {
   QTemporaryDir dir_;
 };
 
+// The pointer acts on a scroll area's viewport, and so do the tests.
+inline QWidget* MouseSurface(QWidget* widget) {
+  auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+  return area ? area->viewport() : widget;
+}
+
 // Mouse events sent to the widget itself at exact pixels (QTest would move
 // a press at (0, 0) to the middle, and its moves carry no buttons).
 inline void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,
-                      QPoint at) {
+                      QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* surface = MouseSurface(widget);
   const QPointF position(at);
-  QMouseEvent event(type, position, widget->mapToGlobal(position), button, held, Qt::NoModifier);
-  QApplication::sendEvent(widget, &event);
+  QMouseEvent event(type, position, surface->mapToGlobal(position), button, held, modifiers);
+  QApplication::sendEvent(surface, &event);
 }
 
 inline void Click(QWidget* widget, Qt::MouseButton button, QPoint at) {

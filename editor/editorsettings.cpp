@@ -1,0 +1,60 @@
+#include "editor/editorsettings.h"
+
+#include <QFileInfo>
+
+#include "ui/zoomview.h"
+
+namespace editor {
+
+namespace {
+
+// Our own names: the settings file is ~/.config/vanto/editors.conf.
+const char* const kOrganisation = "vanto";
+const char* const kApplication = "editors";
+
+// One image is one entry however it was reached.
+QString Absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+}  // namespace
+
+EditorSettings::EditorSettings(const QString& program)
+    : program_(program), settings_(QString::fromLatin1(kOrganisation), QString::fromLatin1(kApplication)) {}
+
+QString EditorSettings::key(const QString& name) const { return program_ + u'/' + name; }
+
+int EditorSettings::zoom(const QString& view) const {
+  return ui::ClampZoom(settings_.value(key(view + QStringLiteral("Zoom")), 1).toInt());
+}
+
+void EditorSettings::setZoom(const QString& view, int zoom) {
+  settings_.setValue(key(view + QStringLiteral("Zoom")), ui::ClampZoom(zoom));
+}
+
+bool EditorSettings::flag(const QString& name, bool fallback) const {
+  return settings_.value(key(name), fallback).toBool();
+}
+
+void EditorSettings::setFlag(const QString& name, bool value) { settings_.setValue(key(name), value); }
+
+QStringList EditorSettings::recentImages() const {
+  return settings_.value(key(QStringLiteral("recentImages"))).toStringList().mid(0, kRecentImages);
+}
+
+void EditorSettings::addRecentImage(const QString& path) {
+  QStringList paths = recentImages();
+  paths.removeAll(Absolute(path));
+  paths.prepend(Absolute(path));
+  setRecentImages(paths);
+}
+
+void EditorSettings::removeRecentImage(const QString& path) {
+  QStringList paths = recentImages();
+  paths.removeAll(Absolute(path));
+  setRecentImages(paths);
+}
+
+void EditorSettings::setRecentImages(const QStringList& paths) {
+  settings_.setValue(key(QStringLiteral("recentImages")), paths.mid(0, kRecentImages));
+}
+
+}  // namespace editor

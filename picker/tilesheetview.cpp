@@ -1,0 +1,39 @@
+#include "picker/tilesheetview.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "rom/tiles.h"
+#include "ui/paintbox.h"
+
+TileSheetView::TileSheetView(const rom::PixelCanvas& sheet, QWidget* parent) : ui::ZoomView(parent) {
+  setCanvas(&sheet, {kSheetShownWidth, kSheetShownHeight});
+  setGridCells(8, 2);
+  setScrollStep(8);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+int TileSheetView::TileAt(QPoint sheetPixel) { return sheetPixel.x() / 8 + kSheetColumns * (sheetPixel.y() / 8); }
+
+QRect TileSheetView::tileRect(int tile) const {
+  return {8 * (tile % kSheetColumns), 8 * (tile / kSheetColumns), 8, 8};
+}
+
+void TileSheetView::setChosenTile(int tile) {
+  const int shown = tile >= 0 && tile < rom::kSheetTiles ? tile : -1;
+  if (shown == chosenTile_) return;
+  if (chosenTile_ >= 0) updateCanvasRect(tileRect(chosenTile_));
+  chosenTile_ = shown;
+  if (chosenTile_ >= 0) updateCanvasRect(tileRect(chosenTile_));
+}
+
+// Presses beside the sheet (a viewport larger than the zoomed sheet) choose
+// nothing.
+void TileSheetView::mousePressEvent(QMouseEvent* event) {
+  const QPoint pixel = canvasPixelAt(ui::PixelAt(event->position()));
+  if (QRect(0, 0, kSheetShownWidth, kSheetShownHeight).contains(pixel)) emit pressedAt(pixel);
+}
+
+void TileSheetView::paintOverlay(QPainter& painter) {
+  if (chosenTile_ >= 0) paintOutline(painter, tileRect(chosenTile_));
+}

@@ -1,0 +1,37 @@
+// The picker's sheet of all 512 tiles, zoomable and scrollable, with the
+// chosen tile outlined. A press of any button chooses the tile under it.
+#pragma once
+
+#include <QPoint>
+
+#include "rom/canvas.h"
+#include "ui/zoomview.h"
+
+constexpr int kSheetColumns = 16;
+constexpr int kSheetShownWidth = 8 * kSheetColumns;  // 128
+constexpr int kSheetShownHeight = 256;  // the canvas's last line is never shown
+
+class TileSheetView : public ui::ZoomView {
+  Q_OBJECT
+
+ public:
+  TileSheetView(const rom::PixelCanvas& sheet, QWidget* parent = nullptr);
+
+  // The tile a sheet pixel shows: (x div 8) + 16 (y div 8).
+  static int TileAt(QPoint sheetPixel);
+  // Outlines `tile`; tiles beyond the sheet (512..1023) are not outlined.
+  void setChosenTile(int tile);
+
+ signals:
+  // A press on the sheet, in sheet pixels, with any button.
+  void pressedAt(QPoint sheetPixel);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void paintOverlay(QPainter& painter) override;
+
+ private:
+  QRect tileRect(int tile) const;
+
+  int chosenTile_ = -1;
+};
