@@ -1,6 +1,7 @@
 // The block editor's main window on synthetic images: its layout, loading,
 // browsing with Page Up and Page Down, placing and picking up on the block
 // shown, saving and refused files.
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -156,7 +158,7 @@ TEST_F(BlockWindowTest, LoadShowsTheFirstBlockAndTheWholeTable) {
               windowtest::CellPixels(window.blockView->canvas(), {0, 0}));
 }
 
-TEST_F(BlockWindowTest, PageKeysBrowseTheBlocksAndStopAtBothEnds) {
+TEST_F(BlockWindowTest, KeysBrowseTheBlocksAndStopAtBothEnds) {
   struct Step {
     Qt::Key key;
     int times;
@@ -179,6 +181,13 @@ TEST_F(BlockWindowTest, PageKeysBrowseTheBlocksAndStopAtBothEnds) {
       {"Ctrl with Page Down", {{Qt::Key_PageDown, 2, Qt::ControlModifier}}, 2312},
       {"Ctrl+Shift with Page Up", {{Qt::Key_PageDown, 2, Qt::NoModifier},
                                   {Qt::Key_PageUp, 1, Qt::ControlModifier | Qt::ShiftModifier}}, 2308},
+      {"End goes to the last block", {{Qt::Key_End, 1, Qt::NoModifier}}, 3324},
+      {"Home comes back", {{Qt::Key_PageDown, 9, Qt::NoModifier}, {Qt::Key_Home, 1, Qt::NoModifier}}, 2304},
+      {"Down and Right step on", {{Qt::Key_Down, 2, Qt::NoModifier}, {Qt::Key_Right, 3, Qt::NoModifier}}, 2324},
+      {"Up and Left step back", {{Qt::Key_End, 1, Qt::NoModifier}, {Qt::Key_Up, 1, Qt::NoModifier},
+                                 {Qt::Key_Left, 2, Qt::NoModifier}}, 3312},
+      {"Left on the first block", {{Qt::Key_Left, 1, Qt::NoModifier}}, 2304},
+      {"Right on the last block", {{Qt::Key_End, 1, Qt::NoModifier}, {Qt::Key_Right, 1, Qt::NoModifier}}, 3324},
   };
   const rom::EntryTable pattern = PatternTable(0);
   LoadPattern();
@@ -194,13 +203,40 @@ TEST_F(BlockWindowTest, OtherKeysLeaveTheBlockAlone) {
   const rom::EntryTable pattern = PatternTable(0);
   LoadPattern();
   PressKeys(Qt::Key_PageDown, 2);
-  const Qt::Key keys[] = {Qt::Key_Home, Qt::Key_End,  Qt::Key_Up,    Qt::Key_Down,
-                          Qt::Key_Left, Qt::Key_Right, Qt::Key_Space, Qt::Key_Return};
-  for (const Qt::Key key : keys) {
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_A, Qt::Key_Insert, Qt::Key_Delete}) {
     PressKeys(key, 1);
     PressKeys(key, 1, Qt::ControlModifier);
   }
   ExpectBlockShown(2312, pattern);
+}
+
+// Away from the user steps back, like Page Up, over the block view and the
+// overview alike; parts of a notch add up. Ctrl with the wheel zooms.
+TEST_F(BlockWindowTest, TheWheelStepsLikeThePageKeys) {
+  const rom::EntryTable pattern = PatternTable(0);
+  LoadPattern();
+  struct Turn {
+    int delta;
+    Qt::KeyboardModifiers modifiers;
+    std::size_t start;
+    int zoom;
+  };
+  const Turn turns[] = {
+      {-120, Qt::NoModifier, 2308, 1}, {-240, Qt::NoModifier, 2316, 1}, {120, Qt::NoModifier, 2312, 1},
+      {-60, Qt::NoModifier, 2312, 1},  {-60, Qt::NoModifier, 2316, 1},  {1200, Qt::NoModifier, 2304, 1},
+      {120, Qt::ControlModifier, 2304, 2},
+  };
+  for (QWidget* surface : {windowtest::MouseSurface(window.blockView), windowtest::MouseSurface(window.overview)}) {
+    window.setViewZoom(1);
+    for (const Turn& turn : turns) {
+      SCOPED_TRACE(testing::Message() << surface->objectName().toStdString() << " turned " << turn.delta);
+      QWheelEvent wheel(QPointF(4, 4), surface->mapToGlobal(QPointF(4, 4)), QPoint(), QPoint(0, turn.delta),
+                        Qt::NoButton, turn.modifiers, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(surface, &wheel);
+      ExpectBlockShown(turn.start, pattern);
+      EXPECT_EQ(window.viewZoom(), turn.zoom);
+    }
+  }
 }
 
 TEST_F(BlockWindowTest, NothingActsBeforeALoad) {

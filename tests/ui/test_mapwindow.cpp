@@ -119,8 +119,8 @@ TEST_F(MapWindowTest, WindowIs280WideAndAtMost2056Tall) {
   window.resize(600, 4000);
   EXPECT_EQ(window.width(), 280);
   EXPECT_LE(window.height(), 2056);
-  EXPECT_EQ(window.mapView->size(), QSize(256, 2048));
-  EXPECT_EQ(window.mapView->mapTo(&window, QPoint(0, 0)), window.centralWidget()->pos());
+  EXPECT_EQ(window.mapView->contentSize(), QSize(256, 2048));
+  EXPECT_EQ(window.centralWidget(), window.mapView);
 }
 
 TEST_F(MapWindowTest, LoadDrawsEveryCellFromTheImage) {

@@ -157,7 +157,7 @@ TEST_F(UnsavedWork, SaveWritesIntoTheImageLastLoadedOrSavedAndSaysSo) {
   EXPECT_EQ(dialogs.saveQuestions, 0);
   EXPECT_TRUE(MapTableIn(first) == edited);
   EXPECT_FALSE(window.isWindowModified());
-  EXPECT_EQ(window.statusBar()->currentMessage(), "Saved first.smc");
+  EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Saved first.smc: the map's low-byte stream at $"));
 
   // Save Rom asks, and the image chosen becomes the one Save writes into.
   Click(window.mapView, Qt::LeftButton, {100, 100});
@@ -169,7 +169,7 @@ TEST_F(UnsavedWork, SaveWritesIntoTheImageLastLoadedOrSavedAndSaysSo) {
   EXPECT_TRUE(MapTableIn(second) == twice);
   EXPECT_TRUE(MapTableIn(first) == edited);
   EXPECT_EQ(window.windowTitle(), "second.smc[*] - Vanto Overworld Editor");
-  EXPECT_EQ(window.statusBar()->currentMessage(), "Saved second.smc");
+  EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Saved second.smc: "));
   Click(window.mapView, Qt::LeftButton, {200, 200});
   window.saveAction->trigger();
   EXPECT_EQ(dialogs.saveQuestions, 1);
