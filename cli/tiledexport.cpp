@@ -1,0 +1,97 @@
+#include "cli/tiledexport.h"
+
+#include <QImage>
+
+#include <filesystem>
+#include <system_error>
+
+#include "cli/png.h"
+#include "rom/imagefile.h"
+#include "rom/load.h"
+#include "rom/relocate.h"
+#include "rom/render.h"
+#include "tmx/tmxfile.h"
+
+namespace cli {
+
+namespace {
+
+constexpr int kTileSize = 8;
+constexpr std::uint32_t kMarkerInk = 0xFFFFD000;  // opaque amber
+
+std::string In(const std::string& folder, const std::string& file) {
+  return (std::filesystem::path(folder) / file).string();
+}
+
+tmx::Tileset TilesetOf(std::string name, std::string image, int tiles) {
+  tmx::Tileset tileset;
+  tileset.name = std::move(name);
+  tileset.tileCount = tiles;
+  tileset.columns = std::min(tiles, rom::kSheetColumns);
+  tileset.image = std::move(image);
+  tileset.imageWidth = kTileSize * tileset.columns;
+  tileset.imageHeight = kTileSize * (tiles / tileset.columns);
+  return tileset;
+}
+
+// Each palette's tiles: the picker's sheet in that palette, unmirrored,
+// carried on to the tile numbers that have no pixels.
+void WritePaletteTilesets(const rom::GraphicsSet& graphics, const std::string& folder) {
+  for (int palette = 0; palette < kPalettes; ++palette) {
+    rom::TileEntry look;
+    look.Palette = static_cast<std::uint8_t>(palette);
+    WritePng(rom::RenderSheet(look, graphics, kTilesPerPalette), In(folder, PaletteImageFile(palette)));
+    tmx::WriteTileset(In(folder, PaletteTilesetFile(palette)),
+                      TilesetOf(PaletteTilesetName(palette), PaletteImageFile(palette), kTilesPerPalette));
+  }
+}
+
+// The priority marker: an amber frame and centre, see-through elsewhere,
+// so the tiles stay visible under the layer when it is shown.
+void WritePriorityTileset(const std::string& folder) {
+  QImage marker(kTileSize, kTileSize, QImage::Format_ARGB32);
+  marker.fill(Qt::transparent);
+  for (int i = 0; i < kTileSize; ++i) {
+    for (const auto& [x, y] : {std::pair{i, 0}, {i, kTileSize - 1}, {0, i}, {kTileSize - 1, i}}) {
+      marker.setPixel(x, y, kMarkerInk);
+    }
+  }
+  for (int y = 3; y <= 4; ++y)
+    for (int x = 3; x <= 4; ++x) marker.setPixel(x, y, kMarkerInk);
+  WritePng(marker, In(folder, kPriorityImageFile));
+  tmx::WriteTileset(In(folder, kPriorityTilesetFile), TilesetOf(kPriorityTilesetName, kPriorityImageFile, 1));
+}
+
+}  // namespace
+
+void ExportToTiled(const std::string& imagePath, const std::string& folder, tmx::Encoding encoding) {
+  const rom::Bytes image = rom::ReadImageFile(imagePath);
+  const rom::LoadedRom map = rom::DecodeRom(image, rom::MapLayout());
+  const rom::LoadedRom blocks = rom::DecodeRom(image, rom::BlockLayout());
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) throw std::runtime_error("Cannot create " + folder + ": " + error.message());
+  WritePaletteTilesets(map.graphics, folder);
+  WritePriorityTileset(folder);
+  for (const auto& [kind, loaded] : {std::pair{TiledTable::Map, &map}, std::pair{TiledTable::Blocks, &blocks}}) {
+    tmx::WriteMap(In(folder, std::string(TableName(kind)) + ".tmx"),
+                  ToTiled(rom::EntryPlanes::FromTables(loaded->tables), kind), encoding);
+  }
+}
+
+ImportResult ImportFromTiled(const std::string& imagePath, const std::string& mapPath) {
+  const tmx::TileMap map = tmx::ReadMap(mapPath);
+  ImportResult result;
+  result.table = KindOf(map);
+  const rom::ProgramLayout& layout = LayoutOf(result.table);
+  const rom::EntryPlanes before = rom::EntryPlanes::FromTables(rom::LoadRom(imagePath, layout).tables);
+  rom::EntryPlanes after = before;
+  FromTiled(map, result.table, after);
+  for (std::size_t n = 0; n < after.Size(); ++n) {
+    if (after.Word(n) != before.Word(n)) ++result.changedEntries;
+  }
+  if (result.changedEntries > 0) rom::RelocateData(imagePath, layout, after.Tables());
+  return result;
+}
+
+}  // namespace cli
