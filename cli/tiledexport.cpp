@@ -16,39 +16,25 @@ namespace cli {
 
 namespace {
 
-constexpr int kTileSize = 8;
 constexpr std::uint32_t kMarkerInk = 0xFFFFD000;  // opaque amber
 
 std::string In(const std::string& folder, const std::string& file) {
   return (std::filesystem::path(folder) / file).string();
 }
 
-tmx::Tileset TilesetOf(std::string name, std::string image, int tiles) {
-  tmx::Tileset tileset;
-  tileset.name = std::move(name);
-  tileset.tileCount = tiles;
-  tileset.columns = std::min(tiles, rom::kSheetColumns);
-  tileset.image = std::move(image);
-  tileset.imageWidth = kTileSize * tileset.columns;
-  tileset.imageHeight = kTileSize * (tiles / tileset.columns);
-  return tileset;
-}
-
 // Each palette's tiles: the picker's sheet in that palette, unmirrored,
 // carried on to the tile numbers that have no pixels.
-void WritePaletteTilesets(const rom::GraphicsSet& graphics, const std::string& folder) {
+void WritePaletteImages(const rom::GraphicsSet& graphics, const std::string& folder) {
   for (int palette = 0; palette < kPalettes; ++palette) {
     rom::TileEntry look;
     look.Palette = static_cast<std::uint8_t>(palette);
     WritePng(rom::RenderSheet(look, graphics, kTilesPerPalette), In(folder, PaletteImageFile(palette)));
-    tmx::WriteTileset(In(folder, PaletteTilesetFile(palette)),
-                      TilesetOf(PaletteTilesetName(palette), PaletteImageFile(palette), kTilesPerPalette));
   }
 }
 
 // The priority marker: an amber frame and centre, see-through elsewhere,
 // so the tiles stay visible under the layer when it is shown.
-void WritePriorityTileset(const std::string& folder) {
+void WritePriorityImage(const std::string& folder) {
   QImage marker(kTileSize, kTileSize, QImage::Format_ARGB32);
   marker.fill(Qt::transparent);
   for (int i = 0; i < kTileSize; ++i) {
@@ -59,7 +45,6 @@ void WritePriorityTileset(const std::string& folder) {
   for (int y = 3; y <= 4; ++y)
     for (int x = 3; x <= 4; ++x) marker.setPixel(x, y, kMarkerInk);
   WritePng(marker, In(folder, kPriorityImageFile));
-  tmx::WriteTileset(In(folder, kPriorityTilesetFile), TilesetOf(kPriorityTilesetName, kPriorityImageFile, 1));
 }
 
 }  // namespace
@@ -71,8 +56,9 @@ void ExportToTiled(const std::string& imagePath, const std::string& folder, tmx:
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) throw std::runtime_error("Cannot create " + folder + ": " + error.message());
-  WritePaletteTilesets(map.graphics, folder);
-  WritePriorityTileset(folder);
+  WritePaletteImages(map.graphics, folder);
+  WritePriorityImage(folder);
+  for (const tmx::TilesetRef& ref : ExportedTilesets()) tmx::WriteTileset(In(folder, ref.source), ref.tileset);
   for (const auto& [kind, loaded] : {std::pair{TiledTable::Map, &map}, std::pair{TiledTable::Blocks, &blocks}}) {
     tmx::WriteMap(In(folder, std::string(TableName(kind)) + ".tmx"),
                   ToTiled(rom::EntryPlanes::FromTables(loaded->tables), kind), encoding);

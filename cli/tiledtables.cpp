@@ -47,10 +47,18 @@ std::uint32_t TileGid(std::uint16_t word) {
   return gid;
 }
 
-tmx::TilesetRef Ref(std::uint32_t firstGid, std::string file) {
+tmx::TilesetRef Ref(std::uint32_t firstGid, std::string file, std::string name, std::string image, int tiles) {
   tmx::TilesetRef ref;
   ref.firstGid = firstGid;
   ref.source = std::move(file);
+  tmx::Tileset& tileset = ref.tileset;
+  tileset.name = std::move(name);
+  tileset.tileWidth = tileset.tileHeight = kTileSize;
+  tileset.tileCount = tiles;
+  tileset.columns = std::min(tiles, rom::kSheetColumns);
+  tileset.image = std::move(image);
+  tileset.imageWidth = kTileSize * tileset.columns;
+  tileset.imageHeight = kTileSize * (tiles / tileset.columns);
   return ref;
 }
 
@@ -183,6 +191,16 @@ std::string PaletteTilesetName(int palette) { return "palette " + std::to_string
 std::string PaletteTilesetFile(int palette) { return "palette" + std::to_string(palette) + ".tsx"; }
 std::string PaletteImageFile(int palette) { return "palette" + std::to_string(palette) + ".png"; }
 
+std::vector<tmx::TilesetRef> ExportedTilesets() {
+  std::vector<tmx::TilesetRef> tilesets;
+  for (int palette = 0; palette < kPalettes; ++palette) {
+    tilesets.push_back(Ref(1 + static_cast<std::uint32_t>(palette * kTilesPerPalette), PaletteTilesetFile(palette),
+                           PaletteTilesetName(palette), PaletteImageFile(palette), kTilesPerPalette));
+  }
+  tilesets.push_back(Ref(kPriorityMarkerGid, kPriorityTilesetFile, kPriorityTilesetName, kPriorityImageFile, 1));
+  return tilesets;
+}
+
 const rom::ProgramLayout& LayoutOf(TiledTable table) {
   return table == TiledTable::Map ? rom::MapLayout() : rom::BlockLayout();
 }
@@ -195,10 +213,7 @@ tmx::TileMap ToTiled(const rom::EntryPlanes& table, TiledTable kind) {
   tmx::TileMap map;
   map.width = shape.width;
   map.height = shape.height;
-  for (int palette = 0; palette < kPalettes; ++palette) {
-    map.tilesets.push_back(Ref(1 + static_cast<std::uint32_t>(palette * kTilesPerPalette), PaletteTilesetFile(palette)));
-  }
-  map.tilesets.push_back(Ref(kPriorityMarkerGid, kPriorityTilesetFile));
+  map.tilesets = ExportedTilesets();
   tmx::TileLayer tiles{kTilesLayer, true, {}};
   tmx::TileLayer priority{kPriorityLayer, false, {}};
   for (int row = 0; row < shape.height; ++row) {

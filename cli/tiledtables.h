@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "rom/entryplanes.h"
 #include "rom/layout.h"
@@ -33,6 +34,7 @@ enum class TiledTable {
   Blocks,  // blocks.tmx: the change table's 256 blocks, 32 x 32 cells
 };
 
+constexpr int kTileSize = 8;  // pixels a side
 constexpr int kPalettes = 8;
 constexpr int kTilesPerPalette = 1024;
 constexpr std::uint32_t kPriorityMarkerGid = 1 + kPalettes * kTilesPerPalette;
@@ -46,6 +48,9 @@ std::string PaletteImageFile(int palette);    // "palette4.png"
 constexpr const char* kPriorityTilesetName = "priority";
 constexpr const char* kPriorityTilesetFile = "priority.tsx";
 constexpr const char* kPriorityImageFile = "priority.png";
+
+// The nine tilesets both exported maps use, with their files.
+std::vector<tmx::TilesetRef> ExportedTilesets();
 
 const rom::ProgramLayout& LayoutOf(TiledTable table);
 const char* TableName(TiledTable table);  // "map" or "blocks", also the file's stem
