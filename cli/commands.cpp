@@ -29,9 +29,10 @@ constexpr const char* kUsage =
     "  render map|blocks|sheet IMAGE OUT.png [--zoom N] [--palette N]\n"
     "                               writes what the editors draw; the sheet takes\n"
     "                               a palette (0-7, default 7)\n"
-    "  export IMAGE FOLDER [--encoding csv|base64|zlib|gzip]\n"
+    "  export IMAGE FOLDER [--encoding csv|base64|zlib|gzip] [--overwrite]\n"
     "                               writes FOLDER/map.tmx and FOLDER/blocks.tmx with\n"
-    "                               their tilesets, for Tiled\n"
+    "                               their tilesets, for Tiled; maps already there\n"
+    "                               are replaced only with --overwrite\n"
     "  import IMAGE FILE.tmx        saves a map or blocks file from Tiled into IMAGE\n"
     "  verify IMAGE                 checks that both editors read everything\n"
     "\n"
@@ -67,6 +68,7 @@ struct Words {
 
 struct Command {
   const char* name;
+  const char* synopsis;  // for a usage error
   std::size_t operands;
   std::vector<std::string> valueOptions;  // options that take a value
   std::vector<std::string> flagOptions;   // options that take none
@@ -108,8 +110,7 @@ Words ParseWords(const Command& command, const std::vector<std::string>& argumen
     }
   }
   if (words.operands.size() != command.operands) {
-    throw UsageError(std::string(command.name) + " takes " + std::to_string(command.operands) + " arguments, not " +
-                     std::to_string(words.operands.size()));
+    throw UsageError(std::string("usage: vanto ") + command.synopsis);
   }
   return words;
 }
@@ -157,7 +158,7 @@ tmx::Encoding EncodingNamed(const Words& words) {
 }
 
 int Export(const Words& words, std::ostream&, std::ostream&) {
-  ExportToTiled(words.operands[0], words.operands[1], EncodingNamed(words));
+  ExportToTiled(words.operands[0], words.operands[1], EncodingNamed(words), words.options.count("overwrite") > 0);
   return kExitSuccess;
 }
 
@@ -175,11 +176,12 @@ int Import(const Words& words, std::ostream& out, std::ostream&) {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands{
-      {"info", 1, {}, {"json"}, Info},
-      {"render", 3, {"zoom", "palette"}, {}, Render},
-      {"export", 2, {"encoding"}, {}, Export},
-      {"import", 2, {}, {}, Import},
-      {"verify", 1, {}, {}, Verify},
+      {"info", "info IMAGE [--json]", 1, {}, {"json"}, Info},
+      {"render", "render map|blocks|sheet IMAGE OUT.png [--zoom N] [--palette N]", 3, {"zoom", "palette"}, {}, Render},
+      {"export", "export IMAGE FOLDER [--encoding csv|base64|zlib|gzip] [--overwrite]", 2, {"encoding"}, {"overwrite"},
+       Export},
+      {"import", "import IMAGE FILE.tmx", 2, {}, {}, Import},
+      {"verify", "verify IMAGE", 1, {}, {}, Verify},
   };
   return commands;
 }

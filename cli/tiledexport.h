@@ -10,11 +10,13 @@ namespace cli {
 
 // Writes FOLDER/map.tmx and FOLDER/blocks.tmx with the tilesets both use
 // (palette0.tsx .. palette7.tsx, priority.tsx and their PNG images),
-// creating FOLDER when missing. Throws rom::RomError when the image does
-// not load in both editors, std::runtime_error when a file cannot be
-// written.
+// creating FOLDER when missing. Maps already in FOLDER may hold edits not
+// yet imported: they are replaced only when `overwrite` is set. Throws
+// rom::RomError when the image does not load in both editors,
+// std::runtime_error when a map is in the way or a file cannot be written;
+// nothing is written then.
 void ExportToTiled(const std::string& imagePath, const std::string& folder,
-                   tmx::Encoding encoding = tmx::Encoding::Csv);
+                   tmx::Encoding encoding = tmx::Encoding::Csv, bool overwrite = false);
 
 struct ImportResult {
   TiledTable table = TiledTable::Map;

@@ -185,10 +185,7 @@ TEST_F(VantoTest, RefusedImportsLeaveTheImageAsItWas) {
   ASSERT_EQ(Vanto({"export", image_, Path("tiled")}).status, 0);
   tmx::TileMap map = tmx::ReadMap(Path("tiled/map.tmx"));
   map.layers[0].cells[323] |= tmx::kFlippedDiagonally;
-  tmx::WriteMap(Path("bad.tmx"), map);
-  std::filesystem::copy_file(Path("tiled/palette0.tsx"), Path("palette0.tsx"));
-  for (int p = 1; p < 8; ++p) std::filesystem::copy_file(Path("tiled/palette" + std::to_string(p) + ".tsx"), Path("palette" + std::to_string(p) + ".tsx"));
-  std::filesystem::copy_file(Path("tiled/priority.tsx"), Path("priority.tsx"));
+  tmx::WriteMap(Path("tiled/map.tmx"), map);  // as if edited in Tiled
   testsupport::WriteFile(Path("notes.smc"), rom::Bytes(rom::kSize1M, 0x55));
   const rom::Bytes original = Image();
   struct Case {
@@ -196,7 +193,8 @@ TEST_F(VantoTest, RefusedImportsLeaveTheImageAsItWas) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"import", image_, Path("bad.tmx")}, "cell (3, 10) of layer \"tiles\" (entry 323) is rotated"},
+      {{"import", image_, Path("tiled/map.tmx")}, "cell (3, 10) of layer \"tiles\" (entry 323) is rotated"},
+      {{"export", image_, Path("tiled")}, "map.tmx exists and may hold edits not yet imported"},
       {{"import", image_, Path("absent.tmx")}, "Cannot open"},
       {{"import", image_, Path("tiled/palette0.tsx")}, "not a Tiled map"},
       {{"import", Path("notes.smc"), Path("tiled/map.tmx")}, "outside the image"},
@@ -210,6 +208,10 @@ TEST_F(VantoTest, RefusedImportsLeaveTheImageAsItWas) {
   }
   EXPECT_EQ(Image(), original);
   EXPECT_EQ(rom::ReadImageFile(Path("notes.smc")), rom::Bytes(rom::kSize1M, 0x55));
+  EXPECT_EQ(tmx::ReadMap(Path("tiled/map.tmx")).layers[0].cells, map.layers[0].cells) << "the edited map stays";
+  const clitest::Outcome again = Vanto({"export", image_, Path("tiled"), "--overwrite"});
+  EXPECT_EQ(again.status, 0) << again;
+  EXPECT_EQ(tmx::ReadMap(Path("tiled/map.tmx")).layers[0].cells[323] & tmx::kFlippedDiagonally, 0u);
   EXPECT_FALSE(std::filesystem::exists(Path("a.png")));
 }
 
