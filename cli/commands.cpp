@@ -79,6 +79,26 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// The option at arguments[at] ("--name", "--name=value" or "--name value",
+// which moves `at` past the value).
+void TakeOption(const Command& command, const std::vector<std::string>& arguments, std::size_t& at, Words& words) {
+  const std::string& word = arguments[at];
+  if (word.rfind("--", 0) != 0) throw UsageError("unknown option " + word + " for " + command.name);
+  const std::size_t equals = word.find('=');
+  const std::string name = word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+  if (Contains(command.flagOptions, name) && equals == std::string::npos) {
+    words.options[name] = "";
+  } else if (!Contains(command.valueOptions, name)) {
+    throw UsageError("unknown option " + word + " for " + command.name);
+  } else if (equals != std::string::npos) {
+    words.options[name] = word.substr(equals + 1);
+  } else if (at + 1 < arguments.size()) {
+    words.options[name] = arguments[++at];
+  } else {
+    throw UsageError(word + " needs a value");
+  }
+}
+
 Words ParseWords(const Command& command, const std::vector<std::string>& arguments) {
   Words words;
   bool optionsEnded = false;
@@ -86,32 +106,13 @@ Words ParseWords(const Command& command, const std::vector<std::string>& argumen
     const std::string& word = arguments[i];
     if (optionsEnded || word.size() < 2 || word[0] != '-') {
       words.operands.push_back(word);
-      continue;
-    }
-    if (word == "--") {
+    } else if (word == "--") {
       optionsEnded = true;
-      continue;
-    }
-    if (word.rfind("--", 0) != 0) throw UsageError("unknown option " + word + " for " + command.name);
-    const std::size_t equals = word.find('=');
-    const std::string name = word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-    if (Contains(command.flagOptions, name) && equals == std::string::npos) {
-      words.options[name] = "";
-    } else if (Contains(command.valueOptions, name)) {
-      if (equals != std::string::npos) {
-        words.options[name] = word.substr(equals + 1);
-      } else if (i + 1 < arguments.size()) {
-        words.options[name] = arguments[++i];
-      } else {
-        throw UsageError(word + " needs a value");
-      }
     } else {
-      throw UsageError(std::string("unknown option ") + word + " for " + command.name);
+      TakeOption(command, arguments, i, words);
     }
   }
-  if (words.operands.size() != command.operands) {
-    throw UsageError(std::string("usage: vanto ") + command.synopsis);
-  }
+  if (words.operands.size() != command.operands) throw UsageError(std::string("usage: vanto ") + command.synopsis);
   return words;
 }
 

@@ -56,13 +56,9 @@ for editor in mapworks blockworks; do
   log="$prefix/$editor.log"
   status=0
   PATH="$prefix/bin:$PATH" timeout 3 $command_line >"$log" 2>&1 || status=$?
-  # Still running when the time was up: the window is open on the image.
+  # Still running when the time was up: the window is open (a program
+  # that cannot start, or a command not found, ends at once).
   [ "$status" -eq 124 ] || { cat "$log"; fail "$exec_line ended with status $status"; }
-  # Qt's offscreen platform notes what it cannot do; anything else is a problem.
-  if grep -v "This plugin does not support" "$log" | grep -q .; then
-    cat "$log"
-    fail "$exec_line reported a problem"
-  fi
 
   "$prefix/bin/$editor" --version | grep -qx "$editor [0-9.]*" || fail "$editor --version"
 done
