@@ -28,10 +28,12 @@ std::string Hex(std::uint32_t address) {
   return text;
 }
 
+// Told by the size alone: a copier header is what makes it 512 bytes more
+// than a whole number of banks.
 std::string HeaderOf(std::int64_t size) {
-  if (size % rom::kBankSize == rom::kHeaderSize) return "copier header (512 bytes)";
-  if (size % rom::kBankSize == 0) return "no copier header";
-  return "unknown (the size is not a whole number of banks; read as if it had a copier header)";
+  if (size % rom::kBankSize == rom::kHeaderSize) return "copier header (512 bytes), judging by the size";
+  if (size % rom::kBankSize == 0) return "none, judging by the size (a whole number of 32 KiB banks)";
+  return "unknown: the size is neither a whole number of banks nor 512 bytes more";
 }
 
 std::string SizeStepOf(std::int64_t size) {
