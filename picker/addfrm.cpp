@@ -9,13 +9,13 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include "rom/render.h"
 #include "ui/canvasimage.h"
 #include "ui/lenientint.h"
 #include "ui/paintbox.h"
 
 namespace {
 
-constexpr int kSheetColumns = 16;
 constexpr int kSheetShownHeight = 256;  // the canvas's last line is never shown
 
 template <typename Control>
@@ -118,13 +118,10 @@ void TForm2::ShowLoadedGraphics() {
 }
 
 void TForm2::CheckBox1Click() {
-  rom::TileEntry entry = EntryToPlace();
+  const rom::TileEntry entry = EntryToPlace();
   rom::DrawTileEntry(PreviewCanvas, 0, 0, entry, graphics_);
   PaintBox1->update();
-  for (int tile = 0; tile < rom::kSheetTiles; ++tile) {
-    entry.Tile = static_cast<std::uint16_t>(tile);
-    rom::DrawTileEntry(SheetCanvas, tile % kSheetColumns, tile / kSheetColumns, entry, graphics_);
-  }
+  rom::DrawSheet(SheetCanvas, entry, graphics_);
   PaintBox2->update();
   ShowPaletteMark();
   emit Redrawn();
@@ -147,7 +144,7 @@ void TForm2::ShowPaletteMark() {
 }
 
 void TForm2::PaintBox2MouseDown(Qt::MouseButton, int x, int y) {
-  SelectedTile = x / 8 + kSheetColumns * (y / 8);
+  SelectedTile = x / 8 + rom::kSheetColumns * (y / 8);
   CheckBox1Click();
 }
 
