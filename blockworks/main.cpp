@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "blockworks/cd2frm.h"
+#include "blockworks/blockwindow.h"
 #include "ui/commandline.h"
 
 // blockworks [IMAGE]: the image, when given, is loaded at start as if it had
@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const ui::EditorStart start = ui::ReadEditorArguments(QApplication::arguments(), kProgram);
   if (start.exitStatus) return *start.exitStatus;
-  blockworks::TForm1 form1;
-  form1.show();
-  if (!start.imagePath.isEmpty()) form1.LoadRomFile(start.imagePath);
+  blockworks::BlockWindow window;
+  window.show();
+  if (!start.imagePath.isEmpty()) window.loadRomFile(start.imagePath);
   return QApplication::exec();
 }

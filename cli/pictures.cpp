@@ -1,6 +1,6 @@
 #include "cli/pictures.h"
 
-#include "rom/entryplanes.h"
+#include "rom/entrytable.h"
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/render.h"
@@ -9,7 +9,7 @@ namespace cli {
 
 rom::PixelCanvas RenderPicture(rom::ByteView image, Picture picture, int palette) {
   const rom::LoadedRom loaded = rom::DecodeRom(image, picture == Picture::Blocks ? rom::BlockLayout() : rom::MapLayout());
-  const rom::EntryPlanes table = rom::EntryPlanes::FromTables(loaded.tables);
+  const rom::EntryTable table = rom::EntryTable::FromLoaded(loaded.tables);
   switch (picture) {
     case Picture::Map:
       return rom::RenderMap(table, loaded.graphics);

@@ -69,7 +69,7 @@ void ExportToTiled(const std::string& imagePath, const std::string& folder, tmx:
   for (const tmx::TilesetRef& ref : ExportedTilesets()) tmx::WriteTileset(In(folder, ref.source), ref.tileset);
   for (const auto& [kind, loaded] : {std::pair{TiledTable::Map, &map}, std::pair{TiledTable::Blocks, &blocks}}) {
     tmx::WriteMap(In(folder, std::string(TableName(kind)) + ".tmx"),
-                  ToTiled(rom::EntryPlanes::FromTables(loaded->tables), kind), encoding);
+                  ToTiled(rom::EntryTable::FromLoaded(loaded->tables), kind), encoding);
   }
 }
 
@@ -78,13 +78,13 @@ ImportResult ImportFromTiled(const std::string& imagePath, const std::string& ma
   ImportResult result;
   result.table = KindOf(map);
   const rom::ProgramLayout& layout = LayoutOf(result.table);
-  const rom::EntryPlanes before = rom::EntryPlanes::FromTables(rom::LoadRom(imagePath, layout).tables);
-  rom::EntryPlanes after = before;
+  const rom::EntryTable before = rom::EntryTable::FromLoaded(rom::LoadRom(imagePath, layout).tables);
+  rom::EntryTable after = before;
   FromTiled(map, result.table, after);
   for (std::size_t n = 0; n < after.Size(); ++n) {
-    if (after.Word(n) != before.Word(n)) ++result.changedEntries;
+    if (after.At(n) != before.At(n)) ++result.changedEntries;
   }
-  if (result.changedEntries > 0) rom::RelocateData(imagePath, layout, after.Tables());
+  if (result.changedEntries > 0) rom::RelocateData(imagePath, layout, after.ToTables());
   return result;
 }
 

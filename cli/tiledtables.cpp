@@ -23,12 +23,12 @@ struct Shape {
 };
 
 Shape ShapeOf(TiledTable kind) {
-  return kind == TiledTable::Map ? Shape{rom::kMapColumns, rom::kMapRows}
+  return kind == TiledTable::Map ? Shape{rom::kMapGrid.columns, rom::kMapGrid.rows}
                                  : Shape{rom::kBlockOverviewTiles, rom::kBlockOverviewTiles};
 }
 
 std::size_t EntryAt(TiledTable kind, int column, int row) {
-  if (kind == TiledTable::Map) return static_cast<std::size_t>(row * rom::kMapColumns + column);
+  if (kind == TiledTable::Map) return rom::kMapGrid.PositionOf({column, row});
   return rom::BlockOverviewEntry({column, row});
 }
 
@@ -207,7 +207,7 @@ const rom::ProgramLayout& LayoutOf(TiledTable table) {
 
 const char* TableName(TiledTable table) { return table == TiledTable::Map ? "map" : "blocks"; }
 
-tmx::TileMap ToTiled(const rom::EntryPlanes& table, TiledTable kind) {
+tmx::TileMap ToTiled(const rom::EntryTable& table, TiledTable kind) {
   if (table.Size() != LayoutOf(kind).tables.front().entries) throw std::invalid_argument("the table has the wrong size");
   const Shape shape = ShapeOf(kind);
   tmx::TileMap map;
@@ -218,7 +218,7 @@ tmx::TileMap ToTiled(const rom::EntryPlanes& table, TiledTable kind) {
   tmx::TileLayer priority{kPriorityLayer, false, {}};
   for (int row = 0; row < shape.height; ++row) {
     for (int column = 0; column < shape.width; ++column) {
-      const std::uint16_t word = table.Word(EntryAt(kind, column, row));
+      const std::uint16_t word = table.At(EntryAt(kind, column, row));
       tiles.cells.push_back(TileGid(word));
       priority.cells.push_back(word & kPriorityBit ? kPriorityMarkerGid : 0);
     }
@@ -236,15 +236,17 @@ TiledTable KindOf(const tmx::TileMap& map) {
                     " cells; the map is 32 x 256 and the blocks are 32 x 32");
 }
 
-void FromTiled(const tmx::TileMap& map, TiledTable kind, rom::EntryPlanes& table) {
+void FromTiled(const tmx::TileMap& map, TiledTable kind, rom::EntryTable& table) {
   if (KindOf(map) != kind) throw ImportError(std::string("the map does not have the size of the ") + TableName(kind));
   const CellReader reader(map, kind);
   const Shape shape = ShapeOf(kind);
   std::vector<std::pair<std::size_t, std::uint16_t>> words;
   for (int row = 0; row < shape.height; ++row) {
-    for (int column = 0; column < shape.width; ++column) words.emplace_back(EntryAt(kind, column, row), reader.Word(column, row));
+    for (int column = 0; column < shape.width; ++column) {
+      words.emplace_back(EntryAt(kind, column, row), reader.Word(column, row));
+    }
   }
-  for (const auto& [entry, word] : words) table.SetWord(entry, word);
+  for (const auto& [entry, word] : words) table.Set(entry, word);
 }
 
 }  // namespace cli

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "rom/entryplanes.h"
+#include "rom/entrytable.h"
 #include "rom/layout.h"
 #include "tmx/tilemap.h"
 
@@ -56,7 +56,7 @@ const rom::ProgramLayout& LayoutOf(TiledTable table);
 const char* TableName(TiledTable table);  // "map" or "blocks", also the file's stem
 
 // The Tiled map of a table: the whole map, or the change table's blocks.
-tmx::TileMap ToTiled(const rom::EntryPlanes& table, TiledTable kind);
+tmx::TileMap ToTiled(const rom::EntryTable& table, TiledTable kind);
 
 // Which table a Tiled map stands for, told by its size. Throws ImportError.
 TiledTable KindOf(const tmx::TileMap& map);
@@ -64,6 +64,6 @@ TiledTable KindOf(const tmx::TileMap& map);
 // Writes the map's cells into the entries they stand for; the table's other
 // entries are kept. Checks everything first and changes nothing when it
 // throws ImportError.
-void FromTiled(const tmx::TileMap& map, TiledTable kind, rom::EntryPlanes& table);
+void FromTiled(const tmx::TileMap& map, TiledTable kind, rom::EntryTable& table);
 
 }  // namespace cli

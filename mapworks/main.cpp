@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "mapworks/ovrfrm.h"
+#include "mapworks/mapwindow.h"
 #include "ui/commandline.h"
 
 // mapworks [IMAGE]: the image, when given, is loaded at start as if it had
@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const ui::EditorStart start = ui::ReadEditorArguments(QApplication::arguments(), kProgram);
   if (start.exitStatus) return *start.exitStatus;
-  mapworks::TForm1 form1;
-  form1.show();
-  if (!start.imagePath.isEmpty()) form1.LoadRomFile(start.imagePath);
+  mapworks::MapWindow window;
+  window.show();
+  if (!start.imagePath.isEmpty()) window.loadRomFile(start.imagePath);
   return QApplication::exec();
 }

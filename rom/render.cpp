@@ -6,43 +6,47 @@
 
 namespace rom {
 
-TileCell BlockOverviewCell(std::size_t entry) {
-  if (entry < kFirstBlockEntry || entry >= kBlockEntries) throw std::out_of_range("not a block entry");
-  const auto offset = static_cast<int>(entry - kFirstBlockEntry);
-  const int block = offset / 4;
-  const int quadrant = offset % 4;
-  return {2 * (block % kBlockGridColumns) + quadrant % 2, 2 * (block / kBlockGridColumns) + quadrant / 2};
+namespace {
+
+constexpr int kBlockPixels = 16;
+
+void CopyInto(PixelCanvas& target, const PixelCanvas& source, int left, int top) {
+  for (int y = 0; y < source.Height(); ++y)
+    for (int x = 0; x < source.Width(); ++x) target.SetPixel(left + x, top + y, source.Pixel(x, y));
 }
 
-std::size_t BlockOverviewEntry(TileCell cell) {
+}  // namespace
+
+GridCell BlockOverviewCell(std::size_t entry) {
+  if (entry < kFirstBlockEntry || entry >= kBlockEntries) throw std::out_of_range("not a block entry");
+  const int block = static_cast<int>(entry - kFirstBlockEntry) / 4;
+  const GridCell inBlock = *BlockGrid(block).CellOf(entry);
+  return {2 * (block % kBlockGridColumns) + inBlock.column, 2 * (block / kBlockGridColumns) + inBlock.row};
+}
+
+std::size_t BlockOverviewEntry(GridCell cell) {
   if (cell.column < 0 || cell.row < 0 || cell.column >= kBlockOverviewTiles || cell.row >= kBlockOverviewTiles) {
     throw std::out_of_range("not a cell of the blocks overview");
   }
   const int block = cell.row / 2 * kBlockGridColumns + cell.column / 2;
-  const int quadrant = cell.row % 2 * 2 + cell.column % 2;
-  return kFirstBlockEntry + static_cast<std::size_t>(4 * block + quadrant);
+  return BlockGrid(block).PositionOf({cell.column % 2, cell.row % 2});
 }
 
-void DrawMap(PixelCanvas& canvas, const EntryPlanes& map, const GraphicsSet& graphics) {
+PixelCanvas RenderMap(const EntryTable& map, const GraphicsSet& graphics) {
   if (map.Size() != kMapEntries) throw std::invalid_argument("the map has 8192 entries");
-  for (std::size_t n = 0; n < kMapEntries; ++n) {
-    const auto cell = static_cast<int>(n);
-    DrawTileEntry(canvas, cell % kMapColumns, cell / kMapColumns, map.At(n), graphics);
-  }
-}
-
-PixelCanvas RenderMap(const EntryPlanes& map, const GraphicsSet& graphics) {
-  PixelCanvas canvas(8 * kMapColumns, 8 * kMapRows);
-  DrawMap(canvas, map, graphics);
+  PixelCanvas canvas(8 * kMapGrid.columns, 8 * kMapGrid.rows);
+  DrawGrid(canvas, map, kMapGrid, graphics);
   return canvas;
 }
 
-PixelCanvas RenderBlocks(const EntryPlanes& changeTable, const GraphicsSet& graphics) {
+// Each block drawn as the block window's grid draws it, then put in place.
+PixelCanvas RenderBlocks(const EntryTable& changeTable, const GraphicsSet& graphics) {
   if (changeTable.Size() != kBlockEntries) throw std::invalid_argument("the change table has 3328 entries");
-  PixelCanvas canvas(8 * kBlockOverviewTiles, 8 * kBlockOverviewTiles);
-  for (std::size_t n = kFirstBlockEntry; n < kBlockEntries; ++n) {
-    const TileCell cell = BlockOverviewCell(n);
-    DrawTileEntry(canvas, cell.column, cell.row, changeTable.At(n), graphics);
+  PixelCanvas canvas(kBlockPixels * kBlockGridColumns, kBlockPixels * kBlockGridColumns);
+  PixelCanvas block(kBlockPixels, kBlockPixels);
+  for (int b = 0; b < kBlockCount; ++b) {
+    DrawGrid(block, changeTable, BlockGrid(b), graphics);
+    CopyInto(canvas, block, kBlockPixels * (b % kBlockGridColumns), kBlockPixels * (b / kBlockGridColumns));
   }
   return canvas;
 }

@@ -18,46 +18,46 @@ namespace {
 using ::testing::HasSubstr;
 using cli::TiledTable;
 
-rom::EntryPlanes Blank(std::size_t size) { return rom::EntryPlanes(rom::Bytes(size), rom::Bytes(size)); }
+rom::EntryTable Blank(std::size_t size) { return rom::EntryTable(rom::Bytes(size), rom::Bytes(size)); }
 
 // Table k of eight: entry n holds 8n + k, so the eight maps hold all 65,536
 // values, and each one every flip, palette and priority many times.
-rom::EntryPlanes AllValuesMap(int k) {
-  rom::EntryPlanes map = Blank(rom::kMapEntries);
-  for (std::size_t n = 0; n < rom::kMapEntries; ++n) map.SetWord(n, static_cast<std::uint16_t>(8 * n + static_cast<std::size_t>(k)));
+rom::EntryTable AllValuesMap(int k) {
+  rom::EntryTable map = Blank(rom::kMapEntries);
+  for (std::size_t n = 0; n < rom::kMapEntries; ++n) map.Set(n, static_cast<std::uint16_t>(8 * n + static_cast<std::size_t>(k)));
   return map;
 }
 
-rom::EntryPlanes Numbered(std::size_t size, std::uint16_t salt) {
-  rom::EntryPlanes table = Blank(size);
-  for (std::size_t n = 0; n < size; ++n) table.SetWord(n, static_cast<std::uint16_t>(n * 40503u + salt));
+rom::EntryTable Numbered(std::size_t size, std::uint16_t salt) {
+  rom::EntryTable table = Blank(size);
+  for (std::size_t n = 0; n < size; ++n) table.Set(n, static_cast<std::uint16_t>(n * 40503u + salt));
   return table;
 }
 
 TEST(TiledTables, EveryEntryValueSurvivesTheTiledForm) {
   for (int k = 0; k < 8; ++k) {
-    const rom::EntryPlanes map = AllValuesMap(k);
-    rom::EntryPlanes back = Blank(rom::kMapEntries);
+    const rom::EntryTable map = AllValuesMap(k);
+    rom::EntryTable back = Blank(rom::kMapEntries);
     cli::FromTiled(cli::ToTiled(map, TiledTable::Map), TiledTable::Map, back);
     ASSERT_EQ(back, map) << "map " << k;
   }
 }
 
 TEST(TiledTables, BlocksReplaceOnlyTheBlockEntries) {
-  const rom::EntryPlanes source = Numbered(rom::kBlockEntries, 1);
-  rom::EntryPlanes target = Numbered(rom::kBlockEntries, 2);
-  const rom::EntryPlanes before = target;
+  const rom::EntryTable source = Numbered(rom::kBlockEntries, 1);
+  rom::EntryTable target = Numbered(rom::kBlockEntries, 2);
+  const rom::EntryTable before = target;
   cli::FromTiled(cli::ToTiled(source, TiledTable::Blocks), TiledTable::Blocks, target);
   for (std::size_t n = 0; n < rom::kBlockEntries; ++n) {
-    ASSERT_EQ(target.Word(n), (n < rom::kFirstBlockEntry ? before : source).Word(n)) << "entry " << n;
+    ASSERT_EQ(target.At(n), (n < rom::kFirstBlockEntry ? before : source).At(n)) << "entry " << n;
   }
 }
 
 // Tiled's reading of a cell, worked out by hand from its format.
 TEST(TiledTables, CellsMeanInTiledWhatEntriesMeanInTheGame) {
-  rom::EntryPlanes map = Blank(rom::kMapEntries);
-  map.SetWord(323, 0x8000 | 0x4000 | 3 << 10 | 5);  // both flips, palette 3, tile 5: cell (3, 10)
-  map.SetWord(324, 0x2000 | 7 << 10 | 600);          // priority, palette 7, tile 600
+  rom::EntryTable map = Blank(rom::kMapEntries);
+  map.Set(323, 0x8000 | 0x4000 | 3 << 10 | 5);  // both flips, palette 3, tile 5: cell (3, 10)
+  map.Set(324, 0x2000 | 7 << 10 | 600);          // priority, palette 7, tile 600
   const tmx::TileMap tiled = cli::ToTiled(map, TiledTable::Map);
   ASSERT_EQ(tiled.layers.size(), 2u);
   const tmx::TileLayer& tiles = tiled.layers[0];
@@ -76,8 +76,8 @@ TEST(TiledTables, CellsMeanInTiledWhatEntriesMeanInTheGame) {
   EXPECT_EQ(tiled.tilesets[3].firstGid, 1u + 3 * 1024);
   EXPECT_EQ(tiled.tilesets[8].source, "priority.tsx");
 
-  rom::EntryPlanes blocks = Blank(rom::kBlockEntries);
-  blocks.SetWord(rom::kFirstBlockEntry + 4 * 17 + 3, 0x4000 | 4 << 10 | 9);  // block 17, bottom right
+  rom::EntryTable blocks = Blank(rom::kBlockEntries);
+  blocks.Set(rom::kFirstBlockEntry + 4 * 17 + 3, 0x4000 | 4 << 10 | 9);  // block 17, bottom right
   const tmx::TileMap overview = cli::ToTiled(blocks, TiledTable::Blocks);
   EXPECT_EQ(overview.width, 32);
   EXPECT_EQ(overview.height, 32);
@@ -85,7 +85,7 @@ TEST(TiledTables, CellsMeanInTiledWhatEntriesMeanInTheGame) {
 }
 
 TEST(TiledTables, TilesetsAreKnownByNameWhereverTheirIdsStart) {
-  const rom::EntryPlanes map = Numbered(rom::kMapEntries, 7);
+  const rom::EntryTable map = Numbered(rom::kMapEntries, 7);
   tmx::TileMap tiled = cli::ToTiled(map, TiledTable::Map);
   // As after removing and re-adding tilesets in Tiled: another order,
   // other first ids.
@@ -105,13 +105,13 @@ TEST(TiledTables, TilesetsAreKnownByNameWhereverTheirIdsStart) {
       cell = (cell & tmx::kFlagBits) | (firstIds[name] + (marker ? 0 : (id - 1) % 1024));
     }
   }
-  rom::EntryPlanes back = Blank(rom::kMapEntries);
+  rom::EntryTable back = Blank(rom::kMapEntries);
   cli::FromTiled(tiled, TiledTable::Map, back);
   EXPECT_EQ(back, map);
 }
 
 TEST(TiledTables, RefusesAtTheFirstOffendingCellAndChangesNothing) {
-  const rom::EntryPlanes original = Numbered(rom::kMapEntries, 3);
+  const rom::EntryTable original = Numbered(rom::kMapEntries, 3);
   struct Case {
     const char* what;
     std::function<void(tmx::TileMap&)> change;
@@ -165,7 +165,7 @@ TEST(TiledTables, RefusesAtTheFirstOffendingCellAndChangesNothing) {
   for (const Case& c : cases) {
     tmx::TileMap tiled = cli::ToTiled(original, TiledTable::Map);
     c.change(tiled);
-    rom::EntryPlanes table = original;
+    rom::EntryTable table = original;
     try {
       cli::FromTiled(tiled, TiledTable::Map, table);
       ADD_FAILURE() << c.what << " was accepted";
@@ -177,10 +177,10 @@ TEST(TiledTables, RefusesAtTheFirstOffendingCellAndChangesNothing) {
 }
 
 TEST(TiledTables, BlockCellsAreNamedByBlockAndEntry) {
-  const rom::EntryPlanes table = Numbered(rom::kBlockEntries, 5);
+  const rom::EntryTable table = Numbered(rom::kBlockEntries, 5);
   tmx::TileMap tiled = cli::ToTiled(table, TiledTable::Blocks);
   tiled.layers[0].cells[3 * 32 + 3] = 0;  // block 17, bottom right
-  rom::EntryPlanes target = table;
+  rom::EntryTable target = table;
   try {
     cli::FromTiled(tiled, TiledTable::Blocks, target);
     FAIL() << "an empty cell was accepted";

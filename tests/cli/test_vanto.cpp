@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "cli/tiledtables.h"
-#include "rom/entryplanes.h"
+#include "rom/entrytable.h"
 #include "rom/imagefile.h"
 #include "rom/layout.h"
 #include "rom/load.h"
@@ -35,8 +35,8 @@ class VantoTest : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return folder_.Path(name); }
   rom::Bytes Image() const { return rom::ReadImageFile(image_); }
-  rom::EntryPlanes Table(const rom::ProgramLayout& layout) const {
-    return rom::EntryPlanes::FromTables(rom::LoadRom(image_, layout).tables);
+  rom::EntryTable Table(const rom::ProgramLayout& layout) const {
+    return rom::EntryTable::FromLoaded(rom::LoadRom(image_, layout).tables);
   }
 
   romtest::TempFolder folder_;
@@ -126,7 +126,7 @@ TEST_F(VantoTest, VerifyAndInfoNameProblems) {
 
 TEST_F(VantoTest, RendersWhatTheEditorsDraw) {
   const rom::LoadedRom loaded = rom::LoadRom(image_, rom::MapLayout());
-  const rom::PixelCanvas expected = rom::RenderMap(rom::EntryPlanes::FromTables(loaded.tables), loaded.graphics);
+  const rom::PixelCanvas expected = rom::RenderMap(rom::EntryTable::FromLoaded(loaded.tables), loaded.graphics);
   ASSERT_EQ(Vanto({"render", "map", image_, Path("map.png")}).status, 0);
   ASSERT_EQ(Vanto({"render", "map", image_, Path("map3.png"), "--zoom", "3"}).status, 0);
   const QImage plain(QString::fromStdString(Path("map.png")));
@@ -155,7 +155,7 @@ TEST_F(VantoTest, ImportSavesOnlyWhatChangedThroughTheEditorsSavePath) {
   EXPECT_THAT(same.out, HasSubstr("no entry of the map changed"));
   EXPECT_EQ(Image(), original);
 
-  const rom::EntryPlanes mapBefore = Table(rom::MapLayout());
+  const rom::EntryTable mapBefore = Table(rom::MapLayout());
   tmx::TileMap map = tmx::ReadMap(Path("tiled/map.tmx"));
   map.layers[0].cells[100] = (1 + 2 * 1024 + 700) | tmx::kFlippedVertically;
   map.layers[1].cells[101] = cli::kPriorityMarkerGid;
@@ -163,21 +163,21 @@ TEST_F(VantoTest, ImportSavesOnlyWhatChangedThroughTheEditorsSavePath) {
   const clitest::Outcome changed = Vanto({"import", image_, Path("tiled/map.tmx")});
   ASSERT_EQ(changed.status, 0) << changed;
   EXPECT_THAT(changed.out, HasSubstr("2 entries changed"));
-  rom::EntryPlanes expected = mapBefore;
-  expected.SetWord(100, 0x8000 | 2 << 10 | 700);
-  expected.SetWord(101, static_cast<std::uint16_t>(mapBefore.Word(101) | 0x2000));
+  rom::EntryTable expected = mapBefore;
+  expected.Set(100, 0x8000 | 2 << 10 | 700);
+  expected.Set(101, static_cast<std::uint16_t>(mapBefore.At(101) | 0x2000));
   EXPECT_EQ(Table(rom::MapLayout()), expected);
   EXPECT_EQ(Vanto({"verify", image_}).status, 0);
 
   // The blocks: entries before 2304 stay, whatever the file says.
-  const rom::EntryPlanes blocksBefore = Table(rom::BlockLayout());
+  const rom::EntryTable blocksBefore = Table(rom::BlockLayout());
   tmx::TileMap blocks = tmx::ReadMap(Path("tiled/blocks.tmx"));
   blocks.layers[0].cells[0] = 1;
   tmx::WriteMap(Path("tiled/blocks.tmx"), blocks, tmx::Encoding::Base64Gzip);
   ASSERT_EQ(Vanto({"import", image_, Path("tiled/blocks.tmx")}).status, 0);
-  const rom::EntryPlanes blocksAfter = Table(rom::BlockLayout());
+  const rom::EntryTable blocksAfter = Table(rom::BlockLayout());
   for (std::size_t n = 0; n < rom::kBlockEntries; ++n) {
-    ASSERT_EQ(blocksAfter.Word(n), n == rom::kFirstBlockEntry ? 0 : blocksBefore.Word(n)) << "entry " << n;
+    ASSERT_EQ(blocksAfter.At(n), n == rom::kFirstBlockEntry ? 0 : blocksBefore.At(n)) << "entry " << n;
   }
 }
 

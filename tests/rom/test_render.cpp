@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <set>
 
-#include "rom/entryplanes.h"
+#include "rom/entrytable.h"
+#include "rom/tileentry.h"
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/render.h"
@@ -31,16 +32,16 @@ Tile8 Drawn(const rom::TileEntry& entry, const rom::GraphicsSet& graphics) {
 // The sample image's graphics and both tables, decoded once.
 struct Sample {
   rom::GraphicsSet graphics;
-  rom::EntryPlanes map;
-  rom::EntryPlanes blocks;
+  rom::EntryTable map;
+  rom::EntryTable blocks;
 };
 
 const Sample& LoadedSample() {
   static const Sample sample = [] {
     const rom::Bytes image = testsupport::BuildImage(testsupport::SamplePlan());
     const rom::LoadedRom map = rom::DecodeRom(image, rom::MapLayout());
-    return Sample{map.graphics, rom::EntryPlanes::FromTables(map.tables),
-                  rom::EntryPlanes::FromTables(rom::DecodeRom(image, rom::BlockLayout()).tables)};
+    return Sample{map.graphics, rom::EntryTable::FromLoaded(map.tables),
+                  rom::EntryTable::FromLoaded(rom::DecodeRom(image, rom::BlockLayout()).tables)};
   }();
   return sample;
 }
@@ -48,8 +49,8 @@ const Sample& LoadedSample() {
 class RenderTest : public ::testing::Test {
  protected:
   const rom::GraphicsSet* graphics_ = &LoadedSample().graphics;
-  const rom::EntryPlanes* map_ = &LoadedSample().map;
-  const rom::EntryPlanes* blocks_ = &LoadedSample().blocks;
+  const rom::EntryTable* map_ = &LoadedSample().map;
+  const rom::EntryTable* blocks_ = &LoadedSample().blocks;
 };
 
 TEST_F(RenderTest, MapEntriesSitAtTheirCells) {
@@ -61,13 +62,8 @@ TEST_F(RenderTest, MapEntriesSitAtTheirCells) {
     int x, y;
   };
   for (const Case& c : {Case{0, 0, 0}, Case{31, 248, 0}, Case{32, 0, 8}, Case{33, 8, 8}, Case{8191, 248, 2040}}) {
-    EXPECT_EQ(Region(canvas, c.x, c.y), Drawn(map_->At(c.entry), *graphics_)) << "entry " << c.entry;
+    EXPECT_EQ(Region(canvas, c.x, c.y), Drawn(rom::UnpackTileEntry(map_->At(c.entry)), *graphics_)) << "entry " << c.entry;
   }
-  // The map window's canvas is a line taller; that line stays as it was.
-  rom::PixelCanvas window(256, 2049);
-  rom::DrawMap(window, *map_, *graphics_);
-  for (int x = 0; x < 256; ++x) ASSERT_EQ(window.Pixel(x, 2048), 0u);
-  EXPECT_EQ(Region(window, 8, 8), Region(canvas, 8, 8));
 }
 
 TEST_F(RenderTest, BlocksAreLaidOutAsTheBlockWindowShowsEach) {
@@ -80,7 +76,7 @@ TEST_F(RenderTest, BlocksAreLaidOutAsTheBlockWindowShowsEach) {
   for (const Case& c : {Case{0, 0, 0, 0}, Case{0, 1, 8, 0}, Case{0, 2, 0, 8}, Case{0, 3, 8, 8}, Case{17, 0, 16, 16},
                         Case{15, 1, 248, 0}, Case{255, 3, 248, 248}}) {
     const std::size_t entry = rom::kFirstBlockEntry + static_cast<std::size_t>(4 * c.block + c.quadrant);
-    EXPECT_EQ(Region(canvas, c.x, c.y), Drawn(blocks_->At(entry), *graphics_))
+    EXPECT_EQ(Region(canvas, c.x, c.y), Drawn(rom::UnpackTileEntry(blocks_->At(entry)), *graphics_))
         << "block " << c.block << " quadrant " << c.quadrant;
   }
 }
@@ -88,13 +84,13 @@ TEST_F(RenderTest, BlocksAreLaidOutAsTheBlockWindowShowsEach) {
 TEST(BlockOverview, CellsAndEntriesMapOneToOne) {
   std::set<std::pair<int, int>> cells;
   for (std::size_t entry = rom::kFirstBlockEntry; entry < rom::kBlockEntries; ++entry) {
-    const rom::TileCell cell = rom::BlockOverviewCell(entry);
+    const rom::GridCell cell = rom::BlockOverviewCell(entry);
     ASSERT_EQ(rom::BlockOverviewEntry(cell), entry);
     cells.insert({cell.column, cell.row});
   }
   EXPECT_EQ(cells.size(), 1024u);
   EXPECT_EQ(*cells.rbegin(), std::make_pair(31, 31));
-  EXPECT_EQ(rom::BlockOverviewCell(2304 + 4 * 16 + 2), (rom::TileCell{0, 3}));
+  EXPECT_EQ(rom::BlockOverviewCell(2304 + 4 * 16 + 2), (rom::GridCell{0, 3}));
   EXPECT_THROW(rom::BlockOverviewCell(2303), std::out_of_range);
   EXPECT_THROW(rom::BlockOverviewEntry({32, 0}), std::out_of_range);
 }
@@ -130,17 +126,6 @@ TEST_F(RenderTest, MissingTilesLookTheSameUnderEveryMirror) {
     entry.Palette = static_cast<std::uint8_t>(palette);
     EXPECT_EQ(Drawn(entry, *graphics_), plain) << flipX << flipY << palette;
   }
-}
-
-TEST(EntryPlanes, KeepWholeWordsPriorityIncluded) {
-  rom::EntryPlanes planes(rom::Bytes(4, 0), rom::Bytes(4, 0));
-  planes.SetWord(2, 0xE7FF);
-  EXPECT_EQ(planes.Word(2), 0xE7FF);
-  EXPECT_TRUE(planes.At(2).Priority);
-  EXPECT_EQ(planes.At(2).Tile, 1023);
-  EXPECT_EQ(planes.Tables(), (std::vector<rom::Bytes>{{0, 0, 0xFF, 0}, {0, 0, 0xE7, 0}}));
-  EXPECT_THROW(rom::EntryPlanes(rom::Bytes(4), rom::Bytes(3)), std::invalid_argument);
-  EXPECT_THROW(planes.Word(4), std::out_of_range);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 
 #include "cli/tiledtables.h"
-#include "rom/entryplanes.h"
+#include "rom/entrytable.h"
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/render.h"
@@ -100,8 +100,8 @@ class RealTiled : public ::testing::Test {
     return Path(name);
   }
 
-  static rom::EntryPlanes Table(const std::string& image, TiledTable kind) {
-    return rom::EntryPlanes::FromTables(rom::LoadRom(image, cli::LayoutOf(kind)).tables);
+  static rom::EntryTable Table(const std::string& image, TiledTable kind) {
+    return rom::EntryTable::FromLoaded(rom::LoadRom(image, cli::LayoutOf(kind)).tables);
   }
 
   romtest::TempFolder folder_;
@@ -153,13 +153,13 @@ TEST_F(RealTiled, MapsTiledResavesImportBackLosslessly) {
         ASSERT_THAT(clitest::Slurp(resaved), HasSubstr("tiledversion=")) << "Tiled wrote it";
 
         const std::string target = FreshImage("target.smc");
-        const rom::EntryPlanes before = Table(target, kind);
+        const rom::EntryTable before = Table(target, kind);
         ASSERT_NO_FATAL_FAILURE(Vanto({"import", target, resaved}));
-        const rom::EntryPlanes source = Table(image, kind);
-        const rom::EntryPlanes after = Table(target, kind);
+        const rom::EntryTable source = Table(image, kind);
+        const rom::EntryTable after = Table(target, kind);
         const std::size_t first = kind == TiledTable::Map ? 0 : rom::kFirstBlockEntry;
         for (std::size_t n = 0; n < after.Size(); ++n) {
-          ASSERT_EQ(after.Word(n), (n < first ? before : source).Word(n)) << name << " entry " << n;
+          ASSERT_EQ(after.At(n), (n < first ? before : source).At(n)) << name << " entry " << n;
         }
       }
     }
@@ -190,12 +190,12 @@ TEST_F(RealTiled, TiledReadsEachCellAsTheEntryMeans) {
       EXPECT_EQ(tileset["firstgid"].toInt(), 1 + 1024 * palette);
       EXPECT_EQ(tileset["source"].toString().toStdString(), cli::PaletteTilesetFile(palette));
     }
-    const rom::EntryPlanes table = Table(image, TiledTable::Map);
+    const rom::EntryTable table = Table(image, TiledTable::Map);
     const QJsonArray tiles = layers[0].toObject()["data"].toArray();
     const QJsonArray marks = layers[1].toObject()["data"].toArray();
     ASSERT_EQ(tiles.size(), 8192);
     for (qsizetype n = 0; n < tiles.size(); ++n) {
-      const std::uint16_t word = table.Word(static_cast<std::size_t>(n));
+      const std::uint16_t word = table.At(static_cast<std::size_t>(n));
       const auto id = static_cast<std::uint32_t>(tiles[n].toInteger());
       ASSERT_EQ(id & 0x0FFFFFFF, 1u + 1024u * (word >> 10 & 7) + (word & 0x3FF)) << "entry " << n;
       ASSERT_EQ((id & 0x80000000u) != 0, (word & 0x4000) != 0) << "horizontal flip of entry " << n;
@@ -215,7 +215,7 @@ TEST_F(RealTiled, EditsMadeInTiledImportAsThoseEditsAndNothingElse) {
   plan.mapHigh[231] = static_cast<std::uint8_t>((plan.mapHigh[231] & 0xE3) | 5 << 2);  // palette 5 at (7, 7)
   const std::string image = Path("game.smc");
   testsupport::WriteFile(image, testsupport::BuildImage(plan));
-  const rom::EntryPlanes before = Table(image, TiledTable::Map);
+  const rom::EntryTable before = Table(image, TiledTable::Map);
 
   std::filesystem::copy_file(TILED_EDIT_SCRIPT, Path("config/tiled/extensions/edits.js"));
   ASSERT_NO_FATAL_FAILURE(Vanto({"export", image, Path("tiled")}));
@@ -224,22 +224,22 @@ TEST_F(RealTiled, EditsMadeInTiledImportAsThoseEditsAndNothingElse) {
   const clitest::Outcome imported = clitest::Run(VANTO_PROGRAM, {"import", image, Path("tiled/edited.tmx")});
   ASSERT_EQ(imported.status, 0) << imported;
 
-  rom::EntryPlanes expected = before;
+  rom::EntryTable expected = before;
   const auto entry = [](int column, int row) { return static_cast<std::size_t>(row * 32 + column); };
   for (int y = 0; y < 3; ++y) {
     for (int x = 0; x < 4; ++x) {
       // The tiles layer carries tile, palette and flips; priority stays put.
       const std::size_t to = entry(10 + x, 20 + y);
-      expected.SetWord(to, static_cast<std::uint16_t>((before.Word(entry(x, y)) & ~0x2000) | (before.Word(to) & 0x2000)));
+      expected.Set(to, static_cast<std::uint16_t>((before.At(entry(x, y)) & ~0x2000) | (before.At(to) & 0x2000)));
     }
   }
-  expected.SetWord(entry(5, 5), before.Word(entry(5, 5)) ^ 0x4000);
-  expected.SetWord(entry(6, 5), before.Word(entry(6, 5)) ^ 0x8000);
-  expected.SetWord(entry(7, 7), static_cast<std::uint16_t>((before.Word(entry(7, 7)) & ~0x1C00) | 2 << 10));
-  expected.SetWord(entry(8, 8), before.Word(entry(8, 8)) | 0x2000);
-  expected.SetWord(entry(9, 8), before.Word(entry(9, 8)) & ~0x2000);
+  expected.Set(entry(5, 5), before.At(entry(5, 5)) ^ 0x4000);
+  expected.Set(entry(6, 5), before.At(entry(6, 5)) ^ 0x8000);
+  expected.Set(entry(7, 7), static_cast<std::uint16_t>((before.At(entry(7, 7)) & ~0x1C00) | 2 << 10));
+  expected.Set(entry(8, 8), before.At(entry(8, 8)) | 0x2000);
+  expected.Set(entry(9, 8), before.At(entry(9, 8)) & ~0x2000);
   std::size_t changes = 0;
-  for (std::size_t n = 0; n < rom::kMapEntries; ++n) changes += expected.Word(n) != before.Word(n);
+  for (std::size_t n = 0; n < rom::kMapEntries; ++n) changes += expected.At(n) != before.At(n);
   EXPECT_GE(changes, 14u) << "the edits change something";
 
   EXPECT_EQ(Table(image, TiledTable::Map), expected);

@@ -2,15 +2,15 @@
 // is checked against) are exactly what the editors' windows draw.
 #include <QCheckBox>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
-#include <Qt>
-
-#include "blockworks/cd2frm.h"
-#include "mapworks/ovrfrm.h"
-#include "picker/addfrm.h"
-#include "rom/entryplanes.h"
+#include "blockworks/blockwindow.h"
+#include "editor/gridview.h"
+#include "mapworks/mapwindow.h"
+#include "picker/tilepicker.h"
+#include "rom/entrytable.h"
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/render.h"
@@ -44,30 +44,31 @@ class PicturesMatchEditors : public ::testing::Test {
 };
 
 TEST_F(PicturesMatchEditors, MapWindowAndPicker) {
-  mapworks::TForm1 form;
-  ASSERT_TRUE(form.LoadRomFile(image_));
+  mapworks::MapWindow window;
+  ASSERT_TRUE(window.loadRomFile(image_));
   const rom::LoadedRom loaded = Load(rom::MapLayout());
-  const rom::PixelCanvas map = rom::RenderMap(rom::EntryPlanes::FromTables(loaded.tables), loaded.graphics);
-  EXPECT_TRUE(SameArea(form.MapCanvas, map, 0, 0, 256, 2048));
+  const rom::PixelCanvas map = rom::RenderMap(rom::EntryTable::FromLoaded(loaded.tables), loaded.graphics);
+  EXPECT_TRUE(SameArea(window.mapView->canvas(), map, 0, 0, 256, 2048));
 
-  TForm2& picker = *form.Form2();
+  TilePicker& picker = *window.picker();
   rom::TileEntry look;
   look.Palette = 7;  // what the picker starts with
-  EXPECT_TRUE(SameArea(picker.SheetCanvas, rom::RenderSheet(look, loaded.graphics), 0, 0, 128, 256));
-  picker.CheckBox2->setChecked(true);
+  EXPECT_TRUE(SameArea(picker.sheetCanvas, rom::RenderSheet(look, loaded.graphics), 0, 0, 128, 256));
+  picker.flipYBox->setChecked(true);
   look.FlipY = true;
-  EXPECT_TRUE(SameArea(picker.SheetCanvas, rom::RenderSheet(look, loaded.graphics), 0, 0, 128, 256));
+  EXPECT_TRUE(SameArea(picker.sheetCanvas, rom::RenderSheet(look, loaded.graphics), 0, 0, 128, 256));
 }
 
 TEST_F(PicturesMatchEditors, BlockWindowShowsEachBlockAsTheOverview) {
-  blockworks::TForm1 form;
-  ASSERT_TRUE(form.LoadRomFile(image_));
+  blockworks::BlockWindow window;
+  ASSERT_TRUE(window.loadRomFile(image_));
   const rom::LoadedRom loaded = Load(rom::BlockLayout());
-  const rom::PixelCanvas blocks = rom::RenderBlocks(rom::EntryPlanes::FromTables(loaded.tables), loaded.graphics);
+  const rom::PixelCanvas blocks = rom::RenderBlocks(rom::EntryTable::FromLoaded(loaded.tables), loaded.graphics);
   for (int block = 0; block < rom::kBlockCount; ++block) {
-    ASSERT_EQ(form.BlockStart, 2304 + 4 * block);
-    ASSERT_TRUE(SameArea(form.BlockCanvas, blocks, 16 * (block % 16), 16 * (block / 16), 16, 16)) << "block " << block;
-    form.FormKeyDown(Qt::Key_PageDown);
+    ASSERT_EQ(window.blockStart(), 2304u + 4u * static_cast<unsigned>(block));
+    ASSERT_TRUE(SameArea(window.blockView->canvas(), blocks, 16 * (block % 16), 16 * (block / 16), 16, 16))
+        << "block " << block;
+    QTest::keyClick(&window, Qt::Key_PageDown);
   }
 }
 
