@@ -1,14 +1,19 @@
 #include "blockworks/blockwindow.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QWheelEvent>
 
 #include <algorithm>
 
+#include "blockworks/blockoverview.h"
 #include "editor/gridview.h"
+#include "rom/render.h"
 
 namespace blockworks {
 
@@ -23,6 +28,12 @@ constexpr std::size_t kBlockStep = 4;
 constexpr int kCaptionGap = 8;  // from the block view to the captions
 constexpr int kNumberOffset = 80;  // from the block view to the numbers
 constexpr int kSecondLine = 16;
+constexpr int kOverviewPixels = kBlockPixels * rom::kBlockGridColumns;  // at 1x
+constexpr int kOverviewGap = 16;  // from the numbers to the overview
+constexpr int kOverviewMargin = 8;  // right of and below the overview
+// Room the desktop takes around a window: frame, caption, panels.
+constexpr int kDesktopAllowance = 60;
+const QString kOverviewShown = QStringLiteral("overview");
 
 const char* const kQuadrants[] = {"top left", "top right", "bottom left", "bottom right"};
 
@@ -44,6 +55,7 @@ BlockWindow::BlockWindow()
                    QStringLiteral("blockworks")) {
   move(388, 107);
   createControls();
+  createOverview();
   // Nothing inside takes the keyboard, so the window itself must.
   setFocusPolicy(Qt::StrongFocus);
   setFocus();
@@ -56,7 +68,7 @@ BlockWindow::~BlockWindow() = default;
 
 void BlockWindow::createControls() {
   client_ = new QWidget;
-  blockView = createGridView({kFirstBlockStart, 2, 2, 2}, client_);
+  blockView = createGridView(rom::BlockGrid(0), client_);
   blockView->setObjectName(QStringLiteral("blockView"));
   blockView->setFocusPolicy(Qt::NoFocus);
   blockView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -67,6 +79,28 @@ void BlockWindow::createControls() {
   majorNumberLabel = MakeLabel(client_, "9");
   minorNumberLabel = MakeLabel(client_, "0");
   setCentralWidget(client_);
+}
+
+void BlockWindow::createOverview() {
+  overview = new BlockOverview(document(), graphics(), client_);
+  overview->setObjectName(QStringLiteral("overview"));
+  overview->viewport()->installEventFilter(this);
+  addView(overview);
+  connect(overview, &BlockOverview::blockPressed, this, [this](int block) {
+    if (romLoaded()) showBlock(kFirstBlockStart + kBlockStep * static_cast<std::size_t>(block));
+  });
+  connect(overview, &BlockOverview::hoveredEntryChanged, this, &BlockWindow::showReadout);
+  overviewAction = viewMenu->addAction("&Block Overview", this, [this](bool shown) { setOverviewShown(shown); });
+  overviewAction->setCheckable(true);
+  overviewAction->setChecked(settings().flag(kOverviewShown, true));
+  overview->setVisible(overviewAction->isChecked());
+}
+
+void BlockWindow::setOverviewShown(bool shown) {
+  overviewAction->setChecked(shown);
+  overview->setVisible(shown);
+  settings().setFlag(kOverviewShown, shown);
+  arrange();
 }
 
 // The block view at the top-left grows with the zoom; the captions and the
@@ -85,10 +119,34 @@ void BlockWindow::arrange() {
   majorNumberLabel->move(numbersLeft, 0);
   minorNumberLabel->move(numbersLeft, kSecondLine);
 
+  // The overview beside the numbers (the widest has three digits), at the
+  // block view's zoom while the screen has room for it.
+  const int overviewLeft = numbersLeft + majorNumberLabel->fontMetrics().horizontalAdvance(QStringLiteral("888")) +
+                           kOverviewGap;
+  overview->setZoom(overviewZoom(overviewLeft));
+  const QSize overviewSize = overview->sizeToShow(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  overview->setFixedSize(overviewSize);
+  overview->move(overviewLeft, 0);
+  const bool withOverview = overview->isVisibleTo(this);
+
   const int statusHeight = statusBar()->sizeHint().height();
-  const int clientHeight = std::max(kClientHeight - statusHeight, box);
-  client_->setFixedSize(kClientWidth, clientHeight);
-  setFixedSize(kClientWidth, menuBar()->sizeHint().height() + clientHeight + statusHeight);
+  int clientWidth = kClientWidth;
+  int clientHeight = std::max(kClientHeight - statusHeight, box);
+  if (withOverview) {
+    clientWidth = std::max(clientWidth, overviewLeft + overviewSize.width() + kOverviewMargin);
+    clientHeight = std::max(clientHeight, overviewSize.height() + kOverviewMargin);
+  }
+  client_->setFixedSize(clientWidth, clientHeight);
+  setFixedSize(clientWidth, menuBar()->sizeHint().height() + clientHeight + statusHeight);
+}
+
+int BlockWindow::overviewZoom(int overviewLeft) const {
+  if (!screen()) return viewZoom();
+  const QRect desktop = screen()->availableGeometry();
+  const int roomHigh = desktop.height() - menuBar()->sizeHint().height() - statusBar()->sizeHint().height() -
+                       kOverviewMargin - kDesktopAllowance;
+  const int roomWide = desktop.width() - overviewLeft - kOverviewMargin - kDesktopAllowance;
+  return std::max(1, std::min({viewZoom(), roomHigh / kOverviewPixels, roomWide / kOverviewPixels}));
 }
 
 std::size_t BlockWindow::blockStart() const { return blockView->grid().origin; }
@@ -104,13 +162,13 @@ QString BlockWindow::placeOf(std::size_t position) const {
   const std::size_t offset = position - kFirstBlockStart;
   return QStringLiteral("block %1 of %2, %3")
       .arg(offset / kBlockStep + 1)
-      .arg(kBlocks)
+      .arg(rom::kBlockCount)
       .arg(QString::fromLatin1(kQuadrants[offset % kBlockStep]));
 }
 
 void BlockWindow::stepBlocks(int steps) {
   const auto block = static_cast<int>((blockStart() - kFirstBlockStart) / kBlockStep);
-  const int next = std::clamp(block + steps, 0, static_cast<int>(kBlocks) - 1);
+  const int next = std::clamp(block + steps, 0, rom::kBlockCount - 1);
   showBlock(kFirstBlockStart + kBlockStep * static_cast<std::size_t>(next));
 }
 
@@ -153,6 +211,7 @@ bool BlockWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void BlockWindow::showBlock(std::size_t start) {
   blockView->setOrigin(start);
+  overview->setCurrentBlock(static_cast<int>((start - kFirstBlockStart) / kBlockStep));
   SetNumber(majorNumberLabel, start / 256);
   SetNumber(minorNumberLabel, start % 256);
 }

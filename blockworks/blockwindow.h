@@ -1,6 +1,7 @@
 // The block editor's main window: the change table's entries 2304..3327 as
 // 256 blocks of 2 x 2 tiles, one block at a time in a grid view, browsed
-// with Page Up and Page Down, the arrow keys, Home and End and the wheel.
+// with Page Up and Page Down, the arrow keys, Home and End and the wheel,
+// or chosen in the overview of all blocks beside it.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include "editor/editorwindow.h"
 #include "ui/zoomview.h"
 
+class QAction;
 class QKeyEvent;
 class QLabel;
 class QWheelEvent;
@@ -19,10 +21,11 @@ class GridView;
 
 namespace blockworks {
 
+class BlockOverview;
+
 // Only the last 1024 entries form blocks; the ones before are kept as loaded.
 constexpr std::size_t kFirstBlockStart = 2304;
 constexpr std::size_t kLastBlockStart = rom::kBlockEntries - 4;  // 3324
-constexpr std::size_t kBlocks = 256;
 
 class BlockWindow : public editor::EditorWindow {
   Q_OBJECT
@@ -39,6 +42,10 @@ class BlockWindow : public editor::EditorWindow {
   QLabel* minorCaption = nullptr;
   QLabel* majorNumberLabel = nullptr;
   QLabel* minorNumberLabel = nullptr;
+  BlockOverview* overview = nullptr;
+  QAction* overviewAction = nullptr;
+
+  void setOverviewShown(bool shown);
 
  protected:
   // Page Down, Down and Right move one block on, Page Up, Up and Left one
@@ -54,7 +61,9 @@ class BlockWindow : public editor::EditorWindow {
 
  private:
   void createControls();
+  void createOverview();
   void arrange();
+  int overviewZoom(int overviewLeft) const;
   void stepBlocks(int steps);
   bool stepByWheel(QWheelEvent* event);
   void showBlock(std::size_t start);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "editor/gridview.h"
+#include "rom/render.h"
 
 namespace mapworks {
 
@@ -24,7 +25,7 @@ constexpr int kDesktopAllowance = 16;
 MapWindow::MapWindow()
     : EditorWindow(rom::MapLayout(), QStringLiteral("Vanto Overworld Editor"), QStringLiteral("mapworks")) {
   move(388, 108);
-  mapView = createGridView({0, kMapColumns, kMapRows, kMapColumns});
+  mapView = createGridView(rom::kMapGrid);
   mapView->setObjectName(QStringLiteral("mapView"));
   setCentralWidget(mapView);
   resize(kWindowWidth, kWindowHeight);

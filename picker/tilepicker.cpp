@@ -15,6 +15,7 @@
 
 #include "picker/paletteswatches.h"
 #include "picker/tilesheetview.h"
+#include "rom/render.h"
 #include "ui/canvasimage.h"
 #include "ui/lenientint.h"
 #include "ui/paintbox.h"
@@ -134,13 +135,10 @@ void TilePicker::showLoadedGraphics() {
 }
 
 void TilePicker::redrawSheet() {
-  rom::TileEntry entry = entryToPlace();
+  const rom::TileEntry entry = entryToPlace();
   rom::DrawTileEntry(previewCanvas, 0, 0, entry, graphics_);
   previewView->update();
-  for (int tile = 0; tile < rom::kSheetTiles; ++tile) {
-    entry.Tile = static_cast<std::uint16_t>(tile);
-    rom::DrawTileEntry(sheetCanvas, tile % kSheetColumns, tile / kSheetColumns, entry, graphics_);
-  }
+  rom::DrawSheet(sheetCanvas, entry, graphics_);
   sheetView->viewport()->update();
   sheetView->setChosenTile(selectedTile);
   paletteSwatches->setMarked(PaletteUsed(paletteNumber()));

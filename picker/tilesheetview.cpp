@@ -13,10 +13,10 @@ TileSheetView::TileSheetView(const rom::PixelCanvas& sheet, QWidget* parent) : u
   setFocusPolicy(Qt::NoFocus);
 }
 
-int TileSheetView::TileAt(QPoint sheetPixel) { return sheetPixel.x() / 8 + kSheetColumns * (sheetPixel.y() / 8); }
+int TileSheetView::TileAt(QPoint sheetPixel) { return sheetPixel.x() / 8 + rom::kSheetColumns * (sheetPixel.y() / 8); }
 
 QRect TileSheetView::tileRect(int tile) const {
-  return {8 * (tile % kSheetColumns), 8 * (tile / kSheetColumns), 8, 8};
+  return {8 * (tile % rom::kSheetColumns), 8 * (tile / rom::kSheetColumns), 8, 8};
 }
 
 void TileSheetView::setChosenTile(int tile) {

@@ -5,10 +5,10 @@
 #include <QPoint>
 
 #include "rom/canvas.h"
+#include "rom/render.h"
 #include "ui/zoomview.h"
 
-constexpr int kSheetColumns = 16;
-constexpr int kSheetShownWidth = 8 * kSheetColumns;  // 128
+constexpr int kSheetShownWidth = 8 * rom::kSheetColumns;  // 128
 constexpr int kSheetShownHeight = 256;  // the canvas's last line is never shown
 
 class TileSheetView : public ui::ZoomView {

@@ -22,6 +22,7 @@
 #include <ostream>
 #include <vector>
 
+#include "blockworks/blockoverview.h"
 #include "blockworks/blockwindow.h"
 #include "editor/gridview.h"
 #include "picker/tilepicker.h"

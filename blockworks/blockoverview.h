@@ -1,0 +1,55 @@
+// All 256 blocks of the change table at once, 16 blocks to a row, each drawn
+// as the block view draws it; the block shown in the editor is outlined and
+// a press on a block asks for it. Edits and undo redraw only the entries
+// they change.
+#pragma once
+
+#include <QPoint>
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "editor/tabledocument.h"
+#include "rom/canvas.h"
+#include "ui/zoomview.h"
+
+namespace blockworks {
+
+class BlockOverview : public ui::ZoomView {
+  Q_OBJECT
+
+ public:
+  // `graphics` belongs to the window and is replaced in place by each load.
+  BlockOverview(const editor::TableDocument& document, const rom::GraphicsSet& graphics, QWidget* parent = nullptr);
+
+  const rom::PixelCanvas& canvas() const { return canvas_; }
+  int currentBlock() const { return currentBlock_; }
+  void setCurrentBlock(int block);
+  // The block entry under a pixel of the viewport, if any.
+  std::optional<std::size_t> entryUnder(QPoint pixel) const;
+
+ signals:
+  void blockPressed(int block);
+  // The entry under the pointer changed (or the pointer left the blocks).
+  void hoveredEntryChanged(std::optional<std::size_t> entry);
+
+ protected:
+  void paintOverlay(QPainter& painter) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+
+ private:
+  void redrawAll();
+  void redrawEntries(const std::vector<std::size_t>& positions);
+  void hover(std::optional<std::size_t> entry);
+
+  const editor::TableDocument& document_;
+  const rom::GraphicsSet& graphics_;
+  rom::PixelCanvas canvas_;
+  int currentBlock_ = 0;
+  std::optional<std::size_t> hovered_;
+};
+
+}  // namespace blockworks
