@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QStatusBar>
 #include <QWheelEvent>
 
@@ -13,6 +12,7 @@
 
 #include "blockworks/blockoverview.h"
 #include "editor/gridview.h"
+#include "ui/screenroom.h"
 #include "rom/render.h"
 
 namespace blockworks {
@@ -31,8 +31,6 @@ constexpr int kSecondLine = 16;
 constexpr int kOverviewPixels = kBlockPixels * rom::kBlockGridColumns;  // at 1x
 constexpr int kOverviewGap = 16;  // from the numbers to the overview
 constexpr int kOverviewMargin = 8;  // right of and below the overview
-// Room the desktop takes around a window: frame, caption, panels.
-constexpr int kDesktopAllowance = 60;
 const QString kOverviewShown = QStringLiteral("overview");
 
 const char* const kQuadrants[] = {"top left", "top right", "bottom left", "bottom right"};
@@ -141,11 +139,10 @@ void BlockWindow::arrange() {
 }
 
 int BlockWindow::overviewZoom(int overviewLeft) const {
-  if (!screen()) return viewZoom();
-  const QRect desktop = screen()->availableGeometry();
-  const int roomHigh = desktop.height() - menuBar()->sizeHint().height() - statusBar()->sizeHint().height() -
-                       kOverviewMargin - kDesktopAllowance;
-  const int roomWide = desktop.width() - overviewLeft - kOverviewMargin - kDesktopAllowance;
+  const QSize room = ui::RoomOnScreen(this);
+  const int roomHigh = room.height() - menuBar()->sizeHint().height() - statusBar()->sizeHint().height() -
+                       kOverviewMargin;
+  const int roomWide = room.width() - overviewLeft - kOverviewMargin;
   return std::max(1, std::min({viewZoom(), roomHigh / kOverviewPixels, roomWide / kOverviewPixels}));
 }
 
@@ -160,11 +157,15 @@ void BlockWindow::applyViewZoom(int zoom, std::optional<QPoint>) {
 
 QString BlockWindow::placeOf(std::size_t position) const {
   const std::size_t offset = position - kFirstBlockStart;
-  return QStringLiteral("block %1 of %2, %3")
+  return QStringLiteral("Block %1 of %2, %3")
       .arg(offset / kBlockStep + 1)
       .arg(rom::kBlockCount)
       .arg(QString::fromLatin1(kQuadrants[offset % kBlockStep]));
 }
+
+QString BlockWindow::pictureName() const { return QStringLiteral("Blocks"); }
+
+rom::PixelCanvas BlockWindow::renderPicture() const { return rom::RenderBlocks(document().table(), graphics()); }
 
 void BlockWindow::stepBlocks(int steps) {
   const auto block = static_cast<int>((blockStart() - kFirstBlockStart) / kBlockStep);

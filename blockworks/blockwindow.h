@@ -58,6 +58,8 @@ class BlockWindow : public editor::EditorWindow {
   void tableLoaded() override;
   void applyViewZoom(int zoom, std::optional<QPoint> anchor) override;
   QString placeOf(std::size_t position) const override;
+  QString pictureName() const override;
+  rom::PixelCanvas renderPicture() const override;
 
  private:
   void createControls();

@@ -20,6 +20,8 @@
 #include "picker/tilepicker.h"
 #include "picker/tilesheetview.h"
 #include "rom/entrytable.h"
+#include "rom/render.h"
+#include "ui/imageexport.h"
 #include "ui/romfile.h"
 #include "ui/zoomview.h"
 
@@ -63,11 +65,14 @@ void EditorWindow::createFileMenu() {
   saveRomAction = fileMenu->addAction("&Save Rom", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this,
                                       [this] { saveRomAs(); });
   fileMenu->addSeparator();
+  exportAction = fileMenu->addAction("&Export Image...", this, [this] { exportImage(); });
+  fileMenu->addSeparator();
   quitAction = fileMenu->addAction("&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { close(); });
   // Saving the all-zero table of an editor that loaded nothing would wipe
   // the chosen image's own.
   saveAction->setEnabled(false);
   saveRomAction->setEnabled(false);
+  exportAction->setEnabled(false);
   refreshRecentMenu();
 }
 
@@ -145,8 +150,9 @@ void EditorWindow::addView(ui::ZoomView* view) {
           [this](int notches, QPoint anchor) { setViewZoom(viewZoom_ + notches, anchor); });
 }
 
+// A fresh window shows its views from their top-left corner.
 void EditorWindow::restoreView() {
-  setViewZoom(settings_.zoom(kViewZoom));
+  setViewZoom(settings_.zoom(kViewZoom), QPoint(0, 0));
   setGridShown(settings_.flag(kGrid, false));
 }
 
@@ -227,6 +233,7 @@ bool EditorWindow::loadRomFile(const QString& path) {
   document_.replaceTable(std::move(table));
   saveAction->setEnabled(true);
   saveRomAction->setEnabled(true);
+  exportAction->setEnabled(true);
   pickerAction->setEnabled(true);
   statusBar()->clearMessage();
   showTitle();
@@ -253,6 +260,28 @@ bool EditorWindow::saveInto(const QString& path) {
   settings_.addRecentImage(imagePath_);
   refreshRecentMenu();
   statusBar()->showMessage(DescribeSave(imageName(), saved->report));
+  return true;
+}
+
+bool EditorWindow::exportImage() {
+  if (!romLoaded()) return false;
+  const std::vector<ui::ExportOffer> offers{{pictureName(), viewZoom_},
+                                            {QStringLiteral("Tile sheet"), picker_->sheetZoom()}};
+  const auto choice = dialogs.ChooseExport(this, offers);
+  if (!choice || choice->picture >= offers.size() || choice->path.isEmpty()) return false;
+  // The sheet in the picker's mirroring and palette, as the picker shows it.
+  const rom::PixelCanvas picture =
+      choice->picture == 0 ? renderPicture() : rom::RenderSheet(picker_->brush().entry, graphics_);
+  const QImage image = ui::ZoomedImage(picture, choice->zoomed ? offers[choice->picture].zoom : 1);
+  const QString error = ui::WritePng(image, choice->path);
+  if (!error.isEmpty()) {
+    dialogs.ShowError(this, error);
+    return false;
+  }
+  statusBar()->showMessage(QStringLiteral("Exported %1, %2 x %3")
+                               .arg(QFileInfo(choice->path).fileName())
+                               .arg(image.width())
+                               .arg(image.height()));
   return true;
 }
 

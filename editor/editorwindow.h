@@ -57,6 +57,9 @@ class EditorWindow : public QMainWindow {
   bool save();
   // File > Save Rom: into the existing image the user chooses.
   bool saveRomAs();
+  // File > Export Image: the window's whole picture or the picker's sheet,
+  // at 1x or at its view's zoom, as a PNG file. Returns whether it wrote.
+  bool exportImage();
   // Whether unsaved edits may be lost now: asks Save / Discard / Cancel
   // when there are any; a save that fails or is cancelled keeps them.
   bool maySaveOrDiscard();
@@ -89,6 +92,7 @@ class EditorWindow : public QMainWindow {
   QMenu* recentMenu = nullptr;
   QAction* saveAction = nullptr;
   QAction* saveRomAction = nullptr;
+  QAction* exportAction = nullptr;
   QAction* quitAction = nullptr;
   QMenu* editMenu = nullptr;
   QAction* undoAction = nullptr;
@@ -116,6 +120,9 @@ class EditorWindow : public QMainWindow {
   virtual void applyViewZoom(int zoom, std::optional<QPoint> anchor) = 0;
   // Where the status bar says the entry at `position` is shown.
   virtual QString placeOf(std::size_t position) const = 0;
+  // The whole table as the window shows it, at 1x, and its name.
+  virtual QString pictureName() const = 0;
+  virtual rom::PixelCanvas renderPicture() const = 0;
   // The entry under the pointer, or none.
   void showReadout(std::optional<std::size_t> position);
   // After a load replaced the table and the views redrew it.

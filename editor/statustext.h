@@ -12,7 +12,7 @@
 namespace editor {
 
 // The entry at `position` holding `word`, after `place` (where it is shown):
-// "(3, 10)  #323  tile 40  pal 6  X-P  $5828". The flags are X and Y for
+// "(3,10) #323 tile 40 pal 6 X-P $5828". The flags are X and Y for
 // the mirrors and P for priority, "-" where clear.
 QString DescribeEntry(const QString& place, std::size_t position, std::uint16_t word);
 

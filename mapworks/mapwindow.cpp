@@ -1,10 +1,9 @@
 #include "mapworks/mapwindow.h"
 
-#include <QScreen>
-
 #include <algorithm>
 
 #include "editor/gridview.h"
+#include "ui/screenroom.h"
 #include "rom/render.h"
 
 namespace mapworks {
@@ -17,8 +16,6 @@ constexpr int kMapHeight = 8 * kMapRows;    // 2048 pixels
 constexpr int kWindowWidth = 280;
 constexpr int kWindowHeight = 855;
 constexpr int kWindowMaxHeight = kMapHeight + 8;
-// Room the desktop takes beside a window: its frame and the screen's edge.
-constexpr int kDesktopAllowance = 16;
 
 }  // namespace
 
@@ -42,13 +39,16 @@ void MapWindow::applyViewZoom(int zoom, std::optional<QPoint> anchor) {
   else
     mapView->setZoom(zoom);
   const int wanted = kWindowWidth + kMapWidth * (zoom - 1);
-  const int screenWidth = screen() ? screen()->availableGeometry().width() - kDesktopAllowance : wanted;
-  setFixedWidth(std::max(kWindowWidth, std::min(wanted, screenWidth)));
+  setFixedWidth(std::max(kWindowWidth, std::min(wanted, ui::RoomOnScreen(this).width())));
   setMaximumHeight(kWindowMaxHeight + kMapHeight * (zoom - 1));
 }
 
 QString MapWindow::placeOf(std::size_t position) const {
-  return QStringLiteral("(%1, %2)").arg(position % kMapColumns).arg(position / kMapColumns);
+  return QStringLiteral("(%1,%2)").arg(position % kMapColumns).arg(position / kMapColumns);
 }
+
+QString MapWindow::pictureName() const { return QStringLiteral("Map"); }
+
+rom::PixelCanvas MapWindow::renderPicture() const { return rom::RenderMap(document().table(), graphics()); }
 
 }  // namespace mapworks

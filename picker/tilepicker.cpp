@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -19,6 +18,7 @@
 #include "ui/canvasimage.h"
 #include "ui/lenientint.h"
 #include "ui/paintbox.h"
+#include "ui/screenroom.h"
 
 namespace {
 
@@ -27,8 +27,6 @@ constexpr QPoint kSheetAt(5, 5);
 constexpr int kClientWidth = 143;
 constexpr int kClientHeight = 397;
 constexpr int kRightMargin = 10;
-// Room the desktop takes around a window: frame, caption, panels.
-constexpr int kDesktopAllowance = 60;
 
 template <typename Control>
 Control* Named(Control* control, const char* name) {
@@ -199,10 +197,10 @@ void TilePicker::setSheetZoom(int zoom, std::optional<QPoint> anchor) {
 // The sheet takes as much of the screen as it needs and scrolls beyond
 // that; the controls keep their places below it, the window fits both.
 void TilePicker::arrange() {
-  const QRect desktop = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
+  const QSize room = ui::RoomOnScreen(this);
   const int belowSheet = kClientHeight - kSheetShownHeight;
-  const QSize limit(std::max(kSheetShownWidth, desktop.width() - kSheetAt.x() - kRightMargin - kDesktopAllowance),
-                    std::max(kSheetShownHeight, desktop.height() - belowSheet - kDesktopAllowance));
+  const QSize limit(std::max(kSheetShownWidth, room.width() - kSheetAt.x() - kRightMargin),
+                    std::max(kSheetShownHeight, room.height() - belowSheet));
   const QSize sheet = sheetView->sizeToShow(limit);
   sheetView->setFixedSize(sheet);
   const int below = sheet.height() - kSheetShownHeight;

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "ui/exportdialog.h"
+
 #include <memory>
 
 namespace ui {
@@ -52,6 +54,7 @@ RomDialogs DefaultRomDialogs() {
     QMessageBox::critical(parent, QApplication::applicationDisplayName(), message);
   };
   dialogs.AskToSave = AskSaveDiscardCancel;
+  dialogs.ChooseExport = ChooseExportInDialogs;
   return dialogs;
 }
 

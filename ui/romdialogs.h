@@ -1,10 +1,13 @@
-// The questions the editors ask the user about ROM image files, as
-// replaceable hooks so that nothing modal ever stands in a test's way.
+// The questions the editors ask the user about ROM image files and the
+// pictures they export, as replaceable hooks so that nothing modal ever
+// stands in a test's way.
 #pragma once
 
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -12,6 +15,20 @@ namespace ui {
 
 // What to do with unsaved edits that are about to be lost.
 enum class UnsavedChoice { Save, Discard, Cancel };
+
+// A picture File > Export Image offers, and the zoom its view shows it at.
+struct ExportOffer {
+  QString name;
+  int zoom = 1;
+};
+
+// What to export: the offer's index, whether at its zoom (or at 1x), and
+// the file to write.
+struct ExportChoice {
+  std::size_t picture = 0;
+  bool zoomed = false;
+  QString path;
+};
 
 struct RomDialogs {
   // The chosen existing file, or an empty string when the user cancels.
@@ -24,10 +41,13 @@ struct RomDialogs {
   // Told of the image last loaded or saved into, so that the dialogs can
   // start at it. May be empty.
   std::function<void(const QString& path)> RememberImage;
+  // Which picture to export where; nothing when the user cancels.
+  std::function<std::optional<ExportChoice>(QWidget* parent, const std::vector<ExportOffer>& offers)>
+      ChooseExport;
 };
 
-// "Select Rom" file dialogs for .smc images, a critical message box, and a
-// Save / Discard / Cancel question.
+// "Select Rom" file dialogs for .smc images, a critical message box, a
+// Save / Discard / Cancel question and the picture export's questions.
 RomDialogs DefaultRomDialogs();
 
 }  // namespace ui

@@ -19,8 +19,8 @@ namespace {
 constexpr int kNotch = 120;  // angle delta of one wheel notch
 // Lines between cells and, stronger, between groups of cells: light enough
 // to leave the tiles readable, with enough contrast on dark and light art.
-const QColor kCellLine(255, 255, 255, 64);
-const QColor kGroupLine(255, 255, 255, 150);
+const QColor kCellLine(255, 255, 255, 80);
+const QColor kGroupLine(255, 255, 255, 160);
 
 int CeilDiv(int value, int divisor) { return -FloorDiv(-value, divisor); }
 
@@ -199,9 +199,12 @@ void ZoomView::wheelEvent(QWheelEvent* event) {
   QAbstractScrollArea::wheelEvent(event);
 }
 
+// Content that fits without scroll bars gets none, even while bars from an
+// earlier, larger content still take room.
 void ZoomView::updateScrollRanges() {
   const QSize content = contentSize();
-  const QSize port = viewport()->size();
+  const QSize whole = maximumViewportSize();
+  const QSize port = whole.expandedTo(content) == whole ? whole : viewport()->size();
   horizontalScrollBar()->setRange(0, std::max(0, content.width() - port.width()));
   verticalScrollBar()->setRange(0, std::max(0, content.height() - port.height()));
   horizontalScrollBar()->setPageStep(port.width());
