@@ -1,7 +1,6 @@
 // The block editor's main window on synthetic images: its layout, loading,
 // browsing with Page Up and Page Down, placing and picking up on the block
 // shown, saving and refused files.
-#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -9,7 +8,6 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStatusBar>
-#include <QWheelEvent>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -231,9 +229,7 @@ TEST_F(BlockWindowTest, TheWheelStepsLikeThePageKeys) {
     window.setViewZoom(1);
     for (const Turn& turn : turns) {
       SCOPED_TRACE(testing::Message() << surface->objectName().toStdString() << " turned " << turn.delta);
-      QWheelEvent wheel(QPointF(4, 4), surface->mapToGlobal(QPointF(4, 4)), QPoint(), QPoint(0, turn.delta),
-                        Qt::NoButton, turn.modifiers, Qt::NoScrollPhase, false);
-      QApplication::sendEvent(surface, &wheel);
+      windowtest::Wheel(surface, {4, 4}, turn.delta, turn.modifiers);
       ExpectBlockShown(turn.start, pattern);
       EXPECT_EQ(window.viewZoom(), turn.zoom);
     }

@@ -103,6 +103,45 @@ TEST(PaintCanvas, CopiesJustTheAreaOneToOne) {
   }
 }
 
+// Each source pixel becomes a square of exactly its colour at the target;
+// nothing else of the target is touched, and sources reaching beyond the
+// canvas are cut to it.
+TEST(PaintCanvasZoomed, WritesWholeSquaresOfTheSourceOnly) {
+  const rom::PixelCanvas canvas = PatternCanvas(16, 12);
+  struct Case {
+    QRect source;
+    int zoom;
+    QPoint target;
+    QRect written;  // in the target
+  };
+  const Case cases[] = {
+      {{0, 0, 16, 12}, 1, {2, 3}, {2, 3, 16, 12}},
+      {{3, 2, 5, 4}, 3, {0, 0}, {0, 0, 15, 12}},
+      {{14, 10, 4, 4}, 2, {10, 20}, {10, 20, 4, 4}},
+      {{-2, 0, 4, 1}, 4, {0, 0}, {8, 0, 8, 4}},
+      {{1, 1, 2, 2}, 8, {5, 5}, {5, 5, 16, 16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.zoom << "x at " << c.target.x() << "," << c.target.y());
+    QImage target(48, 48, QImage::Format_ARGB32_Premultiplied);
+    const QRgb untouched = qRgb(1, 2, 3);
+    target.fill(untouched);
+    {
+      QPainter painter(&target);
+      ui::PaintCanvasZoomed(painter, canvas, c.source, c.zoom, c.target);
+    }
+    for (int y = 0; y < target.height(); ++y) {
+      for (int x = 0; x < target.width(); ++x) {
+        QRgb expected = untouched;
+        if (c.written.contains(x, y))
+          expected = 0xFF000000u | canvas.Pixel((x - c.target.x()) / c.zoom + c.source.x(),
+                                                (y - c.target.y()) / c.zoom + c.source.y());
+        ASSERT_EQ(target.pixel(x, y), expected) << x << ',' << y;
+      }
+    }
+  }
+}
+
 // Sub-pixel positions (high-density screens, tablets) belong to the pixel
 // they fall in; rounding would report a pixel past the box's edge.
 TEST(PaintBox, ReportsEveryButtonsPressInItsOwnPixels) {

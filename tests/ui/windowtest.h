@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -73,6 +74,21 @@ inline void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button
 inline void Click(QWidget* widget, Qt::MouseButton button, QPoint at) {
   SendMouse(widget, QEvent::MouseButtonPress, button, button, at);
   SendMouse(widget, QEvent::MouseButtonRelease, button, Qt::NoButton, at);
+}
+
+// The pointer moved to `at` with no button held.
+inline void Hover(QWidget* widget, QPoint at) {
+  SendMouse(widget, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, at);
+}
+
+// The wheel turned by `delta` (120 a notch, positive away from the user)
+// with the pointer at `at`.
+inline void Wheel(QWidget* widget, QPoint at, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* surface = MouseSurface(widget);
+  const QPointF position(at);
+  QWheelEvent wheel(position, surface->mapToGlobal(position), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(surface, &wheel);
 }
 
 // The left button pressed at the first point, held through the others and
