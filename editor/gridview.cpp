@@ -114,7 +114,6 @@ void GridView::redrawEntries(const std::vector<std::size_t>& positions) {
 
 // Only the outline's old and new cells are repainted.
 void GridView::refreshOutline() {
-  const std::optional<std::size_t> entryBefore = hoveredEntry();
   hovered_ = pointer_ ? std::optional(cellUnder(*pointer_)) : std::nullopt;
   std::vector<rom::GridCell> outlined;
   if (hovered_ && document_.isLoaded())
@@ -124,7 +123,9 @@ void GridView::refreshOutline() {
     outlined_ = std::move(outlined);
     updateCanvasRect(canvasRectOf(outlined_));
   }
-  if (hoveredEntry() != entryBefore) emit hoveredEntryChanged(hoveredEntry());
+  if (hoveredEntry() == hoveredEntry_) return;
+  hoveredEntry_ = hoveredEntry();
+  emit hoveredEntryChanged(hoveredEntry_);
 }
 
 void GridView::pointerAt(std::optional<QPoint> pixel) {

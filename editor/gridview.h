@@ -81,7 +81,7 @@ class GridView : public ui::ZoomView {
   rom::EntryGrid grid_;
   rom::PixelCanvas canvas_;
   // The pointer's last viewport pixel while it is over the view, the cell
-  // under it and the cells outlined there.
+  // under it, the entry last reported there and the cells outlined.
   std::optional<QPoint> pointer_;
   std::optional<rom::GridCell> hovered_;
   std::optional<std::size_t> hoveredEntry_;

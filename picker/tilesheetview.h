@@ -21,6 +21,8 @@ class TileSheetView : public ui::ZoomView {
   static int TileAt(QPoint sheetPixel);
   // Outlines `tile`; tiles beyond the sheet (512..1023) are not outlined.
   void setChosenTile(int tile);
+  // The tile outlined, or -1.
+  int chosenTile() const { return chosenTile_; }
 
  signals:
   // A press on the sheet, in sheet pixels, with any button.

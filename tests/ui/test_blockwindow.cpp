@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QtTest/QTest>
@@ -125,11 +126,12 @@ class BlockWindowTest : public ::testing::Test {
 
 // The client area below the menu is 312 x 194: the block view at its
 // top-left, the captions and numbers beside it, the status line at its
-// bottom under all of them.
+// bottom under all of them. The overview of all blocks stands to the right
+// of the numbers and makes the window as large as it needs; hidden, the
+// window is as it always was.
 TEST_F(BlockWindowTest, KeepsItsPlaceSizeAndControls) {
   window.show();
   EXPECT_EQ(window.pos(), QPoint(388, 107));
-  EXPECT_EQ(window.size(), QSize(312, window.menuBar()->height() + 194));
   EXPECT_EQ(window.blockView->geometry(), QRect(0, 0, 48, 48));
   EXPECT_EQ(window.centralWidget()->pos(), QPoint(0, window.menuBar()->height()));
   EXPECT_EQ(window.statusBar()->geometry().bottom(), window.height() - 1);
@@ -141,6 +143,47 @@ TEST_F(BlockWindowTest, KeepsItsPlaceSizeAndControls) {
   EXPECT_GE(window.majorNumberLabel->x(), 128);
   EXPECT_GT(window.majorNumberLabel->x(), window.majorCaption->geometry().right());
   EXPECT_EQ(window.minorNumberLabel->x(), window.majorNumberLabel->x());
+
+  const QRect overview = window.overview->geometry();
+  EXPECT_EQ(overview.size(), QSize(256, 256));
+  EXPECT_EQ(overview.top(), 0);
+  EXPECT_GT(overview.left(), window.majorNumberLabel->geometry().right());
+  EXPECT_EQ(window.width(), overview.right() + 1 + 8);
+  EXPECT_GE(window.statusBar()->y(), window.menuBar()->height() + overview.bottom());
+
+  window.overviewAction->trigger();
+  EXPECT_FALSE(window.overview->isVisible());
+  EXPECT_EQ(window.size(), QSize(312, window.menuBar()->height() + 194));
+  window.overviewAction->trigger();
+  EXPECT_TRUE(window.overview->isVisible());
+  EXPECT_EQ(window.width(), overview.right() + 1 + 8);
+}
+
+// The block view grows with the zoom; the labels keep beside it, the
+// overview beside them at the same zoom while the screen has room.
+TEST_F(BlockWindowTest, ZoomGrowsTheBlockViewAndTheWindow) {
+  window.move(0, 0);
+  window.show();
+  const int captionsWidth = window.majorCaption->width();
+  for (const int zoom : {2, 3, 8}) {
+    SCOPED_TRACE(zoom);
+    window.setViewZoom(zoom);
+    const int box = std::max(48, 16 * zoom);
+    EXPECT_EQ(window.blockView->geometry(), QRect(0, 0, box, box));
+    EXPECT_EQ(window.blockView->contentSize(), QSize(16 * zoom, 16 * zoom));
+    EXPECT_EQ(window.majorCaption->pos(), QPoint(box + 8, 0));
+    EXPECT_EQ(window.majorCaption->width(), captionsWidth);
+    EXPECT_GT(window.majorNumberLabel->x(), window.majorCaption->geometry().right());
+    const int overviewZoom = window.overview->zoom();
+    EXPECT_GE(overviewZoom, 1);
+    EXPECT_LE(overviewZoom, zoom);
+    EXPECT_EQ(window.overview->size(), QSize(256, 256) * overviewZoom);
+    EXPECT_LE(window.geometry().right(), window.screen()->availableGeometry().right());
+    EXPECT_LE(window.geometry().bottom(), window.screen()->availableGeometry().bottom());
+    EXPECT_GE(window.statusBar()->y(), window.menuBar()->height() + window.blockView->geometry().bottom());
+  }
+  window.setViewZoom(2);
+  EXPECT_EQ(window.overview->zoom(), 2) << "the test screen has room for the overview at 2x";
 }
 
 TEST_F(BlockWindowTest, LoadShowsTheFirstBlockAndTheWholeTable) {

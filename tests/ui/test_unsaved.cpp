@@ -191,7 +191,8 @@ TEST_F(UnsavedWork, AFailedOrCancelledSaveKeepsTheEditsMarked) {
 }
 
 // The existing items keep their texts and mnemonics; the new ones use
-// others. Saving waits for a load.
+// others. Saving, exporting and the picker wait for a load, Open Recent for
+// an image opened before.
 TEST_F(UnsavedWork, MenusOfferTheirItemsWithTheirKeys) {
   blockworks::BlockWindow blocks;
   for (editor::EditorWindow* w : std::vector<editor::EditorWindow*>{&window, &blocks}) {
@@ -205,9 +206,16 @@ TEST_F(UnsavedWork, MenusOfferTheirItemsWithTheirKeys) {
         {w->loadRomAction, "&Load Rom", {QKeySequence("Ctrl+O")}},
         {w->saveAction, "Sa&ve", {QKeySequence("Ctrl+S")}},
         {w->saveRomAction, "&Save Rom", {QKeySequence("Ctrl+Shift+S")}},
+        {w->exportAction, "&Export Image...", {}},
         {w->quitAction, "&Quit", {QKeySequence("Ctrl+Q")}},
         {w->undoAction, "&Undo", {QKeySequence("Ctrl+Z")}},
         {w->redoAction, "&Redo", {QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}},
+        {w->zoomInAction, "Zoom &In", {QKeySequence("Ctrl+="), QKeySequence("Ctrl++")}},
+        {w->zoomOutAction, "Zoom &Out", {QKeySequence("Ctrl+-")}},
+        {w->actualSizeAction, "&Actual Size", {QKeySequence("Ctrl+0")}},
+        {w->gridAction, "Show &Grid", {QKeySequence("Ctrl+G")}},
+        {w->pickerAction, "Tile &Picker", {}},
+        {w->recentMenu->menuAction(), "Open &Recent", {}},
     };
     for (const Item& item : items) {
       EXPECT_EQ(item.action->text(), item.text);
@@ -215,13 +223,16 @@ TEST_F(UnsavedWork, MenusOfferTheirItemsWithTheirKeys) {
     }
     EXPECT_EQ(w->fileMenu->title(), "&File");
     EXPECT_EQ(w->editMenu->title(), "&Edit");
+    EXPECT_EQ(w->viewMenu->title(), "&View");
     EXPECT_EQ(w->fileMenu->actions().first(), w->loadRomAction);
-    EXPECT_FALSE(w->saveAction->isEnabled());
-    EXPECT_FALSE(w->saveRomAction->isEnabled());
-    EXPECT_FALSE(w->undoAction->isEnabled());
+    // Nothing to save, export, show in the picker or open again yet.
+    for (QAction* waiting : {w->saveAction, w->saveRomAction, w->exportAction, w->pickerAction, w->undoAction,
+                             w->recentMenu->menuAction()})
+      EXPECT_FALSE(waiting->isEnabled()) << waiting->text().toStdString();
     ASSERT_TRUE(w->loadRomFile(first));
-    EXPECT_TRUE(w->saveAction->isEnabled());
-    EXPECT_TRUE(w->saveRomAction->isEnabled());
+    for (QAction* ready : {w->saveAction, w->saveRomAction, w->exportAction, w->pickerAction,
+                           w->recentMenu->menuAction()})
+      EXPECT_TRUE(ready->isEnabled()) << ready->text().toStdString();
   }
 }
 

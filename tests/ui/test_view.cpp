@@ -1,0 +1,319 @@
+// What both main windows add for seeing and moving about: the View menu's
+// zoom and grid, the zoom keys reaching the picker's sheet while the picker
+// is active, what a window remembers from one run to the next (and how a
+// fresh start looks), the status bar's readout, the picker's menu item, and
+// File > Open Recent.
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "blockworks/blockoverview.h"
+#include "blockworks/blockwindow.h"
+#include "editor/gridview.h"
+#include "editor/statustext.h"
+#include "mapworks/mapwindow.h"
+#include "picker/paletteswatches.h"
+#include "picker/tilepicker.h"
+#include "picker/tilesheetview.h"
+#include "rom/address.h"
+#include "rom/freespace.h"
+#include "rom/pointerfields.h"
+#include "rom/relocate.h"
+#include "rom/tileentry.h"
+#include "testsupport/imagebuilder.h"
+#include "ui/screenroom.h"
+#include "windowtest.h"
+
+namespace {
+
+using windowtest::Click;
+using windowtest::Hover;
+
+class Viewing : public ::testing::Test {
+ protected:
+  // Shown, as the keys reach only a visible window's items.
+  Viewing() {
+    dialogs.InstallIn(map);
+    dialogs.InstallIn(blocks);
+    map.show();
+    blocks.show();
+  }
+  QString Image(const QString& name) { return folder.Write(name, windowtest::SampleImage()); }
+  void Press(QWidget* target, const char* keys) {
+    QApplication::setActiveWindow(target);
+    QTest::keySequence(target, QKeySequence(QString::fromLatin1(keys)));
+  }
+  static QStringList RecentTexts(editor::EditorWindow& window) {
+    emit window.recentMenu->aboutToShow();
+    QStringList texts;
+    for (const QAction* action : window.recentMenu->actions()) texts << action->text();
+    return texts;
+  }
+
+  windowtest::ImageFolder folder;
+  windowtest::FakeDialogs dialogs;
+  mapworks::MapWindow map;
+  blockworks::BlockWindow blocks;
+};
+
+// With nothing remembered, everything starts as it always did: 1x, no grid.
+TEST_F(Viewing, AFreshStartShowsEverythingAtOneX) {
+  for (editor::EditorWindow* window : std::vector<editor::EditorWindow*>{&map, &blocks}) {
+    EXPECT_EQ(window->viewZoom(), 1);
+    EXPECT_FALSE(window->gridShown());
+    EXPECT_EQ(window->zoomLabel->text(), "1x");
+    EXPECT_TRUE(window->readoutLabel->text().isEmpty());
+    EXPECT_EQ(window->picker()->sheetZoom(), 1);
+    EXPECT_EQ(window->picker()->sheetView->size(), QSize(128, 256));
+    EXPECT_FALSE(window->picker()->sheetView->gridShown());
+  }
+  EXPECT_EQ(map.mapView->zoom(), 1);
+  EXPECT_EQ(map.mapView->scrollOffset(), QPoint(0, 0));
+  EXPECT_EQ(blocks.blockView->zoom(), 1);
+  EXPECT_EQ(blocks.overview->zoom(), 1);
+  EXPECT_TRUE(blocks.overviewAction->isChecked());
+}
+
+// The map window's width follows the zoom as far as the screen has room
+// beyond the window's left edge (the test screen is 800 pixels wide),
+// scrolling sideways beyond.
+TEST_F(Viewing, TheKeysZoomTheMainViewAndTheMapWindowGrowsWithIt) {
+  map.move(0, 0);
+  const int room = ui::RoomOnScreen(&map).width();
+  ASSERT_GT(room, 536);
+  ASSERT_LT(room, 1048);
+  struct Step {
+    const char* keys;
+    int zoom;
+    int width;
+  };
+  const Step steps[] = {{"Ctrl+=", 2, 536}, {"Ctrl++", 3, std::min(792, room)}, {"Ctrl+=", 4, room},
+                        {"Ctrl+-", 3, std::min(792, room)}, {"Ctrl+0", 1, 280}, {"Ctrl+-", 1, 280}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.keys);
+    Press(&map, step.keys);
+    EXPECT_EQ(map.viewZoom(), step.zoom);
+    EXPECT_EQ(map.mapView->zoom(), step.zoom);
+    EXPECT_EQ(map.zoomLabel->text(), QString::number(step.zoom) + "x");
+    EXPECT_EQ(map.width(), step.width);
+    EXPECT_EQ(map.picker()->sheetZoom(), 1) << "the picker keeps its own";
+  }
+  for (int i = 0; i < 10; ++i) Press(&map, "Ctrl+=");
+  EXPECT_EQ(map.viewZoom(), 8);
+  QApplication::processEvents();
+  EXPECT_EQ(map.mapView->horizontalScrollBar()->maximum(), 8 * 256 - map.mapView->viewport()->width());
+}
+
+// While the picker is the active window the same keys zoom its sheet, and
+// the picker grows around it.
+TEST_F(Viewing, TheKeysZoomThePickersSheetWhileItIsActive) {
+  ASSERT_TRUE(map.loadRomFile(Image("a.smc")));
+  TilePicker* picker = map.picker();
+  picker->move(0, 0);
+  const int roomHigh = ui::RoomOnScreen(picker).height();
+  Press(picker, "Ctrl+=");
+  Press(picker, "Ctrl+=");
+  EXPECT_EQ(picker->sheetZoom(), 3);
+  EXPECT_EQ(map.viewZoom(), 1);
+  EXPECT_EQ(picker->sheetView->contentSize(), QSize(384, 768));
+  // The sheet takes what fits of the test screen; the controls stay below it.
+  const QSize sheet = picker->sheetView->size();
+  EXPECT_EQ(sheet.width(), 384 + picker->sheetView->verticalScrollBar()->sizeHint().width());
+  EXPECT_EQ(sheet.height(), roomHigh - (397 - 256));
+  EXPECT_EQ(picker->flipXBox->y(), 269 + sheet.height() - 256);
+  EXPECT_EQ(picker->paletteSwatches->y(), 373 + sheet.height() - 256);
+  EXPECT_EQ(picker->width(), 5 + sheet.width() + 10);
+  Press(picker, "Ctrl+0");
+  EXPECT_EQ(picker->sheetZoom(), 1);
+  EXPECT_EQ(picker->size(), QSize(143, 397));
+  EXPECT_EQ(picker->flipXBox->y(), 269);
+}
+
+// Ctrl with the wheel zooms around the pointer: the row under it stays (the
+// map's whole width fits the grown window, so the column may not).
+TEST_F(Viewing, CtrlWithTheWheelZoomsTheMapAroundThePointer) {
+  map.mapView->verticalScrollBar()->setValue(900);
+  const QPoint pointer(100, 300);
+  const int row = map.mapView->cellUnder(pointer).row;
+  windowtest::Wheel(map.mapView, pointer, 120, Qt::ControlModifier);
+  EXPECT_EQ(map.viewZoom(), 2);
+  EXPECT_EQ(map.mapView->cellUnder(pointer).row, row);
+  windowtest::Wheel(map.mapView, pointer, -240, Qt::ControlModifier);
+  EXPECT_EQ(map.viewZoom(), 1);
+  EXPECT_EQ(map.mapView->cellUnder(pointer).row, row);
+  windowtest::Wheel(map.mapView, pointer, -120);
+  EXPECT_EQ(map.viewZoom(), 1);
+  EXPECT_GT(map.mapView->scrollOffset().y(), 900) << "the plain wheel scrolls";
+}
+
+// Each window remembers its zoom, its picker's zoom and the grid; the other
+// program keeps its own.
+TEST_F(Viewing, ZoomAndGridAreRememberedForTheNextRun) {
+  map.setViewZoom(3);
+  map.picker()->setSheetZoom(2);
+  Press(&map, "Ctrl+G");
+  EXPECT_TRUE(map.gridShown());
+  EXPECT_TRUE(map.mapView->gridShown());
+  EXPECT_TRUE(map.picker()->sheetView->gridShown());
+  blocks.setViewZoom(5);
+  blocks.setOverviewShown(false);
+
+  mapworks::MapWindow nextMap;
+  EXPECT_EQ(nextMap.viewZoom(), 3);
+  EXPECT_EQ(nextMap.mapView->zoom(), 3);
+  EXPECT_EQ(nextMap.mapView->scrollOffset(), QPoint(0, 0)) << "a new run starts at the top";
+  EXPECT_EQ(nextMap.picker()->sheetZoom(), 2);
+  EXPECT_TRUE(nextMap.gridShown());
+  EXPECT_TRUE(nextMap.mapView->gridShown());
+  blockworks::BlockWindow nextBlocks;
+  EXPECT_EQ(nextBlocks.viewZoom(), 5);
+  EXPECT_EQ(nextBlocks.blockView->size(), QSize(80, 80));
+  EXPECT_FALSE(nextBlocks.gridShown());
+  EXPECT_FALSE(nextBlocks.overviewAction->isChecked());
+  EXPECT_FALSE(nextBlocks.overview->isVisibleTo(&nextBlocks));
+  EXPECT_EQ(nextBlocks.picker()->sheetZoom(), 1);
+}
+
+TEST(DescribeEntry, NamesEveryFieldOfTheEntry) {
+  struct Case {
+    std::uint16_t word;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0x0000, "P #0 tile 0 pal 0 --- $0000"},
+      {0x5828, "P #0 tile 40 pal 6 X-- $5828"},
+      {0x8000, "P #0 tile 0 pal 0 -Y- $8000"},
+      {0x2000 | 7 << 10 | 0x0258, "P #0 tile 600 pal 7 --P $3E58"},
+      {0xFFFF, "P #0 tile 1023 pal 7 XYP $FFFF"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(editor::DescribeEntry("P", 0, c.word), c.text);
+  EXPECT_EQ(editor::DescribeEntry("(31,255)", 8191, 0x0001), "(31,255) #8191 tile 1 pal 0 --- $0001");
+}
+
+TEST(DescribeSave, SaysWhereEachTableWentAndWhetherTheImageGrew) {
+  const rom::SaveReport kept{{{"the map's low-byte stream", 0x108000, 1234}, {"the map's high-byte stream", 0x1084D2, 56}},
+                             rom::kSize1M,
+                             rom::kSize1M};
+  EXPECT_EQ(editor::DescribeSave("a.smc", kept),
+            "Saved a.smc: the map's low-byte stream at $10:8000 (1234 bytes), the map's high-byte stream at "
+            "$10:84D2 (56 bytes); the image kept its size, 1 MiB");
+  const rom::SaveReport grown{{{"the change table's low bytes", 0x208000, 3328}}, rom::kSize512K, rom::kSize1M};
+  EXPECT_EQ(editor::DescribeSave("b.smc", grown),
+            "Saved b.smc: the change table's low bytes at $20:8000 (3328 bytes); the image grew from 512 KiB to 1 MiB");
+  const rom::SaveReport odd{{}, 600000, 600000};
+  EXPECT_TRUE(editor::DescribeSave("c.smc", odd).endsWith("the image kept its size, 600000 bytes"));
+}
+
+// The readout names the entry under the pointer in either window, follows
+// edits and undo under it, and gives way to nothing when the pointer
+// leaves; a save's report stands until the pointer reaches an entry.
+TEST_F(Viewing, TheStatusBarSaysWhatIsUnderThePointer) {
+  Hover(map.mapView, {3 * 8 + 2, 10 * 8 + 5});
+  EXPECT_TRUE(map.readoutLabel->text().isEmpty()) << "nothing before a load";
+  ASSERT_TRUE(map.loadRomFile(Image("a.smc")));
+  const auto readout = [&](std::size_t n) {
+    return editor::DescribeEntry(QStringLiteral("(%1,%2)").arg(n % 32).arg(n / 32), n, map.document().table().At(n));
+  };
+  Hover(map.mapView, {3 * 8 + 2, 10 * 8 + 5});
+  EXPECT_EQ(map.readoutLabel->text(), readout(323));
+  map.picker()->selectedTile = 40;
+  map.picker()->flipXBox->setChecked(true);
+  map.picker()->paletteEdit->setText("6");
+  Click(map.mapView, Qt::LeftButton, {3 * 8 + 2, 10 * 8 + 5});
+  EXPECT_EQ(map.readoutLabel->text(), "(3,10) #323 tile 40 pal 6 X-- $5828");
+  map.undoAction->trigger();
+  EXPECT_EQ(map.readoutLabel->text(), readout(323));
+  map.setViewZoom(2, QPoint(0, 0));
+  Hover(map.mapView, {31 * 16, 2 * 16});
+  EXPECT_EQ(map.readoutLabel->text(), readout(95));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(map.mapView->viewport(), &leave);
+  EXPECT_TRUE(map.readoutLabel->text().isEmpty());
+
+  ASSERT_TRUE(blocks.loadRomFile(Image("b.smc")));
+  QTest::keyClick(&blocks, Qt::Key_PageDown);
+  Hover(blocks.blockView, {12, 3});
+  EXPECT_TRUE(blocks.readoutLabel->text().startsWith("Block 2 of 256, top right #2309 tile "));
+  Hover(blocks.overview, {255, 255});
+  EXPECT_TRUE(blocks.readoutLabel->text().startsWith("Block 256 of 256, bottom right #3327 tile "));
+
+  // The report names the addresses the image's pointers now hold.
+  Click(map.mapView, Qt::LeftButton, {2, 2});
+  ASSERT_TRUE(map.save());
+  const rom::Bytes saved = windowtest::ReadBytes(map.imagePath());
+  const std::int64_t low = rom::ReadPointer(saved, rom::MapLowPointer, "low");
+  const QString message = map.statusBar()->currentMessage();
+  EXPECT_TRUE(message.startsWith("Saved a.smc: the map's low-byte stream at " +
+                                 editor::SnesAddressText(rom::SnesAddress(low)) + " (")) << message.toStdString();
+  EXPECT_TRUE(message.endsWith("; the image kept its size, 1 MiB")) << message.toStdString();
+  Hover(map.mapView, {40, 40});
+  EXPECT_TRUE(map.statusBar()->currentMessage().isEmpty());
+  EXPECT_FALSE(map.readoutLabel->text().isEmpty());
+}
+
+// The picker's own close box does nothing; the View menu shows and hides
+// it, and a later load leaves a picker the user hid hidden.
+TEST_F(Viewing, TheViewMenuShowsAndHidesThePicker) {
+  TilePicker* picker = map.picker();
+  ASSERT_TRUE(map.loadRomFile(Image("a.smc")));
+  EXPECT_TRUE(picker->isVisible());
+  EXPECT_TRUE(map.pickerAction->isChecked());
+  map.pickerAction->trigger();
+  EXPECT_FALSE(picker->isVisible());
+  EXPECT_FALSE(map.pickerAction->isChecked());
+  ASSERT_TRUE(map.loadRomFile(Image("b.smc")));
+  EXPECT_FALSE(picker->isVisible());
+  map.pickerAction->trigger();
+  EXPECT_TRUE(picker->isVisible());
+  EXPECT_TRUE(map.pickerAction->isChecked());
+  EXPECT_FALSE(picker->close());
+  EXPECT_TRUE(map.pickerAction->isChecked());
+}
+
+// The last eight images opened or saved into, the latest first, one entry
+// each; each program keeps its own list.
+TEST_F(Viewing, OpenRecentOffersTheLastEightImages) {
+  std::vector<QString> images;
+  for (int i = 0; i < 10; ++i) images.push_back(Image(QStringLiteral("image%1.smc").arg(i)));
+  for (const QString& image : images) ASSERT_TRUE(map.loadRomFile(image));
+  ASSERT_TRUE(map.loadRomFile(images[4]));
+  QStringList expected;
+  int number = 1;
+  for (const int i : {4, 9, 8, 7, 6, 5, 3, 2}) expected << QStringLiteral("&%1 %2").arg(number++).arg(images[i]);
+  EXPECT_EQ(RecentTexts(map), expected);
+  EXPECT_FALSE(blocks.recentMenu->menuAction()->isEnabled());
+
+  // Choosing one loads it (asking first about unsaved edits).
+  Click(map.mapView, Qt::LeftButton, {4, 4});
+  map.recentMenu->actions().at(2)->trigger();
+  EXPECT_EQ(map.imagePath(), images[8]);
+  EXPECT_EQ(dialogs.unsavedQuestions, QStringList{"image4.smc"});
+  EXPECT_TRUE(RecentTexts(map).front().endsWith("image8.smc"));
+
+  // One that is gone is reported and leaves the list.
+  QFile::remove(images[9]);
+  map.recentMenu->actions().at(2)->trigger();
+  EXPECT_EQ(dialogs.errors.size(), 1);
+  EXPECT_EQ(map.imagePath(), images[8]);
+  EXPECT_EQ(RecentTexts(map).size(), 7);
+  EXPECT_FALSE(RecentTexts(map).join(' ').contains("image9.smc"));
+
+  // Saving into another image puts that one first.
+  dialogs.saveChoice = images[0];
+  ASSERT_TRUE(map.saveRomAs());
+  EXPECT_TRUE(RecentTexts(map).front().endsWith("image0.smc"));
+}
+
+}  // namespace
