@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -372,6 +373,88 @@ TEST_F(Picker, PickUpSetsTheControlsAndAlwaysShowsThePickedEntry) {
       EXPECT_TRUE(ShowsMissingTile(picker.previewCanvas));
     }
   }
+}
+
+// The chosen tile is outlined on the sheet, over its pixels; a picked-up
+// tile beyond the sheet outlines none.
+TEST_F(Picker, TheChosenTileIsOutlined) {
+  TilePicker picker(graphics_);
+  picker.show();
+  EXPECT_EQ(picker.sheetView->chosenTile(), 117);
+  Click(picker.sheetView, Qt::LeftButton, {40, 16});
+  EXPECT_EQ(picker.sheetView->chosenTile(), 37);
+  picker.pickUp({false, false, false, 7, 600});
+  EXPECT_EQ(picker.sheetView->chosenTile(), -1);
+  picker.pickUp({false, false, false, 7, 20});
+  EXPECT_EQ(picker.sheetView->chosenTile(), 20);
+  const QImage shown = picker.sheetView->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(shown.pixel(32, 8), qRgb(255, 255, 255));
+  EXPECT_EQ(shown.pixel(33, 9), qRgb(0, 0, 0));
+  EXPECT_EQ(shown.pixel(35, 12), 0xFF000000u | picker.sheetCanvas.Pixel(35, 12));
+  EXPECT_TRUE(ShowsSheet(picker, {}, graphics_)) << "the canvas keeps the tiles' own pixels";
+}
+
+// Each swatch shows its palette's eight colours; a press on one sets the
+// palette number as if typed; the swatch of the palette in use is marked.
+TEST_F(Picker, SwatchesShowThePalettesAndChooseOne) {
+  TilePicker picker(graphics_);
+  picker.show();
+  const QImage shown = picker.paletteSwatches->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  for (int p = 0; p < 8; ++p) {
+    for (int k = 0; k < 8; ++k) {
+      const QPoint colour(16 * p + 2 + 3 * (k % 4) + 1, 2 + 6 * (k / 4) + 3);
+      EXPECT_EQ(shown.pixel(colour), 0xFF000000u | rom::EntryColour(graphics_.palettes, p, k)) << p << "," << k;
+    }
+  }
+  EXPECT_EQ(picker.paletteSwatches->marked(), 7);
+  QSignalSpy redraws(&picker, &TilePicker::redrawn);
+  Click(picker.paletteSwatches, Qt::LeftButton, {16 * 3 + 5, 9});
+  EXPECT_EQ(picker.paletteEdit->text(), "3");
+  EXPECT_EQ(redraws.count(), 1);
+  EXPECT_EQ(picker.brush().entry.Palette, 3);
+  EXPECT_EQ(picker.paletteSwatches->marked(), 3);
+  EXPECT_TRUE(ShowsSheet(picker, {0, false, false, 3}, graphics_));
+  Click(picker.paletteSwatches, Qt::LeftButton, {16 * 3 + 1, 1});
+  EXPECT_EQ(redraws.count(), 1) << "the same palette again changes nothing";
+  picker.paletteEdit->setText("12");
+  EXPECT_EQ(picker.paletteSwatches->marked(), 4) << "the palette really used";
+}
+
+// At every zoom and scroll position a press chooses the tile under it.
+TEST_F(Picker, TheZoomedSheetChoosesTheTileUnderThePointer) {
+  struct Case {
+    int zoom;
+    QPoint scroll;
+    QPoint at;
+    int tile;
+  };
+  const Case cases[] = {
+      {2, {0, 0}, {15, 15}, 0},   {2, {0, 0}, {16, 16}, 17},     {3, {0, 100}, {0, 0}, 64},
+      {3, {0, 100}, {383, 20}, 95}, {8, {400, 1000}, {10, 10}, 246}, {8, {0, 1200}, {1023, 340}, 399},
+  };
+  TilePicker picker(graphics_);
+  picker.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.zoom << "x at " << c.at.x() << "," << c.at.y());
+    picker.setSheetZoom(c.zoom);
+    picker.sheetView->horizontalScrollBar()->setValue(c.scroll.x());
+    picker.sheetView->verticalScrollBar()->setValue(c.scroll.y());
+    ASSERT_EQ(picker.sheetView->scrollOffset(), c.scroll);
+    Click(picker.sheetView, Qt::LeftButton, c.at);
+    EXPECT_EQ(picker.selectedTile, c.tile);
+  }
+  // Scrolled to the end, the last pixel shown is tile 511's.
+  QScrollBar* down = picker.sheetView->verticalScrollBar();
+  QScrollBar* across = picker.sheetView->horizontalScrollBar();
+  down->setValue(down->maximum());
+  across->setValue(across->maximum());
+  const QSize port = picker.sheetView->viewport()->size();
+  Click(picker.sheetView, Qt::LeftButton, {port.width() - 1, port.height() - 1});
+  EXPECT_EQ(picker.selectedTile, 511);
+  // Ctrl with the wheel over the sheet zooms it.
+  picker.setSheetZoom(2);
+  windowtest::Wheel(picker.sheetView, {20, 20}, 240, Qt::ControlModifier);
+  EXPECT_EQ(picker.sheetZoom(), 4);
 }
 
 }  // namespace
