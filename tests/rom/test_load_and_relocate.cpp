@@ -218,12 +218,22 @@ TEST(RelocateInImage, PutsTheChangeTableStreamRightAfterItsLowBytes) {
   std::reverse(after.blockLow.begin(), after.blockLow.end());
   std::fill_n(after.blockHigh.begin(), 100, 0x24);
 
-  RelocateInImage(image, BlockLayout(), after.Block());
+  const SaveReport report = RelocateInImage(image, BlockLayout(), after.Block());
 
   const std::int64_t low = StoredOffset(image, kBlockLowBankField, kBlockLowAddressField);
   const std::int64_t high = StoredOffset(image, kBlockHighBankField, kBlockHighAddressField);
   EXPECT_EQ(low, kFree);
   EXPECT_EQ(high, low + 3328);
+  // The report names what the pointers now hold.
+  ASSERT_EQ(report.tables.size(), 2u);
+  EXPECT_STREQ(report.tables[0].name, "the change table's low bytes");
+  EXPECT_EQ(report.tables[0].address, SnesAddress(low));
+  EXPECT_EQ(report.tables[0].size, 3328u);
+  EXPECT_STREQ(report.tables[1].name, "the change table's high-byte stream");
+  EXPECT_EQ(report.tables[1].address, SnesAddress(high));
+  EXPECT_EQ(report.tables[1].size, EncodeRleStream(after.blockHigh).size());
+  EXPECT_EQ(report.sizeBefore, static_cast<std::size_t>(kSize1M));
+  EXPECT_EQ(report.sizeAfter, static_cast<std::size_t>(kSize1M));
   EXPECT_EQ(image[kBlockLowBankField], image[kBlockHighBankField]);
   EXPECT_EQ(Entries(ReadTables(image, BlockLayout())), after.Block());
   EXPECT_TRUE(AllZero(image, kBlockAt, kBlockAt + kBlockEntries));
@@ -254,8 +264,12 @@ TEST(RelocateInImage, ASecondSaveErasesOnlyWhatIsThereAndReusesIt) {
 TEST(RelocateInImage, GrowsAFullImageAndWritesAtTheStartOfTheGrowth) {
   const Planes planes = VariedPlanes();
   Bytes image = SmallImage(kSize512K, planes);
-  RelocateInImage(image, MapLayout(), planes.Map());
+  const SaveReport report = RelocateInImage(image, MapLayout(), planes.Map());
   EXPECT_EQ(image.size(), static_cast<std::size_t>(kSize1M));
+  EXPECT_EQ(report.sizeBefore, static_cast<std::size_t>(kSize512K));
+  EXPECT_EQ(report.sizeAfter, static_cast<std::size_t>(kSize1M));
+  ASSERT_EQ(report.tables.size(), 2u);
+  EXPECT_EQ(report.tables[0].address, 0x108000u);
   EXPECT_EQ(image[kMapBankField], 0x10);
   EXPECT_EQ(image[kMapLowAddressField], 0x00);
   EXPECT_EQ(image[kMapLowAddressField + 1], 0x80);

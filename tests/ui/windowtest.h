@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "editor/editorwindow.h"
@@ -110,6 +111,8 @@ struct FakeDialogs {
   int loadQuestions = 0;
   int saveQuestions = 0;
   QStringList unsavedQuestions;  // the image names asked about
+  std::optional<ui::ExportChoice> exportChoice;  // none: cancelled
+  std::vector<ui::ExportOffer> exportOffers;     // what was offered last
 
   // The window must not outlive these dialogs.
   void InstallIn(editor::EditorWindow& window) {
@@ -119,6 +122,10 @@ struct FakeDialogs {
     window.dialogs.AskToSave = [this](QWidget*, const QString& name) {
       unsavedQuestions << name;
       return unsavedChoice;
+    };
+    window.dialogs.ChooseExport = [this](QWidget*, const std::vector<ui::ExportOffer>& offers) {
+      exportOffers = offers;
+      return exportChoice;
     };
   }
 };
