@@ -21,7 +21,10 @@ ensure_packages() {
   fi
 }
 
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libgl-dev)
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libgl-dev
+  libbenchmark-dev libxcb1-dev libxcb-damage0-dev)
+# The start-up measurement runs the editors under a virtual X server.
+BENCH_PACKAGES=(xvfb)
 # The fuzz targets (scripts/fuzz.sh) need clang and its sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
