@@ -101,10 +101,14 @@ Pair SearchPair(std::int32_t size, Filling filling) {
 
 }  // namespace
 
+// A 512 KiB image ends where free space would begin: there is nothing to
+// search, so only the three larger sizes are measured.
 std::vector<Pair> FreeSpacePairs() {
   std::vector<Pair> pairs;
   for (const Filling filling : {Filling::NonZero, Filling::ShortRuns}) {
-    for (const std::int32_t size : kImageSizes) pairs.push_back(SearchPair(size, filling));
+    for (const std::int32_t size : kImageSizes) {
+      if (size > rom::kFreeSpaceStart) pairs.push_back(SearchPair(size, filling));
+    }
   }
   return pairs;
 }
