@@ -143,10 +143,22 @@ std::uint8_t* EmitRepeat(std::uint8_t* out, std::uint8_t value, std::size_t coun
   return out;
 }
 
-std::uint8_t* EmitLiteral(std::uint8_t* out, std::span<const std::uint8_t> bytes) {
-  *out++ = static_cast<std::uint8_t>(bytes.size() - 1);
-  std::memcpy(out, bytes.data(), bytes.size());
-  return out + bytes.size();
+// Literals are copied in blocks of 16 bytes, without a library call per
+// literal: the last block may write past the literal (the stream has room,
+// and the next command overwrites it), and reads past it only where the
+// table goes on that far.
+constexpr std::size_t kCopyBlock = 16;
+
+std::uint8_t* EmitLiteral(std::uint8_t* out, std::span<const std::uint8_t> table, std::size_t at,
+                          std::size_t count) {
+  *out++ = static_cast<std::uint8_t>(count - 1);
+  if (table.size() - at >= count + kCopyBlock) {
+    for (std::size_t copied = 0; copied < count; copied += kCopyBlock)
+      std::memcpy(out + copied, &table[at + copied], kCopyBlock);
+  } else {
+    std::memcpy(out, &table[at], count);
+  }
+  return out + count;
 }
 
 }  // namespace
@@ -157,7 +169,7 @@ std::vector<std::uint8_t> EncodeRleStream(std::span<const std::uint8_t> table) {
   // Room for the longest stream: every literal but a last one is followed
   // by a repeat of at least two bytes, so x y y x y y ... is the worst
   // case, 4 bytes for every 3, and a last literal of one adds a byte.
-  std::vector<std::uint8_t> stream(table.size() + table.size() / 3 + 2);
+  std::vector<std::uint8_t> stream(table.size() + table.size() / 3 + 2 + kCopyBlock);
   std::uint8_t* out = stream.data();
   std::size_t at = 0;
   while (at < table.size()) {
@@ -167,7 +179,7 @@ std::vector<std::uint8_t> EncodeRleStream(std::span<const std::uint8_t> table) {
       at += count;
     } else {
       const std::size_t count = LiteralLength(table, at);
-      out = EmitLiteral(out, table.subspan(at, count));
+      out = EmitLiteral(out, table, at, count);
       at += count;
     }
   }
