@@ -76,7 +76,7 @@ namespace {
 // two equal neighbours (the first of them starts the next repeat). After a
 // full command it starts afresh, even inside a run.
 
-// Tables are scanned eight bytes at a time, as one little-endian word
+// Literals are scanned eight bytes at a time, as one little-endian word
 // (byte i of the table is byte i of the word); elsewhere byte by byte.
 constexpr bool kWordScan = std::endian::native == std::endian::little;
 constexpr std::uint64_t kOnes = 0x0101010101010101;
@@ -95,18 +95,17 @@ std::size_t FirstZeroByte(std::uint64_t word) {
   return marks == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(marks)) / 8;
 }
 
-// How many bytes from `at` on equal table[at], at most kMaxCommand.
+// Whether a repeat starts at `at`: the next byte is the same.
+bool StartsRun(std::span<const std::uint8_t> table, std::size_t at) {
+  return at + 1 < table.size() && table[at + 1] == table[at];
+}
+
+// How many bytes from `at` on equal table[at], at most kMaxCommand. Runs
+// are mostly short, so they are counted byte by byte.
 std::size_t RunLength(std::span<const std::uint8_t> table, std::size_t at) {
   const std::size_t limit = std::min(table.size(), at + kMaxCommand);
-  const std::uint8_t value = table[at];
   std::size_t end = at + 1;
-  if constexpr (kWordScan) {
-    for (; end + 8 <= limit; end += 8) {
-      const std::uint64_t different = Word(&table[end]) ^ (kOnes * value);
-      if (different != 0) return end + static_cast<std::size_t>(std::countr_zero(different)) / 8 - at;
-    }
-  }
-  while (end < limit && table[end] == value) ++end;
+  while (end < limit && table[end] == table[at]) ++end;
   return end - at;
 }
 
@@ -173,15 +172,17 @@ std::vector<std::uint8_t> EncodeRleStream(std::span<const std::uint8_t> table) {
   std::uint8_t* out = stream.data();
   std::size_t at = 0;
   while (at < table.size()) {
-    if (at + 1 < table.size() && table[at + 1] == table[at]) {
-      const std::size_t count = RunLength(table, at);
-      out = EmitRepeat(out, table[at], count);
-      at += count;
-    } else {
+    if (!StartsRun(table, at)) {
       const std::size_t count = LiteralLength(table, at);
       out = EmitLiteral(out, table, at, count);
       at += count;
+      // Unless the cap or the table's end cut it, the literal ended where a
+      // repeat starts.
+      if (!StartsRun(table, at)) continue;
     }
+    const std::size_t count = RunLength(table, at);
+    out = EmitRepeat(out, table[at], count);
+    at += count;
   }
   stream.resize(static_cast<std::size_t>(out - stream.data()));
   return stream;
