@@ -11,9 +11,7 @@ namespace bench {
 
 namespace {
 
-// Canvases of the map window and of the picker's sheet.
-constexpr int kMapWidth = 256;
-constexpr int kMapHeight = 2049;
+// The picker's sheet: 16 x 32 tiles and a last row never drawn.
 constexpr int kSheetWidth = 128;
 constexpr int kSheetHeight = 257;
 constexpr int kSheetColumns = 16;
@@ -24,7 +22,7 @@ void FillCanvas(rom::PixelCanvas& canvas) {
 }
 
 Pair DrawMapPair() {
-  auto canvas = std::make_shared<rom::PixelCanvas>(kMapWidth, kMapHeight);
+  auto canvas = std::make_shared<rom::PixelCanvas>(kMapCanvasWidth, kMapCanvasHeight);
   return Pair{"draw_map",
               [canvas](benchmark::State& state) {
                 const DemoMap& map = LoadedDemoMap();

@@ -64,7 +64,7 @@ void WriteDurably(const std::string& folder, const std::string& path, const rom:
 Pair LoadAndDrawPair(const WorkFolder& folder, std::int32_t size) {
   const std::string path = folder.File("load-" + SizeName(size) + ".smc");
   testsupport::WriteFile(path, DemoImage(size));
-  auto canvas = std::make_shared<rom::PixelCanvas>(256, 2049);
+  auto canvas = std::make_shared<rom::PixelCanvas>(kMapCanvasWidth, kMapCanvasHeight);
   return Pair{"load_draw_" + SizeName(size),
               [path, canvas](benchmark::State& state) {
                 for (auto _ : state) {

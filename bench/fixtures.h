@@ -22,6 +22,10 @@ std::string SizeName(std::int32_t size);
 testsupport::ImagePlan DemoPlanOfSize(std::int32_t size);
 rom::Bytes DemoImage(std::int32_t size);
 
+// The map window's canvas: 32 x 256 tiles and a last row never drawn.
+constexpr int kMapCanvasWidth = 256;
+constexpr int kMapCanvasHeight = 2049;
+
 // The demo's graphics set and map as a load gives them to the map editor.
 struct DemoMap {
   rom::GraphicsSet graphics;
