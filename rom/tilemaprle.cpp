@@ -142,18 +142,21 @@ std::uint8_t* EmitRepeat(std::uint8_t* out, std::uint8_t value, std::size_t coun
   return out;
 }
 
-// Literals are copied in blocks of 16 bytes, without a library call per
-// literal: the last block may write past the literal (the stream has room,
-// and the next command overwrites it), and reads past it only where the
-// table goes on that far.
-constexpr std::size_t kCopyBlock = 16;
+// Literals are copied in blocks of 32 bytes, without a library call per
+// literal (most take one block): the last block may write past the literal
+// (the stream has room, and the next command overwrites it), and reads past
+// it only where the table goes on that far.
+constexpr std::size_t kCopyBlock = 32;
 
 std::uint8_t* EmitLiteral(std::uint8_t* out, std::span<const std::uint8_t> table, std::size_t at,
                           std::size_t count) {
   *out++ = static_cast<std::uint8_t>(count - 1);
   if (table.size() - at >= count + kCopyBlock) {
-    for (std::size_t copied = 0; copied < count; copied += kCopyBlock)
+    std::size_t copied = 0;
+    do {
       std::memcpy(out + copied, &table[at + copied], kCopyBlock);
+      copied += kCopyBlock;
+    } while (copied < count);
   } else {
     std::memcpy(out, &table[at], count);
   }
