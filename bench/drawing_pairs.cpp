@@ -5,6 +5,7 @@
 
 #include "bench/datalayer_pairs.h"
 #include "bench/fixtures.h"
+#include "rom/render.h"
 #include "rom/tilemaprle.h"
 
 namespace bench {
@@ -14,7 +15,6 @@ namespace {
 // The picker's sheet: 16 x 32 tiles and a last row never drawn.
 constexpr int kSheetWidth = 128;
 constexpr int kSheetHeight = 257;
-constexpr int kSheetColumns = 16;
 
 void FillCanvas(rom::PixelCanvas& canvas) {
   std::memset(canvas.Bits(), 0, sizeof(std::uint32_t) * canvas.Width() * canvas.Height());
@@ -27,7 +27,7 @@ Pair DrawMapPair() {
               [canvas](benchmark::State& state) {
                 const DemoMap& map = LoadedDemoMap();
                 for (auto _ : state) {
-                  DrawWholeMap(*canvas, map.low, map.high, map.graphics);
+                  DrawWholeMap(*canvas, map.map, map.graphics);
                   benchmark::ClobberMemory();
                 }
               },
@@ -43,14 +43,11 @@ Pair DrawSheetPair() {
   return Pair{"draw_sheet",
               [canvas](benchmark::State& state) {
                 const rom::GraphicsSet& graphics = LoadedDemoMap().graphics;
-                rom::TileEntry entry;
-                entry.Palette = 4;
-                entry.FlipX = true;
+                rom::TileEntry look;
+                look.Palette = 4;
+                look.FlipX = true;
                 for (auto _ : state) {
-                  for (int tile = 0; tile < rom::kSheetTiles; ++tile) {
-                    entry.Tile = static_cast<std::uint16_t>(tile);
-                    rom::DrawTileEntry(*canvas, tile % kSheetColumns, tile / kSheetColumns, entry, graphics);
-                  }
+                  rom::DrawSheet(*canvas, look, graphics);
                   benchmark::ClobberMemory();
                 }
               },
@@ -62,11 +59,11 @@ Pair DrawSheetPair() {
 Pair EncodeMapPair() {
   return Pair{"rle_encode_map",
               [](benchmark::State& state) {
-                const rom::Bytes& low = LoadedDemoMap().low;
+                const rom::Bytes& low = LoadedDemoMap().map.Low();
                 for (auto _ : state) benchmark::DoNotOptimize(rom::EncodeRleStream(low));
               },
               [](benchmark::State& state) {
-                const rom::Bytes& low = LoadedDemoMap().low;
+                const rom::Bytes& low = LoadedDemoMap().map.Low();
                 rom::Bytes copy(low.size());
                 benchmark::DoNotOptimize(copy.data());
                 for (auto _ : state) {

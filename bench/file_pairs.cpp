@@ -69,7 +69,7 @@ Pair LoadAndDrawPair(const WorkFolder& folder, std::int32_t size) {
               [path, canvas](benchmark::State& state) {
                 for (auto _ : state) {
                   const rom::LoadedRom loaded = rom::LoadRom(path, rom::MapLayout());
-                  DrawWholeMap(*canvas, loaded.tables[0].entries, loaded.tables[1].entries, loaded.graphics);
+                  DrawWholeMap(*canvas, rom::EntryTable::FromLoaded(loaded.tables), loaded.graphics);
                   benchmark::ClobberMemory();
                 }
               },

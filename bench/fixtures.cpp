@@ -6,7 +6,8 @@
 
 #include "rom/layout.h"
 #include "rom/load.h"
-#include "rom/tileentry.h"
+#include "rom/render.h"
+#include "tools/demo/demoplan.h"
 
 namespace bench {
 
@@ -21,7 +22,7 @@ std::string SizeName(std::int32_t size) {
 }
 
 testsupport::ImagePlan DemoPlanOfSize(std::int32_t size) {
-  testsupport::ImagePlan plan = testsupport::DemoPlan();
+  testsupport::ImagePlan plan = demo::DemoPlan();
   plan.size = size;
   return plan;
 }
@@ -30,18 +31,14 @@ rom::Bytes DemoImage(std::int32_t size) { return testsupport::BuildImage(DemoPla
 
 const DemoMap& LoadedDemoMap() {
   static const DemoMap map = [] {
-    rom::LoadedRom loaded = rom::DecodeRom(DemoImage(rom::kSize1M), rom::MapLayout());
-    return DemoMap{loaded.graphics, std::move(loaded.tables[0].entries), std::move(loaded.tables[1].entries)};
+    const rom::LoadedRom loaded = rom::DecodeRom(DemoImage(rom::kSize1M), rom::MapLayout());
+    return DemoMap{loaded.graphics, rom::EntryTable::FromLoaded(loaded.tables)};
   }();
   return map;
 }
 
-void DrawWholeMap(rom::PixelCanvas& canvas, const rom::Bytes& low, const rom::Bytes& high,
-                  const rom::GraphicsSet& graphics) {
-  constexpr int kColumns = 32;
-  for (int n = 0; n < static_cast<int>(rom::kMapEntries); ++n) {
-    rom::DrawTileEntry(canvas, n % kColumns, n / kColumns, rom::UnpackTileEntry(high[n], low[n]), graphics);
-  }
+void DrawWholeMap(rom::PixelCanvas& canvas, const rom::EntryTable& map, const rom::GraphicsSet& graphics) {
+  rom::DrawGrid(canvas, map, rom::kMapGrid, graphics);
 }
 
 WorkFolder::WorkFolder(const std::string& parent) {

@@ -8,6 +8,7 @@
 
 #include "rom/bytes.h"
 #include "rom/canvas.h"
+#include "rom/entrytable.h"
 #include "rom/freespace.h"
 #include "testsupport/imagebuilder.h"
 
@@ -29,14 +30,12 @@ constexpr int kMapCanvasHeight = 2049;
 // The demo's graphics set and map as a load gives them to the map editor.
 struct DemoMap {
   rom::GraphicsSet graphics;
-  rom::Bytes low;
-  rom::Bytes high;
+  rom::EntryTable map;
 };
 const DemoMap& LoadedDemoMap();
 
-// Draws all 8192 map entries as the map editor does after a load.
-void DrawWholeMap(rom::PixelCanvas& canvas, const rom::Bytes& low, const rom::Bytes& high,
-                  const rom::GraphicsSet& graphics);
+// Draws all 8192 map entries as the map editor's grid does after a load.
+void DrawWholeMap(rom::PixelCanvas& canvas, const rom::EntryTable& map, const rom::GraphicsSet& graphics);
 
 // A fresh folder for the benchmarks' files, removed with everything in it
 // when the run ends. It is made inside `parent`, so that files are synced

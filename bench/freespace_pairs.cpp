@@ -26,7 +26,7 @@ struct SearchCase {
 };
 
 std::size_t MapSaveLength() {
-  const testsupport::ImagePlan plan = testsupport::DemoPlan();
+  const testsupport::ImagePlan plan = DemoPlanOfSize(rom::kSize1M);
   return rom::EncodeRleStream(plan.mapLow).size() + rom::EncodeRleStream(plan.mapHigh).size();
 }
 

@@ -1,15 +1,20 @@
 #include <QApplication>
-#include <QStringList>
 
-#include "blockworks/cd2frm.h"
+#include "blockworks/blockwindow.h"
+#include "ui/commandline.h"
 
 // blockworks [IMAGE]: the image, when given, is loaded at start as if it had
 // been chosen in the open dialog.
+const ui::EditorProgram kProgram{"blockworks", "Vanto Overworld Change Editor Part 2",
+                                 "edits the blocks of the overworld change table of a ROM image"};
+
 int main(int argc, char** argv) {
+  if (const auto status = ui::AnswerWithoutWindow(argc, argv, kProgram)) return *status;
   QApplication app(argc, argv);
-  blockworks::TForm1 form1;
-  form1.show();
-  const QStringList arguments = QApplication::arguments();
-  if (arguments.size() > 1) form1.LoadRomFile(arguments.at(1));
+  const ui::EditorStart start = ui::ReadEditorArguments(QApplication::arguments(), kProgram);
+  if (start.exitStatus) return *start.exitStatus;
+  blockworks::BlockWindow window;
+  window.show();
+  if (!start.imagePath.isEmpty()) window.loadRomFile(start.imagePath);
   return QApplication::exec();
 }

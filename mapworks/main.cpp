@@ -1,15 +1,19 @@
 #include <QApplication>
-#include <QStringList>
 
-#include "mapworks/ovrfrm.h"
+#include "mapworks/mapwindow.h"
+#include "ui/commandline.h"
 
 // mapworks [IMAGE]: the image, when given, is loaded at start as if it had
 // been chosen in the open dialog.
+const ui::EditorProgram kProgram{"mapworks", "Vanto Overworld Editor", "edits the overworld map of a ROM image"};
+
 int main(int argc, char** argv) {
+  if (const auto status = ui::AnswerWithoutWindow(argc, argv, kProgram)) return *status;
   QApplication app(argc, argv);
-  mapworks::TForm1 form1;
-  form1.show();
-  const QStringList arguments = QApplication::arguments();
-  if (arguments.size() > 1) form1.LoadRomFile(arguments.at(1));
+  const ui::EditorStart start = ui::ReadEditorArguments(QApplication::arguments(), kProgram);
+  if (start.exitStatus) return *start.exitStatus;
+  mapworks::MapWindow window;
+  window.show();
+  if (!start.imagePath.isEmpty()) window.loadRomFile(start.imagePath);
   return QApplication::exec();
 }

@@ -14,11 +14,16 @@ void PixelCanvas::Fill(std::uint32_t rgb) { std::fill(pixels_.begin(), pixels_.e
 
 namespace {
 
-// A missing tile's checker pattern as colour indices: 0 paper, 1 ink.
-constexpr TilePixels kCheckerTile = [] {
+// Distance of a pixel column or row from the tile's nearer edge, 0..3: the
+// placeholder is drawn from it so that a mirror leaves it as it is.
+constexpr int FromNearerEdge(int i) { return std::min(i, 7 - i); }
+
+// A missing tile's placeholder as colour indices: 0 paper, 1 ink.
+constexpr TilePixels kPlaceholderTile = [] {
   TilePixels tile{};
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) tile[8 * y + x] = static_cast<std::uint8_t>((x / 2 + y / 2) % 2);
+    for (int x = 0; x < 8; ++x)
+      tile[8 * y + x] = static_cast<std::uint8_t>((FromNearerEdge(x) / 2 + FromNearerEdge(y) / 2) % 2);
   return tile;
 }();
 
@@ -65,9 +70,9 @@ void DrawPortably(PixelCanvas& canvas, std::int64_t left, std::int64_t top, cons
   const std::ptrdiff_t stride = canvas.Width();
   std::uint32_t* first = canvas.Bits() + (top + part.y0) * stride + left + part.x0;
   if (entry.Tile >= kSheetTiles) {
-    // The placeholder ignores palette and mirrors.
-    const TileColours checker{kMissingTilePaper, kMissingTileInk};
-    WriteTile(first, stride, kCheckerTile, false, false, checker, part);
+    // The placeholder ignores the palette and looks the same mirrored.
+    const TileColours placeholder{kMissingTilePaper, kMissingTileInk};
+    WriteTile(first, stride, kPlaceholderTile, false, false, placeholder, part);
     return;
   }
   WriteTile(first, stride, graphics.sheet.tiles[entry.Tile], entry.FlipX, entry.FlipY,

@@ -24,6 +24,18 @@ QString ChooseRomFile(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
   return dialog.selectedFiles().value(0);
 }
 
+UnsavedChoice AskSaveDiscardCancel(QWidget* parent, const QString& imageName) {
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
+                  QStringLiteral("Save the changes to %1?").arg(imageName),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Save);
+  switch (box.exec()) {
+    case QMessageBox::Save: return UnsavedChoice::Save;
+    case QMessageBox::Discard: return UnsavedChoice::Discard;
+    default: return UnsavedChoice::Cancel;
+  }
+}
+
 }  // namespace
 
 RomDialogs DefaultRomDialogs() {
@@ -35,10 +47,11 @@ RomDialogs DefaultRomDialogs() {
   dialogs.ChooseSave = [lastImage](QWidget* parent) {
     return ChooseRomFile(parent, QFileDialog::AcceptSave, *lastImage);
   };
-  dialogs.ImageLoaded = [lastImage](const QString& path) { *lastImage = path; };
+  dialogs.RememberImage = [lastImage](const QString& path) { *lastImage = path; };
   dialogs.ShowError = [](QWidget* parent, const QString& message) {
     QMessageBox::critical(parent, QApplication::applicationDisplayName(), message);
   };
+  dialogs.AskToSave = AskSaveDiscardCancel;
   return dialogs;
 }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <string>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -16,30 +17,31 @@ QString MessageOf(const rom::RomError& error) { return QFile::decodeName(error.w
 
 }  // namespace
 
-std::optional<rom::LoadedRom> LoadRomFile(QWidget* parent, const RomDialogs& dialogs,
-                                          const rom::ProgramLayout& layout, QString path) {
+std::optional<OpenedRom> LoadRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
+                                     QString path) {
   if (path.isEmpty()) path = dialogs.ChooseLoad(parent);
   if (path.isEmpty()) return std::nullopt;
   try {
     rom::LoadedRom loaded = rom::LoadRom(NativePath(path), layout);
-    if (dialogs.ImageLoaded) dialogs.ImageLoaded(path);
-    return loaded;
+    if (dialogs.RememberImage) dialogs.RememberImage(path);
+    return OpenedRom{path, std::move(loaded)};
   } catch (const rom::RomError& error) {
     dialogs.ShowError(parent, MessageOf(error));
     return std::nullopt;
   }
 }
 
-bool SaveRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
-                 const std::vector<rom::Bytes>& tables) {
-  const QString path = dialogs.ChooseSave(parent);
-  if (path.isEmpty()) return false;
+QString SaveRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
+                    const std::vector<rom::Bytes>& tables, QString path) {
+  if (path.isEmpty()) path = dialogs.ChooseSave(parent);
+  if (path.isEmpty()) return {};
   try {
     rom::RelocateData(NativePath(path), layout, tables);
-    return true;
+    if (dialogs.RememberImage) dialogs.RememberImage(path);
+    return path;
   } catch (const rom::RomError& error) {
     dialogs.ShowError(parent, MessageOf(error));
-    return false;
+    return {};
   }
 }
 

@@ -16,15 +16,21 @@ class QWidget;
 
 namespace ui {
 
+struct OpenedRom {
+  QString path;
+  rom::LoadedRom rom;
+};
+
 // Loads `path`, or the file the user chooses when `path` is empty. Gives
 // nothing when the user cancels or the data layer refuses the file (its
 // message has then been shown).
-std::optional<rom::LoadedRom> LoadRomFile(QWidget* parent, const RomDialogs& dialogs,
-                                          const rom::ProgramLayout& layout, QString path);
+std::optional<OpenedRom> LoadRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
+                                     QString path);
 
-// Relocates the editor's tables into the existing image the user chooses.
-// False when the user cancels or the save fails (its message shown).
-bool SaveRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
-                 const std::vector<rom::Bytes>& tables);
+// Relocates the editor's tables into the existing image `path`, or the one
+// the user chooses when `path` is empty. Gives the path saved into, or an
+// empty string when the user cancels or the save fails (its message shown).
+QString SaveRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
+                    const std::vector<rom::Bytes>& tables, QString path);
 
 }  // namespace ui

@@ -1,6 +1,6 @@
 // Drawing a tile entry against the plain definition of what it shows: the
 // tile copied and mirrored (horizontally first), each pixel taking palette
-// entry 16p + k - 1, missing tiles a checker pattern, nothing outside the
+// entry 16p + k - 1, missing tiles a placeholder, nothing outside the
 // canvas touched. Where the processor allows, whole tiles are drawn by a
 // faster path than clipped ones; both must agree with the definition.
 #include <gtest/gtest.h>
@@ -34,7 +34,11 @@ rom::GraphicsSet RandomGraphics() {
 
 // What the entry shows at pixel (x, y) of its 8 x 8 block.
 std::uint32_t ExpectedPixel(const rom::TileEntry& entry, const rom::GraphicsSet& graphics, int x, int y) {
-  if (entry.Tile >= rom::kSheetTiles) return (x / 2 + y / 2) % 2 ? rom::kMissingTileInk : rom::kMissingTilePaper;
+  if (entry.Tile >= rom::kSheetTiles) {
+    // Ink where one coordinate is 2 to 5 and the other 0, 1, 6 or 7.
+    auto middle = [](int i) { return i >= 2 && i <= 5; };
+    return middle(x) != middle(y) ? rom::kMissingTileInk : rom::kMissingTilePaper;
+  }
   rom::TilePixels tile = graphics.sheet.tiles[entry.Tile];
   if (entry.FlipX) rom::MirrorTileX(tile, tile);
   if (entry.FlipY) rom::MirrorTileY(tile, tile);

@@ -1,11 +1,14 @@
 // The map editor after a save that fails: the error is shown once, the
-// image file is what it was, and the editor's memory (both planes, their
-// stream sizes and the drawn map) is what it was, edits included.
+// image file is what it was, and the editor's memory (its table, the drawn
+// map, the image it saves into and its unsaved mark) is what it was, edits
+// included.
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,9 +19,12 @@
 #include <memory>
 #include <vector>
 
-#include "mapworks/ovrfrm.h"
+#include "editor/gridview.h"
+#include "mapworks/mapwindow.h"
+#include "picker/tilepicker.h"
 #include "rom/bytes.h"
 #include "rom/canvas.h"
+#include "rom/entrytable.h"
 #include "rom/freespace.h"
 #include "rom/pointerfields.h"
 #include "testsupport/imagebuilder.h"
@@ -27,24 +33,18 @@ namespace {
 
 // Everything of the editor that a save must not change.
 struct EditorMemory {
-  std::vector<std::uint8_t> low;
-  std::vector<std::uint8_t> high;
-  std::size_t lowStreamSize = 0;
-  std::size_t highStreamSize = 0;
-  bool romLoaded = false;
+  rom::EntryTable table;
   std::vector<std::uint32_t> canvas;
+  QString imagePath;
+  bool modified = false;
   bool operator==(const EditorMemory&) const = default;
 };
 
-EditorMemory MemoryOf(const mapworks::TForm1& form) {
-  const rom::PixelCanvas& canvas = form.MapCanvas;
+EditorMemory MemoryOf(mapworks::MapWindow& window) {
+  const rom::PixelCanvas& canvas = window.mapView->canvas();
   const std::size_t pixels = static_cast<std::size_t>(canvas.Width()) * static_cast<std::size_t>(canvas.Height());
-  return {{form.MapLowBytes.begin(), form.MapLowBytes.end()},
-          {form.MapHighBytes.begin(), form.MapHighBytes.end()},
-          form.LowStreamSize,
-          form.HighStreamSize,
-          form.RomLoaded,
-          {canvas.Bits(), canvas.Bits() + pixels}};
+  return {window.document().table(), {canvas.Bits(), canvas.Bits() + pixels}, window.imagePath(),
+          window.isWindowModified()};
 }
 
 // The bytes of a file; nothing for a folder or a path that is not there.
@@ -140,12 +140,12 @@ std::vector<SaveFailure> SaveFailures() {
 class FailedMapSave : public ::testing::TestWithParam<SaveFailure> {
  protected:
   FailedMapSave() {
-    form_.Dialogs.ChooseSave = [this](QWidget*) { return saveChoice_; };
-    form_.Dialogs.ShowError = [this](QWidget*, const QString& message) { errors_ << message; };
+    window_.dialogs.ChooseSave = [this](QWidget*) { return saveChoice_; };
+    window_.dialogs.ShowError = [this](QWidget*, const QString& message) { errors_ << message; };
   }
 
   QTemporaryDir dir_;
-  mapworks::TForm1 form_;
+  mapworks::MapWindow window_;
   QString saveChoice_;
   QStringList errors_;
 };
@@ -154,24 +154,25 @@ TEST_P(FailedMapSave, ShowsTheErrorAndLeavesFileAndMemoryAsTheyWere) {
   const SaveFailure& failure = GetParam();
   const QString image = dir_.filePath("game.smc");
   testsupport::WriteFile(image.toStdString(), testsupport::BuildImage(testsupport::SamplePlan(rom::kSize1M)));
-  ASSERT_TRUE(form_.LoadRomFile(image));
-  const EditorMemory loaded = MemoryOf(form_);
-  form_.PaintBox1MouseDown(Qt::LeftButton, 100, 300);
-  ASSERT_FALSE(MemoryOf(form_) == loaded) << "the editor should hold an edit the file does not";
+  ASSERT_TRUE(window_.loadRomFile(image));
+  const EditorMemory loaded = MemoryOf(window_);
+  window_.picker()->selectedTile = 40;
+  QTest::mouseClick(window_.mapView, Qt::LeftButton, {}, QPoint(100, 300));
+  ASSERT_FALSE(MemoryOf(window_) == loaded) << "the editor should hold an edit the file does not";
 
   saveChoice_ = failure.arrange(dir_, image);
   const rom::Bytes imageBefore = ReadBytes(image);
   const rom::Bytes choiceBefore = ReadBytes(saveChoice_);
-  const EditorMemory memoryBefore = MemoryOf(form_);
+  const EditorMemory memoryBefore = MemoryOf(window_);
   {
     const std::shared_ptr<void> fault = failure.during();
-    form_.SaveRom1Click();
+    window_.saveRomAction->trigger();
   }
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_TRUE(errors_[0].contains(QString(failure.message).arg(saveChoice_))) << errors_[0].toStdString();
   EXPECT_TRUE(ReadBytes(image) == imageBefore) << "the loaded image changed";
   EXPECT_TRUE(ReadBytes(saveChoice_) == choiceBefore) << "the chosen file changed";
-  EXPECT_TRUE(MemoryOf(form_) == memoryBefore) << "the editor's memory changed";
+  EXPECT_TRUE(MemoryOf(window_) == memoryBefore) << "the editor's memory changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedMapSave, ::testing::ValuesIn(SaveFailures()),
