@@ -62,8 +62,9 @@ void WriteTile(std::uint32_t* first, std::ptrdiff_t stride, const TilePixels& ti
 }
 
 // Any tile, whole or in part, with no instructions beyond those every
-// x86-64 or other processor has.
-void DrawPortably(PixelCanvas& canvas, std::int64_t left, std::int64_t top, const TileEntry& entry,
+// x86-64 or other processor has. Kept out of line, so that the common case
+// in DrawTileEntry needs no stack frame.
+[[gnu::noinline]] void DrawPortably(PixelCanvas& canvas, std::int64_t left, std::int64_t top, const TileEntry& entry,
                   const GraphicsSet& graphics) {
   const VisiblePart part = Clip(left, top, canvas);
   if (part.Empty()) return;
@@ -87,8 +88,7 @@ void DrawTileEntry(PixelCanvas& canvas, int column, int row, const TileEntry& en
   // Nearly every tile drawn lies whole inside its canvas and has pixels.
   if (CanDrawWithAvx2() && entry.Tile < kSheetTiles && WholeTileInside(left, top, canvas)) {
     const std::ptrdiff_t stride = canvas.Width();
-    DrawWholeTileAvx2(canvas.Bits() + top * stride + left, stride, graphics.sheet.tiles[entry.Tile], entry.FlipX,
-                      entry.FlipY, graphics.palettes, entry.Palette);
+    DrawWholeTileAvx2(canvas.Bits() + top * stride + left, stride, entry, graphics);
     return;
   }
   DrawPortably(canvas, left, top, entry, graphics);

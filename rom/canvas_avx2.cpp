@@ -42,9 +42,11 @@ const bool kProcessorHasAvx2 = [] {
 // colours in one permutation; rows are read in mirrored order. Mirrors
 // choose constants, not branches: a map mixes them at random.
 __attribute__((target("avx2"))) void DrawWholeTileAvx2(std::uint32_t* first, std::ptrdiff_t stride,
-                                                       const TilePixels& tile, bool mirrorX, bool mirrorY,
-                                                       const PaletteTable& palettes, int palette) {
-  const __m256i colours = PaletteVector(palettes, palette);
+                                                       const TileEntry& entry, const GraphicsSet& graphics) {
+  const __m256i colours = PaletteVector(graphics.palettes, entry.Palette);
+  const bool mirrorX = entry.FlipX;
+  const bool mirrorY = entry.FlipY;
+  const TilePixels& tile = graphics.sheet.tiles[entry.Tile];
   const __m256i order =
       mirrorX ? _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0) : _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const std::ptrdiff_t step = mirrorY ? -8 : 8;
@@ -65,7 +67,7 @@ namespace rom {
 
 const bool kProcessorHasAvx2 = false;
 
-void DrawWholeTileAvx2(std::uint32_t*, std::ptrdiff_t, const TilePixels&, bool, bool, const PaletteTable&, int) {}
+void DrawWholeTileAvx2(std::uint32_t*, std::ptrdiff_t, const TileEntry&, const GraphicsSet&) {}
 
 }  // namespace rom
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rom/palette.h"
-#include "rom/tiles.h"
+#include "rom/canvas.h"
+#include "rom/tileentry.h"
 
 namespace rom {
 
@@ -14,11 +14,11 @@ namespace rom {
 extern const bool kProcessorHasAvx2;
 inline bool CanDrawWithAvx2() { return kProcessorHasAvx2; }
 
-// Writes all 64 pixels of `tile` in palette `palette` (taken modulo 8),
-// mirrored as asked; `first` is the canvas pixel of the tile's top-left
-// corner and `stride` the canvas's width. Only the low three bits of each
-// colour index are used.
-void DrawWholeTileAvx2(std::uint32_t* first, std::ptrdiff_t stride, const TilePixels& tile, bool mirrorX,
-                       bool mirrorY, const PaletteTable& palettes, int palette);
+// Writes all 64 pixels of an entry whose tile has pixels (0..511), in its
+// palette (taken modulo 8) and mirrors; `first` is the canvas pixel of the
+// tile's top-left corner and `stride` the canvas's width. Only the low three
+// bits of each colour index are used.
+void DrawWholeTileAvx2(std::uint32_t* first, std::ptrdiff_t stride, const TileEntry& entry,
+                       const GraphicsSet& graphics);
 
 }  // namespace rom
