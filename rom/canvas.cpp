@@ -1,6 +1,9 @@
 #include "rom/canvas.h"
 
 #include <algorithm>
+#include <cstddef>
+
+#include "rom/canvas_avx2.h"
 
 namespace rom {
 
@@ -11,31 +14,84 @@ void PixelCanvas::Fill(std::uint32_t rgb) { std::fill(pixels_.begin(), pixels_.e
 
 namespace {
 
-void PutPixel(PixelCanvas& canvas, int x, int y, std::uint32_t rgb) {
-  if (x >= 0 && y >= 0 && x < canvas.Width() && y < canvas.Height()) canvas.SetPixel(x, y, rgb);
-}
-
 // Distance of a pixel column or row from the tile's nearer edge, 0..3: the
 // placeholder is drawn from it so that a mirror leaves it as it is.
-int FromNearerEdge(int i) { return std::min(i, 7 - i); }
+constexpr int FromNearerEdge(int i) { return std::min(i, 7 - i); }
+
+// A missing tile's placeholder as colour indices: 0 paper, 1 ink.
+constexpr TilePixels kPlaceholderTile = [] {
+  TilePixels tile{};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      tile[8 * y + x] = static_cast<std::uint8_t>((FromNearerEdge(x) / 2 + FromNearerEdge(y) / 2) % 2);
+  return tile;
+}();
+
+// The part of an 8 x 8 block that lies inside the canvas, in the block's
+// own pixels: columns x0..x1 - 1 of rows y0..y1 - 1.
+struct VisiblePart {
+  int x0 = 0, x1 = 8, y0 = 0, y1 = 8;
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+VisiblePart Clip(std::int64_t left, std::int64_t top, const PixelCanvas& canvas) {
+  auto span = [](std::int64_t start, int size) {
+    return std::pair{static_cast<int>(std::clamp<std::int64_t>(-start, 0, 8)),
+                     static_cast<int>(std::clamp<std::int64_t>(size - start, 0, 8))};
+  };
+  const auto [x0, x1] = span(left, canvas.Width());
+  const auto [y0, y1] = span(top, canvas.Height());
+  return VisiblePart{x0, x1, y0, y1};
+}
+
+bool WholeTileInside(std::int64_t left, std::int64_t top, const PixelCanvas& canvas) {
+  return left >= 0 && top >= 0 && left + 8 <= canvas.Width() && top + 8 <= canvas.Height();
+}
+
+// Writes the visible pixels of a tile, one colour per index (only its low
+// three bits count); `first` is the canvas pixel of the part's top-left
+// corner. Block row y shows tile row y, or 7 - y when mirrored vertically,
+// read from the right when mirrored horizontally: the tile is read in
+// mirrored order, never copied.
+void WriteTile(std::uint32_t* first, std::ptrdiff_t stride, const TilePixels& tile, bool mirrorX, bool mirrorY,
+               const TileColours& colours, const VisiblePart& part) {
+  for (int y = part.y0; y < part.y1; ++y, first += stride) {
+    const std::uint8_t* source = tile.data() + 8 * (mirrorY ? 7 - y : y);
+    for (int x = part.x0; x < part.x1; ++x) first[x - part.x0] = colours[source[mirrorX ? 7 - x : x] & 7];
+  }
+}
+
+// Any tile, whole or in part, with no instructions beyond those every
+// x86-64 or other processor has. Kept out of line, so that the common case
+// in DrawTileEntry needs no stack frame.
+[[gnu::noinline]] void DrawPortably(PixelCanvas& canvas, std::int64_t left, std::int64_t top, const TileEntry& entry,
+                  const GraphicsSet& graphics) {
+  const VisiblePart part = Clip(left, top, canvas);
+  if (part.Empty()) return;
+  const std::ptrdiff_t stride = canvas.Width();
+  std::uint32_t* first = canvas.Bits() + (top + part.y0) * stride + left + part.x0;
+  if (entry.Tile >= kSheetTiles) {
+    // The placeholder ignores the palette and looks the same mirrored.
+    const TileColours placeholder{kMissingTilePaper, kMissingTileInk};
+    WriteTile(first, stride, kPlaceholderTile, false, false, placeholder, part);
+    return;
+  }
+  WriteTile(first, stride, graphics.sheet.tiles[entry.Tile], entry.FlipX, entry.FlipY,
+            PaletteColours(graphics.palettes, entry.Palette), part);
+}
 
 }  // namespace
 
 void DrawTileEntry(PixelCanvas& canvas, int column, int row, const TileEntry& entry, const GraphicsSet& graphics) {
-  const int left = 8 * column;
-  const int top = 8 * row;
-  if (entry.Tile >= kSheetTiles) {
-    for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 8; ++x)
-        PutPixel(canvas, left + x, top + y, (FromNearerEdge(x) / 2 + FromNearerEdge(y) / 2) % 2 ? kMissingTileInk : kMissingTilePaper);
+  const std::int64_t left = 8 * static_cast<std::int64_t>(column);
+  const std::int64_t top = 8 * static_cast<std::int64_t>(row);
+  // Nearly every tile drawn lies whole inside its canvas and has pixels.
+  if (CanDrawWithAvx2() && entry.Tile < kSheetTiles && WholeTileInside(left, top, canvas)) {
+    const std::ptrdiff_t stride = canvas.Width();
+    DrawWholeTileAvx2(canvas.Bits() + top * stride + left, stride, entry, graphics);
     return;
   }
-  TilePixels tile = graphics.sheet.tiles[entry.Tile];
-  if (entry.FlipX) MirrorTileX(tile, tile);
-  if (entry.FlipY) MirrorTileY(tile, tile);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x)
-      PutPixel(canvas, left + x, top + y, EntryColour(graphics.palettes, entry.Palette, tile[8 * y + x]));
+  DrawPortably(canvas, left, top, entry, graphics);
 }
 
 }  // namespace rom

@@ -25,8 +25,21 @@ void DrawGridCell(PixelCanvas& canvas, const EntryTable& table, const EntryGrid&
 }
 
 void DrawGrid(PixelCanvas& canvas, const EntryTable& table, const EntryGrid& grid, const GraphicsSet& graphics) {
-  for (int row = 0; row < grid.rows; ++row)
-    for (int column = 0; column < grid.columns; ++column) DrawGridCell(canvas, table, grid, {column, row}, graphics);
+  // A window wholly inside the table (its last cell shows the highest
+  // entry) is drawn from the planes with no check per cell; any other is
+  // drawn cell by cell, stopping where a cell lies past the table's end.
+  const bool inside = grid.rows <= 0 || grid.columns <= 0 ||
+                      grid.PositionOf({grid.columns - 1, grid.rows - 1}) < table.Size();
+  for (int row = 0; row < grid.rows; ++row) {
+    for (int column = 0; column < grid.columns; ++column) {
+      if (!inside) {
+        DrawGridCell(canvas, table, grid, {column, row}, graphics);
+        continue;
+      }
+      const std::size_t n = grid.PositionOf({column, row});
+      DrawTileEntry(canvas, column, row, UnpackTileEntry(table.High()[n], table.Low()[n]), graphics);
+    }
+  }
 }
 
 }  // namespace rom

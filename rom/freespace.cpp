@@ -1,6 +1,7 @@
 #include "rom/freespace.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "rom/address.h"
@@ -9,40 +10,85 @@ namespace rom {
 
 namespace {
 
-// Byte i is true when an occupied extent covers image byte i.
-std::vector<bool> OccupiedMask(std::size_t size, std::span<const Extent> occupied) {
-  std::vector<bool> mask(size, false);
-  const auto limit = static_cast<std::int64_t>(size);
+// The occupied extents that reach into [from, size), cut to it, in order
+// and merged where they touch: a short list, whatever the image's size.
+std::vector<Extent> Reserved(std::span<const Extent> occupied, std::int64_t from, std::int64_t size) {
+  std::vector<Extent> reserved;
   for (const Extent& extent : occupied) {
-    const std::int64_t from = std::max<std::int64_t>(extent.offset, 0);
-    const std::int64_t to = std::min(extent.end(), limit);
-    for (std::int64_t i = from; i < to; ++i) mask[static_cast<std::size_t>(i)] = true;
+    const std::int64_t start = std::max(extent.offset, from);
+    const std::int64_t end = std::min(extent.end(), size);
+    if (start < end) reserved.push_back({start, end - start});
   }
-  return mask;
+  std::sort(reserved.begin(), reserved.end(), [](const Extent& a, const Extent& b) { return a.offset < b.offset; });
+  std::vector<Extent> merged;
+  for (const Extent& extent : reserved) {
+    if (!merged.empty() && extent.offset <= merged.back().end()) {
+      merged.back().length = std::max(merged.back().end(), extent.end()) - merged.back().offset;
+    } else {
+      merged.push_back(extent);
+    }
+  }
+  return merged;
+}
+
+std::uint64_t Word(const std::uint8_t* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// One past the last non-zero byte of [from, to), or `from` when all are
+// zero: read backwards 32 and 8 bytes at a time while they are all zero.
+std::int64_t EndOfLastNonZero(ByteView image, std::int64_t from, std::int64_t to) {
+  const std::uint8_t* bytes = image.data();
+  while (to - from >= 32 && (Word(bytes + to - 32) | Word(bytes + to - 24) | Word(bytes + to - 16) |
+                             Word(bytes + to - 8)) == 0) {
+    to -= 32;
+  }
+  while (to - from >= 8 && Word(bytes + to - 8) == 0) to -= 8;
+  while (to > from && bytes[to - 1] == 0) --to;
+  return to;
+}
+
+// First offset in [begin, end) at which `length` zero bytes start, or -1.
+// A window is checked from its last byte back: a non-zero byte rules out
+// every start up to it, so non-zero data is passed over `length` bytes at a
+// time, and no byte already known to be zero is read again.
+std::int64_t FindZeroRun(ByteView image, std::int64_t begin, std::int64_t end, std::int64_t length) {
+  std::int64_t start = begin;
+  std::int64_t zerosUntil = begin;  // bytes start..zerosUntil - 1 are zero
+  while (end - start >= length) {
+    const std::int64_t nonZeroEnd = EndOfLastNonZero(image, zerosUntil, start + length);
+    if (nonZeroEnd == zerosUntil) return start;
+    zerosUntil = start + length;
+    start = nonZeroEnd;
+  }
+  return -1;
 }
 
 }  // namespace
 
+// The first run in file order that lies in one bank and touches no
+// occupied byte: each bank from kFreeSpaceStart on is searched in the
+// pieces that the reserved extents leave free.
 std::int64_t FindFreeSpace(ByteView image, std::size_t length, std::span<const Extent> occupied) {
-  const std::vector<bool> busy = OccupiedMask(image.size(), occupied);
+  if (length > static_cast<std::size_t>(kBankSize)) return 0;  // no bank holds it
+  // Asking for nothing finds the first free zero byte, as asking for one does.
+  const std::int64_t wanted = std::max<std::int64_t>(static_cast<std::int64_t>(length), 1);
   const auto size = static_cast<std::int64_t>(image.size());
-  std::size_t run = 0;
-  std::int64_t runStart = 0;
-  std::int64_t position = kFreeSpaceStart;
-  while (position < size) {
-    const std::int64_t here = position++;
-    const auto index = static_cast<std::size_t>(here);
-    if (image[index] != 0 || busy[index]) {
-      run = 0;
-      continue;
+  const std::vector<Extent> reserved = Reserved(occupied, kFreeSpaceStart, size);
+  auto next = reserved.begin();
+  for (std::int64_t bank = BankOf(kFreeSpaceStart); BankStart(bank) < size; ++bank) {
+    std::int64_t from = std::max<std::int64_t>(BankStart(bank), kFreeSpaceStart);
+    const std::int64_t bankEnd = std::min(BankStart(bank + 1), size);
+    while (from < bankEnd) {
+      while (next != reserved.end() && next->end() <= from) ++next;
+      const bool reservedAhead = next != reserved.end() && next->offset < bankEnd;
+      const std::int64_t pieceEnd = reservedAhead ? std::max(from, next->offset) : bankEnd;
+      const std::int64_t found = FindZeroRun(image, from, pieceEnd, wanted);
+      if (found >= 0) return found;
+      from = reservedAhead ? next->end() : bankEnd;
     }
-    if (run == 0) runStart = here;
-    if (++run < length) continue;
-    if (BankOf(runStart) == BankOf(here)) return runStart;
-    // The run crosses into the next bank: the zeros at that bank's start
-    // may still hold a whole run, so they are counted again.
-    run = 0;
-    position = BankStart(BankOf(here));
   }
   return 0;
 }

@@ -38,4 +38,10 @@ std::uint32_t EntryColour(const PaletteTable& palettes, int palette, int colourI
   return static_cast<std::uint32_t>(c.red) << 16 | static_cast<std::uint32_t>(c.green) << 8 | c.blue;
 }
 
+TileColours PaletteColours(const PaletteTable& palettes, int palette) {
+  TileColours colours{};
+  for (int k = 0; k < static_cast<int>(colours.size()); ++k) colours[k] = EntryColour(palettes, palette, k);
+  return colours;
+}
+
 }  // namespace rom

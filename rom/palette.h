@@ -33,4 +33,9 @@ PaletteTable LoadOverworldPalettes(std::span<const std::uint8_t> image);
 // palette is taken modulo 8.
 std::uint32_t EntryColour(const PaletteTable& palettes, int palette, int colourIndex);
 
+// The colours of colour indices 0..7 in one palette: what drawing a tile
+// looks up for each of its pixels.
+using TileColours = std::array<std::uint32_t, 8>;
+TileColours PaletteColours(const PaletteTable& palettes, int palette);
+
 }  // namespace rom

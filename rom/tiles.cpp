@@ -1,11 +1,23 @@
 #include "rom/tiles.h"
 
+#include <array>
 #include <cstddef>
 
 namespace rom {
 
 namespace {
 constexpr std::size_t kTileBytes = 24;
+
+// Byte b spread over a word of eight bytes: byte c of the word is bit
+// 7 - c of b, the leftmost pixel's bit first. Three planes spread and
+// shifted into place make a whole row of colour indices at once.
+constexpr std::array<std::uint64_t, 256> kSpread = [] {
+  std::array<std::uint64_t, 256> spread{};
+  for (int b = 0; b < 256; ++b)
+    for (int c = 0; c < 8; ++c)
+      if (b >> (7 - c) & 1) spread[b] |= std::uint64_t{1} << (8 * c);
+  return spread;
+}();
 }  // namespace
 
 void DecodeTile3bpp(TilePixels& destination, std::span<const std::uint8_t> source, int index) {
@@ -16,13 +28,10 @@ void DecodeTile3bpp(TilePixels& destination, std::span<const std::uint8_t> sourc
   }
   const auto tile = source.subspan(base, kTileBytes);
   for (int row = 0; row < 8; ++row) {
-    const std::uint8_t p0 = tile[2 * row];
-    const std::uint8_t p1 = tile[2 * row + 1];
-    const std::uint8_t p2 = tile[16 + row];
+    const std::uint64_t pixels =
+        kSpread[tile[2 * row]] | kSpread[tile[2 * row + 1]] << 1 | kSpread[tile[16 + row]] << 2;
     for (int column = 0; column < 8; ++column) {
-      const int bit = 7 - column;
-      destination[8 * row + column] =
-          static_cast<std::uint8_t>((p0 >> bit & 1) | (p1 >> bit & 1) << 1 | (p2 >> bit & 1) << 2);
+      destination[8 * row + column] = static_cast<std::uint8_t>(pixels >> (8 * column));
     }
   }
 }

@@ -122,4 +122,23 @@ TEST(EntryGrid, DrawsExactlyTheCellsOfTheWindow) {
   EXPECT_EQ(canvas.Pixel(0, 16), kUntouched);
 }
 
+// A window running past the table's end draws the cells before the first
+// missing entry, row by row, then refuses.
+TEST(EntryGrid, AWindowPastTheTablesEndStopsThere) {
+  const rom::LoadedRom loaded = rom::DecodeRom(SampleImage(), rom::BlockLayout());
+  const rom::EntryTable table = rom::EntryTable::FromLoaded(loaded.tables);
+  const rom::EntryGrid pastTheEnd{3326, 2, 2, 2};  // entries 3326, 3327, then 3328 and 3329
+  constexpr std::uint32_t kUntouched = 0x123456;
+  rom::PixelCanvas canvas(16, 16);
+  canvas.Fill(kUntouched);
+  EXPECT_THROW(rom::DrawGrid(canvas, table, pastTheEnd, loaded.graphics), std::out_of_range);
+  rom::PixelCanvas expected(16, 16);
+  expected.Fill(kUntouched);
+  for (int q = 0; q < 2; ++q)
+    rom::DrawTileEntry(expected, q, 0, rom::UnpackTileEntry(table.At(3326 + static_cast<std::size_t>(q))),
+                       loaded.graphics);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(canvas.Pixel(x, y), expected.Pixel(x, y)) << x << "," << y;
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 // Round trips of many pseudo-random tables through the run-length codec,
 // drawn so that they keep meeting the format's traps: runs of 0xFF as long
 // as the end marker, runs at the command cap and twice it, neighbours that
-// alternate, a table that ends right after a capped run.
+// alternate, a table that ends right after a capped run. Every stream is
+// also held byte for byte to the encoder as first written, a state machine
+// fed one byte at a time, so that no stored image changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,6 +119,80 @@ std::size_t TableSize(Draw& draw, int index) {
   }
 }
 
+// The encoder as first written: pending bytes form either a literal (no
+// two equal neighbours) or a repeat of one value, each capped at 120 bytes.
+class StateMachineEncoder {
+ public:
+  void Add(std::uint8_t b) {
+    switch (phase_) {
+      case Phase::Empty: Start(b); break;
+      case Phase::One:
+        if (b == pending_[0]) {
+          repeat_ = 2;
+          phase_ = Phase::Repeat;
+        } else {
+          pending_.push_back(b);
+          phase_ = Phase::Literal;
+        }
+        break;
+      case Phase::Repeat:
+        if (b != pending_[0]) {
+          EmitRepeat();
+          Start(b);
+        } else if (++repeat_ == 120) {
+          EmitRepeat();
+          phase_ = Phase::Empty;
+        }
+        break;
+      case Phase::Literal:
+        if (b == pending_.back()) {
+          pending_.pop_back();
+          EmitLiteral();
+          Start(b);
+          repeat_ = 2;
+          phase_ = Phase::Repeat;
+        } else if (pending_.push_back(b), pending_.size() == 120) {
+          EmitLiteral();
+          phase_ = Phase::Empty;
+        }
+        break;
+    }
+  }
+  Table Finish() {
+    if (phase_ == Phase::Repeat) EmitRepeat();
+    if (phase_ == Phase::One || phase_ == Phase::Literal) EmitLiteral();
+    return out_;
+  }
+
+ private:
+  enum class Phase { Empty, One, Repeat, Literal };
+  void Start(std::uint8_t b) {
+    pending_.assign(1, b);
+    phase_ = Phase::One;
+  }
+  void EmitRepeat() {
+    if (pending_[0] == 0xFF && repeat_ == 80) {
+      out_.insert(out_.end(), {0xCE, 0xFF, 0x00, 0xFF});
+    } else {
+      out_.insert(out_.end(), {static_cast<std::uint8_t>(0x7F + repeat_), pending_[0]});
+    }
+  }
+  void EmitLiteral() {
+    out_.push_back(static_cast<std::uint8_t>(pending_.size() - 1));
+    out_.insert(out_.end(), pending_.begin(), pending_.end());
+  }
+  Phase phase_ = Phase::Empty;
+  Table pending_;
+  std::size_t repeat_ = 0;
+  Table out_;
+};
+
+Table EncodeByteByByte(const Table& table) {
+  StateMachineEncoder encoder;
+  for (const std::uint8_t b : table) encoder.Add(b);
+  return encoder.Finish();
+}
+
 class RleRoundTrip : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(RleRoundTrip, GivesEveryTableBackWithBothReadings) {
@@ -126,6 +202,7 @@ TEST_P(RleRoundTrip, GivesEveryTableBackWithBothReadings) {
     const Table table = GetParam().make(draw, TableSize(draw, index));
     const std::vector<std::uint8_t> stream = EncodeRleStream(table);
     ASSERT_LE(stream.size(), (4 * table.size() + 2) / 3) << "table " << index;
+    ASSERT_EQ(stream, EncodeByteByByte(table)) << "table " << index;
     for (const RleReading reading : {RleReading::Map, RleReading::Block}) {
       SCOPED_TRACE("table " + std::to_string(index) + " of " + std::to_string(table.size()) +
                    (reading == RleReading::Map ? ", map reading" : ", change table reading"));

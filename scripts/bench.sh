@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the project and runs its benchmarks: the data layer's operations
+# and the map editor's start-up, each against what the machine needs at
+# least for the same work, measured alternately in rounds. Ends with one
+# line per goal; exits 0 whether or not the goals are met.
+#   scripts/bench.sh [ROUNDS]
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+rounds="${1:-11}"
+# Goals: the largest ratio to the baseline that counts as met.
+GOALS=(
+  free_space_3mib_nonzero:3
+  free_space_3mib_short_runs:4
+  draw_map:6
+  draw_sheet:8
+  rle_encode_map:40
+  load_draw_3mib:2.5
+  save_3mib:1.15
+  startup_frame:1.25
+  startup_rss:1.15
+)
+
+ensure_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+build_project
+
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+status=0
+# The image files go next to the build, on the disk a user's images are on.
+"$BUILD/bench/vanto_bench" --rounds="$rounds" --workdir="$BUILD/bench" | tee -a "$log" || status=1
+bash "$ROOT/bench/startup/measure_startup.sh" "$BUILD" "$((rounds + 4))" | tee -a "$log" || status=1
+
+echo
+for goal in "${GOALS[@]}"; do
+  name="${goal%%:*}"
+  limit="${goal#*:}"
+  ratio="$(awk -v name="$name" '$1 == "RATIO" && $2 == name { print $3 }' "$log" | tail -n1)"
+  if [ -z "$ratio" ]; then
+    echo "GOAL $name ?x <= ${limit}x missed"
+    status=1
+    continue
+  fi
+  awk -v name="$name" -v ratio="$ratio" -v limit="$limit" \
+    'BEGIN { printf "GOAL %s %.2fx <= %sx %s\n", name, ratio, limit, (ratio <= limit ? "met" : "missed") }'
+done
+# Only a benchmark that did not run fails the command, never a missed goal.
+exit "$status"
