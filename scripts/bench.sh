@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the project and runs its benchmarks: the data layer's operations
-# and the map editor's start-up, each against what the machine needs at
-# least for the same work, measured alternately in rounds. Ends with one
+# Builds the project and runs its benchmarks: the data layer's operations,
+# the map editor's start-up and the map view's repaint at 1x, 3x and 8x,
+# each against what the machine needs at least for the same work, measured
+# alternately in rounds. Ends with one
 # line per goal; exits 0 whether or not the goals are met.
 #   scripts/bench.sh [ROUNDS]
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -18,6 +19,10 @@ GOALS=(
   save_3mib:1.15
   startup_frame:1.25
   startup_rss:1.15
+  # A repaint at any zoom: about twice a plain drawImage of the same area.
+  repaint_zoom1:2.2
+  repaint_zoom3:2.2
+  repaint_zoom8:2.2
 )
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
@@ -28,6 +33,7 @@ trap 'rm -f "$log"' EXIT
 status=0
 # The image files go next to the build, on the disk a user's images are on.
 "$BUILD/bench/vanto_bench" --rounds="$rounds" --workdir="$BUILD/bench" | tee -a "$log" || status=1
+"$BUILD/bench/view/vanto_view_bench" --rounds="$rounds" | tee -a "$log" || status=1
 bash "$ROOT/bench/startup/measure_startup.sh" "$BUILD" "$((rounds + 4))" | tee -a "$log" || status=1
 
 echo
