@@ -5,7 +5,6 @@
 // image files are written and synced (the current folder). Google
 // Benchmark's own flags apply too, e.g. --benchmark_filter=free_space
 // or --benchmark_min_time=0.05 (the time each run lasts at least).
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -29,28 +28,12 @@ bool TakeValue(const char* argument, const char* flag, std::string& value) {
   return true;
 }
 
-// Takes this program's own flags out of argv and leaves Google Benchmark's;
-// a run lasts 0.05 s unless told otherwise.
+// Takes this program's own flags out of argv and leaves Google Benchmark's.
 Options TakeOptions(int& argc, char** argv, std::vector<char*>& arguments) {
-  static char defaultMinTime[] = "--benchmark_min_time=0.05";
   Options options;
-  arguments.push_back(argv[0]);
-  arguments.push_back(defaultMinTime);
-  for (int i = 1; i < argc; ++i) {
-    std::string value;
-    if (std::strcmp(argv[i], "--smoke") == 0) {
-      options.rounds.smoke = true;
-      options.rounds.rounds = 1;
-    } else if (TakeValue(argv[i], "--rounds", value)) {
-      options.rounds.rounds = std::max(1, std::stoi(value));
-    } else if (TakeValue(argv[i], "--workdir", value)) {
-      options.workdir = value;
-    } else {
-      arguments.push_back(argv[i]);
-    }
-  }
-  argc = static_cast<int>(arguments.size());
-  arguments.push_back(nullptr);
+  options.rounds = bench::TakeRoundFlags(argc, argv, arguments, [&](const char* flag) {
+    return TakeValue(flag, "--workdir", options.workdir);
+  });
   return options;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace bench {
 
@@ -37,6 +39,26 @@ std::string Readable(double nanoseconds) {
 }
 
 }  // namespace
+
+RoundSettings TakeRoundFlags(int& argc, char** argv, std::vector<char*>& arguments,
+                             const std::function<bool(const char* flag)>& ownFlag) {
+  static char defaultMinTime[] = "--benchmark_min_time=0.05";
+  RoundSettings settings;
+  arguments = {argv[0], defaultMinTime};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--smoke") == 0) {
+      settings.smoke = true;
+      settings.rounds = 1;
+    } else if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
+      settings.rounds = std::max(1, std::atoi(argv[i] + 9));
+    } else if (!ownFlag || !ownFlag(argv[i])) {
+      arguments.push_back(argv[i]);
+    }
+  }
+  argc = static_cast<int>(arguments.size());
+  arguments.push_back(nullptr);
+  return settings;
+}
 
 void RegisterPairs(const std::vector<Pair>& pairs, const RoundSettings& settings) {
   for (const Pair& pair : pairs) {

@@ -28,6 +28,12 @@ struct RoundSettings {
   bool smoke = false;
 };
 
+// Takes --smoke, --rounds=N and whatever `ownFlag` accepts out of argv,
+// leaving Google Benchmark's flags in `arguments` (argv[0] first, null at
+// the end, `argc` their count), where a run lasts 0.05 s unless told.
+RoundSettings TakeRoundFlags(int& argc, char** argv, std::vector<char*>& arguments,
+                             const std::function<bool(const char* flag)>& ownFlag = {});
+
 // Registers each pair as `rounds` runs of the operation and of its
 // baseline, alternating which goes first, one pair after the other.
 void RegisterPairs(const std::vector<Pair>& pairs, const RoundSettings& settings);

@@ -11,9 +11,7 @@
 #include <QScrollBar>
 #include <QWidget>
 
-#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,34 +87,13 @@ bench::Pair RepaintPair(int zoom) {
                      }};
 }
 
-// This program's own flags out of argv; Google Benchmark's stay, and a run
-// lasts 0.05 s unless told otherwise.
-bench::RoundSettings TakeRounds(int& argc, char** argv, std::vector<char*>& arguments) {
-  static char defaultMinTime[] = "--benchmark_min_time=0.05";
-  bench::RoundSettings rounds;
-  arguments = {argv[0], defaultMinTime};
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--smoke") == 0) {
-      rounds.smoke = true;
-      rounds.rounds = 1;
-    } else if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
-      rounds.rounds = std::max(1, std::atoi(argv[i] + 9));
-    } else {
-      arguments.push_back(argv[i]);
-    }
-  }
-  argc = static_cast<int>(arguments.size());
-  arguments.push_back(nullptr);
-  return rounds;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   std::vector<char*> arguments;
-  const bench::RoundSettings rounds = TakeRounds(argc, argv, arguments);
+  const bench::RoundSettings rounds = bench::TakeRoundFlags(argc, argv, arguments);
   benchmark::Initialize(&argc, arguments.data());
   if (benchmark::ReportUnrecognizedArguments(argc, arguments.data())) return 2;
   bench::RegisterPairs({RepaintPair(1), RepaintPair(3), RepaintPair(8)}, rounds);
