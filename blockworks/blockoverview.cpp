@@ -1,6 +1,5 @@
 #include "blockworks/blockoverview.h"
 
-#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -76,10 +75,7 @@ void BlockOverview::mousePressEvent(QMouseEvent* event) {
 
 void BlockOverview::mouseMoveEvent(QMouseEvent* event) { hover(entryUnder(ui::PixelAt(event->position()))); }
 
-bool BlockOverview::viewportEvent(QEvent* event) {
-  if (event->type() == QEvent::Leave) hover(std::nullopt);
-  return ZoomView::viewportEvent(event);
-}
+void BlockOverview::pointerLeft() { hover(std::nullopt); }
 
 // Before a load there is nothing to tell.
 void BlockOverview::hover(std::optional<std::size_t> entry) {

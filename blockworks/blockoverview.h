@@ -38,7 +38,7 @@ class BlockOverview : public ui::ZoomView {
   void paintOverlay(QPainter& painter) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
-  bool viewportEvent(QEvent* event) override;
+  void pointerLeft() override;
 
  private:
   void redrawAll();

@@ -1,6 +1,5 @@
 #include "editor/gridview.h"
 
-#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -166,10 +165,7 @@ void GridView::mouseReleaseEvent(QMouseEvent* event) {
   document_.endStroke();
 }
 
-bool GridView::viewportEvent(QEvent* event) {
-  if (event->type() == QEvent::Leave) pointerAt(std::nullopt);
-  return ZoomView::viewportEvent(event);
-}
+void GridView::pointerLeft() { pointerAt(std::nullopt); }
 
 void GridView::scrollContentsBy(int dx, int dy) {
   ZoomView::scrollContentsBy(dx, dy);

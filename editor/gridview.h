@@ -64,7 +64,7 @@ class GridView : public ui::ZoomView {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
-  bool viewportEvent(QEvent* event) override;
+  void pointerLeft() override;
   void scrollContentsBy(int dx, int dy) override;
 
  private:

@@ -177,6 +177,11 @@ void ZoomView::paintGrid(QPainter& painter, const QRect& visible) const {
                      k % groupCells_ == 0 ? kGroupLine : kCellLine);
 }
 
+bool ZoomView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Leave) pointerLeft();
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
 void ZoomView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   updateScrollRanges();

@@ -83,12 +83,15 @@ class ZoomView : public QAbstractScrollArea {
   void updateCanvasRect(const QRect& canvasRect);
   // Drawn over the canvas and the grid, in viewport pixels.
   virtual void paintOverlay(QPainter& painter);
+  // The pointer left the viewport.
+  virtual void pointerLeft() {}
   // A ring just inside the canvas pixels of `canvasRect`, light around dark
   // so that it shows on any colour.
   void paintOutline(QPainter& painter, const QRect& canvasRect) const;
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:
