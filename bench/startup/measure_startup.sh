@@ -20,6 +20,8 @@ trap cleanup EXIT
 # Qt wants a private runtime folder; without one it warns on every start.
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
+# The editor remembers its zoom and images; the user's own settings stay out.
+export XDG_CONFIG_HOME="$work/config"
 
 if [ -n "${VANTO_BENCH_DISPLAY:-}" ]; then
   Xvfb ":$VANTO_BENCH_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &

@@ -36,6 +36,8 @@ export QT_QPA_PLATFORM=offscreen
 runtime="$prefix/runtime"
 mkdir -m 700 "$runtime"
 export XDG_RUNTIME_DIR="$runtime"
+# The editors remember their zoom and images; the user's own settings stay out.
+export XDG_CONFIG_HOME="$prefix/config"
 image="$prefix/demo.smc"
 "$make_demo_image" "$image"
 
