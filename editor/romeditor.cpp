@@ -26,7 +26,7 @@ RomEditorWindow::~RomEditorWindow() = default;
 void RomEditorWindow::LoadRom1Click() { LoadRomFile(QString()); }
 
 bool RomEditorWindow::LoadRomFile(const QString& path) {
-  const auto loaded = ui::LoadRomFile(this, Dialogs, layout_, path);
+  const auto loaded = ui::LoadRomFile(this, Dialogs, layout_, path, &onDisk_);
   if (!loaded) return false;
   Graphics = loaded->graphics;
   AdoptTables(loaded->tables);
@@ -38,7 +38,7 @@ bool RomEditorWindow::LoadRomFile(const QString& path) {
 
 void RomEditorWindow::SaveRom1Click() {
   if (!RomLoaded) return;
-  ui::SaveRomFile(this, Dialogs, layout_, TablesToSave());
+  ui::SaveRomFile(this, Dialogs, layout_, TablesToSave(), &onDisk_);
 }
 
 }  // namespace editor

@@ -10,6 +10,7 @@
 #include "rom/canvas.h"
 #include "rom/layout.h"
 #include "rom/load.h"
+#include "rom/relocate.h"
 #include "ui/romdialogs.h"
 
 class QAction;
@@ -58,6 +59,9 @@ class RomEditorWindow : public QMainWindow {
  private:
   const rom::ProgramLayout& layout_;
   TForm2* form2_ = nullptr;  // a tool window owned by this one
+  // This editor's tables as they were in the image at its last load or
+  // save, so that a save can tell when another editor changed them.
+  rom::TablesOnDisk onDisk_;
 };
 
 }  // namespace editor

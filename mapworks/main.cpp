@@ -1,15 +1,16 @@
 #include <QApplication>
-#include <QStringList>
 
 #include "mapworks/ovrfrm.h"
+#include "ui/nativepath.h"
 
 // mapworks [IMAGE]: the image, when given, is loaded at start as if it had
-// been chosen in the open dialog.
+// been chosen in the open dialog. Its name is taken as the bytes it was
+// given, which need not be UTF-8.
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   mapworks::TForm1 form1;
   form1.show();
-  const QStringList arguments = QApplication::arguments();
-  if (arguments.size() > 1) form1.LoadRomFile(arguments.at(1));
+  // QApplication has taken its own options out of argv by now.
+  if (argc > 1) form1.LoadRomFile(ui::PathFromNative(argv[1]));
   return QApplication::exec();
 }

@@ -18,10 +18,17 @@ QString ChooseRomFile(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
   dialog.setAcceptMode(mode);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  dialog.setNameFilters({QStringLiteral("SNES Roms (*.smc)"), QStringLiteral("All Files (*)")});
+  dialog.setNameFilters({QStringLiteral("SNES Roms (*.smc *.sfc)"), QStringLiteral("All Files (*)")});
   dialog.setDefaultSuffix(QStringLiteral("smc"));
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles().value(0);
+}
+
+// The name the user knows the program by: its main window's title, not
+// the name of its executable.
+QString ProgramName(QWidget* parent) {
+  if (parent != nullptr && !parent->window()->windowTitle().isEmpty()) return parent->window()->windowTitle();
+  return QApplication::applicationDisplayName();
 }
 
 }  // namespace
@@ -37,7 +44,11 @@ RomDialogs DefaultRomDialogs() {
   };
   dialogs.ImageLoaded = [lastImage](const QString& path) { *lastImage = path; };
   dialogs.ShowError = [](QWidget* parent, const QString& message) {
-    QMessageBox::critical(parent, QApplication::applicationDisplayName(), message);
+    QMessageBox::critical(parent, ProgramName(parent), message);
+  };
+  dialogs.Confirm = [](QWidget* parent, const QString& question) {
+    return QMessageBox::question(parent, ProgramName(parent), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
   };
   return dialogs;
 }

@@ -16,12 +16,18 @@ struct RomDialogs {
   std::function<QString(QWidget* parent)> ChooseSave;
   // Shows a failure's message; the editors never word one of their own.
   std::function<void(QWidget* parent, const QString& message)> ShowError;
+  // Asks before a save does what the user may not expect (replacing changes
+  // another editor saved, splitting a file's names); true: go ahead. When
+  // empty, the answer is no.
+  std::function<bool(QWidget* parent, const QString& question)> Confirm;
   // Told of the image just loaded, so that the dialogs can start at it.
   // May be empty.
   std::function<void(const QString& path)> ImageLoaded;
 };
 
-// "Select Rom" file dialogs for .smc images and a critical message box.
+// "Select Rom" file dialogs for .smc and .sfc images, a critical message
+// box and a yes-or-no question, both titled with the program's name (its
+// main window's title).
 RomDialogs DefaultRomDialogs();
 
 }  // namespace ui

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,13 @@ inline unsigned Mode(const std::string& path) {
 inline bool DropRoot() {
   if (::geteuid() != 0) return true;
   return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+}
+
+// Becomes an unprivileged user with the given groups (the first is the
+// primary one); only root may do so.
+inline bool BecomeUser(uid_t uid, const std::vector<gid_t>& groups) {
+  return ::geteuid() == 0 && ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(groups.front()) == 0 &&
+         ::setuid(uid) == 0;
 }
 
 // A file size limit of `bytes`, with the signal that would kill the writer
