@@ -268,7 +268,7 @@ TEST_F(MapEditorTest, ARefusedImageChangesNothing) {
       {WriteImage(rom::Bytes(1000, 1), "short.smc"), "too short"},
       {WriteImage(pointerPastEnd, "pointer.smc"), "outside the image"},
       {WriteImage(streamPastEnd, "stream.smc"), "runs past the end"},
-      {dir.filePath("missing.smc"), "Cannot open file " + dir.filePath("missing.smc")},
+      {dir.filePath("missing.smc"), "Cannot open " + dir.filePath("missing.smc") + ": No such file or directory"},
   };
   const auto low = editor.form.MapLowBytes;
   const auto high = editor.form.MapHighBytes;
@@ -361,7 +361,7 @@ TEST_F(MapEditorTest, AFailedSaveLeavesTheFileUnchanged) {
   };
   const std::vector<Case> cases = {
       {WriteImage(noRoom, "full.smc"), "No free space"},
-      {dir.filePath("missing.smc"), "Cannot open file " + dir.filePath("missing.smc")},
+      {dir.filePath("missing.smc"), "Cannot save " + dir.filePath("missing.smc") + ": No such file or directory"},
   };
   const auto high = editor.form.MapHighBytes;
   for (const Case& c : cases) {

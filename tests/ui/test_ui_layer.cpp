@@ -186,7 +186,7 @@ TEST(DefaultRomDialogs, AskForAnExistingRomAndGiveItsPathOrNothing) {
       EXPECT_EQ(dialog.acceptMode(), c.mode);
       EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
       EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
-      EXPECT_EQ(dialog.nameFilters(), (QStringList{"SNES Roms (*.smc)", "All Files (*)"}));
+      EXPECT_EQ(dialog.nameFilters(), (QStringList{"SNES Roms (*.smc *.sfc)", "All Files (*)"}));
       EXPECT_EQ(dialog.defaultSuffix(), "smc");
       if (!c.accept) return dialog.reject();
       dialog.selectFile(existing);
@@ -265,7 +265,8 @@ TEST_F(RomFileGlue, LoadAsksOnlyWithoutPathAndReportsRefusals) {
     const auto loaded = ui::LoadRomFile(nullptr, fake.Hooks(), rom::MapLayout(), c.path);
     EXPECT_FALSE(loaded.has_value());
     EXPECT_EQ(fake.questions, c.questions);
-    const QStringList expected = c.reportsMissing ? QStringList{"Cannot open file " + missing} : QStringList{};
+    const QStringList expected =
+        c.reportsMissing ? QStringList{"Cannot open " + missing + ": No such file or directory"} : QStringList{};
     EXPECT_EQ(fake.errors, expected);
   }
 }
@@ -277,7 +278,8 @@ TEST_F(RomFileGlue, SaveRefusesCancelAndMissingFiles) {
     fake.saveAnswer = answer;
     EXPECT_FALSE(ui::SaveRomFile(nullptr, fake.Hooks(), rom::MapLayout(), {rom::Bytes(8192), rom::Bytes(8192)}));
     EXPECT_EQ(fake.questions, 1);
-    const QStringList expected = answer.isEmpty() ? QStringList{} : QStringList{"Cannot open file " + missing};
+    const QStringList expected =
+        answer.isEmpty() ? QStringList{} : QStringList{"Cannot save " + missing + ": No such file or directory"};
     EXPECT_EQ(fake.errors, expected);
     EXPECT_FALSE(QFile::exists(missing));
   }
