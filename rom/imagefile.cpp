@@ -126,11 +126,10 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 bool HasCopierHeader(std::int64_t fileSize) { return fileSize % kBankSize != 0; }
 
-Bytes ImageOfFileBytes(ByteView fileBytes) {
+void ImageOfFileBytes(ByteView fileBytes, Bytes& image) {
   const std::size_t front = HasCopierHeader(static_cast<std::int64_t>(fileBytes.size())) ? 0 : kHeaderSize;
-  Bytes image(front + fileBytes.size(), 0);
-  std::copy(fileBytes.begin(), fileBytes.end(), image.begin() + static_cast<std::ptrdiff_t>(front));
-  return image;
+  image.assign(front, 0);
+  image.insert(image.end(), fileBytes.begin(), fileBytes.end());
 }
 
 ByteView FileBytesOf(ByteView image, bool fileHasHeader) {

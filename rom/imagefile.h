@@ -22,8 +22,9 @@ namespace rom {
 // offsets, pointers and growth steps are the same for both kinds and a file
 // keeps its kind.
 bool HasCopierHeader(std::int64_t fileSize);
-// The image a file's bytes make, and the file bytes an image makes.
-Bytes ImageOfFileBytes(ByteView fileBytes);
+// The image a file's bytes make (written into `image`, whose memory is
+// reused), and the file bytes an image makes.
+void ImageOfFileBytes(ByteView fileBytes, Bytes& image);
 ByteView FileBytesOf(ByteView image, bool fileHasHeader);
 
 // Reads an existing file for loading, as an image with a header in front.

@@ -361,7 +361,8 @@ TEST(CopierHeader, IsRecognisedByTheFilesSize) {
     SCOPED_TRACE(size);
     EXPECT_EQ(HasCopierHeader(size), hasHeader);
     const Bytes file = romtest::Pattern(static_cast<std::size_t>(size), 9);
-    const Bytes image = ImageOfFileBytes(file);
+    Bytes image;
+    ImageOfFileBytes(file, image);
     EXPECT_EQ(image.size(), file.size() + (hasHeader ? 0 : 512));
     const ByteView back = FileBytesOf(image, hasHeader);
     EXPECT_TRUE(std::equal(back.begin(), back.end(), file.begin(), file.end()));
