@@ -3,7 +3,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 #include "rom/address.h"
@@ -98,23 +97,6 @@ void CheckGraphicsFile(ByteView image, unsigned file, std::span<std::uint8_t> sc
   }
 }
 
-// Every failure of a load, of any kind, becomes one RomError naming the
-// file: an exception that escaped would end the program with the user's
-// edits.
-template <typename Step>
-auto NamingTheFile(const std::string& path, Step step) {
-  const Refusal refusal("Cannot load", path);
-  try {
-    return step(refusal);
-  } catch (const std::bad_alloc&) {
-    refusal.Because("there is not enough memory to load it");
-  } catch (const RomError&) {
-    throw;
-  } catch (const std::exception& error) {
-    refusal.Because(std::string("unexpected error (") + error.what() + ")");
-  }
-}
-
 std::string ResolvedPath(const std::string& path) {
   char* resolved = ::realpath(path.c_str(), nullptr);
   if (resolved == nullptr) return path;
@@ -167,7 +149,8 @@ LoadedRom DecodeRom(ByteView image, const ProgramLayout& layout) {
 }
 
 LoadedRom LoadRom(const std::string& path, const ProgramLayout& layout) {
-  return NamingTheFile(path, [&](const Refusal& refusal) {
+  const Refusal refusal("Cannot load", path);
+  return RefusingEveryFailure(refusal, "load it", [&] {
     const Bytes image = ReadImageFile(path);
     LoadedRom loaded;
     try {

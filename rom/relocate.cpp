@@ -1,7 +1,6 @@
 #include "rom/relocate.h"
 
 #include <algorithm>
-#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -242,22 +241,6 @@ std::optional<SaveQuestion> QuestionBefore(ImageFileForSaving& file, const std::
   return std::nullopt;
 }
 
-// Every failure of a save, of any kind, becomes one RomError naming the
-// file: an exception that escaped would end the program with the user's
-// edits.
-template <typename Step>
-auto NamingTheFile(const Refusal& refusal, Step step) {
-  try {
-    return step();
-  } catch (const std::bad_alloc&) {
-    refusal.Because("there is not enough memory to save it");
-  } catch (const RomError&) {
-    throw;
-  } catch (const std::exception& error) {
-    refusal.Because(std::string("unexpected error (") + error.what() + ")");
-  }
-}
-
 // Runs a step on the image in memory; its reasons become the file's.
 template <typename Step>
 void AboutTheImage(const Refusal& refusal, Step step, const std::string& before = "") {
@@ -299,7 +282,7 @@ void RelocateInImage(Bytes& image, const ProgramLayout& layout, const std::vecto
 std::optional<SaveQuestion> RelocateData(const std::string& path, const ProgramLayout& layout,
                                          const std::vector<Bytes>& tables, SaveContext& context) {
   const Refusal refusal("Cannot save", path);
-  return NamingTheFile(refusal, [&]() -> std::optional<SaveQuestion> {
+  return RefusingEveryFailure(refusal, "save it", [&]() -> std::optional<SaveQuestion> {
     ImageFileForSaving file(path);
     AboutTheImage(refusal, [&] { CheckSavableImage(file.Image(), layout); },
                   "nothing was written, because it does not look like an image of the game: ");

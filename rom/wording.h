@@ -3,8 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <new>
 #include <string>
 #include <utility>
+
+#include "rom/bytes.h"
 
 namespace rom {
 
@@ -33,5 +37,21 @@ class Refusal {
   std::string verb_;
   std::string path_;
 };
+
+// Runs one load or save of a file (`task`: "load it", "save it"). Every
+// failure, of any kind, leaves as a RomError naming the file: an exception
+// that escaped would end the program, and the user's edits with it.
+template <typename Step>
+auto RefusingEveryFailure(const Refusal& refusal, const std::string& task, Step step) -> decltype(step()) {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    refusal.Because("there is not enough memory to " + task);
+  } catch (const RomError&) {
+    throw;
+  } catch (const std::exception& error) {
+    refusal.Because(std::string("unexpected error (") + error.what() + ")");
+  }
+}
 
 }  // namespace rom

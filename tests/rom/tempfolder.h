@@ -1,5 +1,5 @@
 // Helpers for the tests that touch real files: a scratch folder per test,
-// and running one step in a child process (without root's privileges, or
+// a file's bytes, a step's refusal, and running one step in a child process (without root's privileges, or
 // under a file size limit) to see how it ended.
 #pragma once
 
@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,22 @@ inline bool LimitFileSize(rlim_t bytes) {
   ::signal(SIGXFSZ, SIG_IGN);
   const rlimit limit{bytes, bytes};
   return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+// The message of the RomError a step raises, or "no error".
+inline std::string ErrorOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const rom::RomError& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+// What a file holds, read past the data layer.
+inline rom::Bytes OnDisk(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return rom::Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 struct ChildOutcome {

@@ -28,6 +28,9 @@
 namespace rom {
 namespace {
 
+using romtest::ErrorOf;
+using romtest::OnDisk;
+
 using ::testing::HasSubstr;
 
 // ---- Addresses ----------------------------------------------------------
@@ -175,21 +178,6 @@ TEST(ExpandRom, GrowsOnlyTheFirstThreeSizesByOneStep) {
 }
 
 // ---- The image file -------------------------------------------------------
-
-std::string ErrorOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const RomError& error) {
-    return error.what();
-  }
-  return "no error";
-}
-
-// What the file holds, read past the data layer.
-Bytes OnDisk(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 // The save path's file layer on its own: the file's image replaced whole.
 void Replace(const std::string& path, const Bytes& image) {

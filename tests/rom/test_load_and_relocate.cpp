@@ -28,6 +28,9 @@
 namespace rom {
 namespace {
 
+using romtest::ErrorOf;
+using romtest::OnDisk;
+
 using ::testing::HasSubstr;
 
 // Where the small test images keep the editors' tables: at the start of
@@ -99,15 +102,6 @@ std::vector<Bytes> Entries(const std::vector<LoadedTable>& tables) {
   std::vector<Bytes> entries;
   for (const LoadedTable& table : tables) entries.push_back(table.entries);
   return entries;
-}
-
-std::string ErrorOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const RomError& error) {
-    return error.what();
-  }
-  return "no error";
 }
 
 bool AllZero(const Bytes& image, std::int64_t from, std::int64_t to) {
@@ -500,12 +494,6 @@ Bytes BuiltImage(std::int32_t size, const Planes& planes) {
   plan.blockLow = planes.blockLow;
   plan.blockHigh = planes.blockHigh;
   return testsupport::BuildImage(plan);
-}
-
-// What the file holds, read past the data layer.
-Bytes OnDisk(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 class SaveFile : public ::testing::Test {

@@ -35,6 +35,8 @@
 namespace rom {
 namespace {
 
+using romtest::OnDisk;
+
 namespace fs = std::filesystem;
 
 // A 512 KiB image without free space: every save grows it to 1 MiB, so the
@@ -276,11 +278,6 @@ TEST_P(DiskFaultTest, IsReportedAndLeavesTheFolderAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Cases, DiskFaultTest, ::testing::ValuesIn(DiskFaults()), [](const auto& row) { return row.param.name; });
 
 // ---- Saves killed part-way ----------------------------------------------------
-
-Bytes OnDisk(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 // Saves of a 3 MiB image killed at random moments: the image is always
 // exactly the old or the new one, at most the one hidden name of an
