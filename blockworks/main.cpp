@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "blockworks/cd2frm.h"
+#include "blockworks/blockwindow.h"
 #include "ui/nativepath.h"
 
 // blockworks [IMAGE]: the image, when given, is loaded at start as if it had
@@ -8,9 +8,9 @@
 // given, which need not be UTF-8.
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  blockworks::TForm1 form1;
-  form1.show();
+  blockworks::BlockWindow window;
+  window.show();
   // QApplication has taken its own options out of argv by now.
-  if (argc > 1) form1.LoadRomFile(ui::PathFromNative(argv[1]));
+  if (argc > 1) window.loadRomFile(ui::PathFromNative(argv[1]));
   return QApplication::exec();
 }

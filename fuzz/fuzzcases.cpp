@@ -80,13 +80,13 @@ testsupport::ImagePlan HardCasesPlan() {
 testsupport::ImagePlan PlanOf(std::uint8_t variant) {
   switch (variant) {
     case 1: {
-      testsupport::ImagePlan plan = testsupport::DemoPlan();
+      testsupport::ImagePlan plan = testsupport::SamplePlan();
       plan.mapAt = rom::BankStart(17);
       plan.blockAt = rom::BankStart(18);
       return plan;
     }
     case 2: return HardCasesPlan();
-    default: return testsupport::DemoPlan();
+    default: return testsupport::SamplePlan();
   }
 }
 

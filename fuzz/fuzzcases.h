@@ -31,7 +31,7 @@ rom::Bytes DescribeRest(std::span<const std::uint8_t> table);
 
 // ---- Images ----------------------------------------------------------------
 // An image is chosen by a variant byte and a size byte:
-//   variants: 0 the demo image, 1 the demo with both editors' tables in
+//   variants: 0 the sample image, 1 the sample with both editors' tables in
 //   free space, 2 plain art with tables full of the codec's hard cases;
 //   sizes: the four known sizes and odd sizes next to them, the largest
 //   image the pointer fields can address and one bank more (the image is

@@ -46,8 +46,8 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 
 Bytes Word(unsigned value) { return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)}; }
 
-std::vector<Bytes> DemoGraphicsFiles() {
-  const testsupport::ImagePlan plan = testsupport::DemoPlan();
+std::vector<Bytes> SampleGraphicsFiles() {
+  const testsupport::ImagePlan plan = testsupport::SamplePlan();
   std::vector<Bytes> files;
   for (std::size_t q = 0; q < 4; ++q) {
     Bytes plain;
@@ -74,7 +74,7 @@ std::vector<Bytes> HandMadeGraphicsStreams() {
 
 void GraphicsSeeds(const std::filesystem::path& root) {
   SeedFolder seeds(root, "fuzz_gfx");
-  const std::vector<Bytes> files = DemoGraphicsFiles();
+  const std::vector<Bytes> files = SampleGraphicsFiles();
   Bytes starts;
   Bytes stream;
   for (const Bytes& file : files) {
@@ -89,14 +89,14 @@ void GraphicsSeeds(const std::filesystem::path& root) {
   }
 }
 
-std::vector<Bytes> DemoPlanes() {
-  const testsupport::ImagePlan plan = testsupport::DemoPlan();
+std::vector<Bytes> SamplePlanes() {
+  const testsupport::ImagePlan plan = testsupport::SamplePlan();
   return {plan.mapLow, plan.mapHigh, plan.blockLow, plan.blockHigh};
 }
 
 void DecodeSeeds(const std::filesystem::path& root) {
   SeedFolder seeds(root, "fuzz_rle_decode");
-  for (const Bytes& plane : DemoPlanes()) seeds.Add(Join({{40}, rom::EncodeRleStream(plane)}));
+  for (const Bytes& plane : SamplePlanes()) seeds.Add(Join({{40}, rom::EncodeRleStream(plane)}));
   seeds.Add({5, 0x00, 0x01, 0xCF, 0xFF, 0x81, 0x02});
   seeds.Add({5, 0xCF, 0xFF, 0x00, 0x01});
   seeds.Add({200, 0x80, 0x07, 0xFF, 0x08, 0x7F, 0x01, 0x02});
@@ -105,7 +105,7 @@ void DecodeSeeds(const std::filesystem::path& root) {
 
 void RoundTripSeeds(const std::filesystem::path& root) {
   SeedFolder seeds(root, "fuzz_rle_roundtrip");
-  const std::vector<Bytes> planes = DemoPlanes();
+  const std::vector<Bytes> planes = SamplePlanes();
   for (const Bytes& plane : planes) seeds.Add(Join({Word(static_cast<unsigned>(plane.size())), fuzz::DescribeRest(plane)}));
   const std::vector<Runs> hard{{{1, 0x00}, {80, 0xFF}, {1, 0x01}},
                                {{1, 0x00}, {78, 0xFF}, {1, 0x01}, {79, 0xFF}, {1, 0x02}, {81, 0xFF}, {1, 0x03}, {82, 0xFF}},
@@ -124,7 +124,7 @@ void RoundTripSeeds(const std::filesystem::path& root) {
 // A short image whose graphics files follow the pointer tables, so that
 // raw inputs of a few kilobytes already reach the decompressor.
 Bytes ShortImage(std::size_t length) {
-  testsupport::ImagePlan plan = testsupport::DemoPlan();
+  testsupport::ImagePlan plan = testsupport::SamplePlan();
   plan.graphicsAt = rom::kGraphicsBankTable + 50;
   Bytes image = testsupport::BuildImage(plan);
   image.resize(length);
@@ -194,7 +194,7 @@ void RelocateSeeds(const std::filesystem::path& root) {
   const std::vector<std::vector<Bytes>> tableSets{
       {fuzz::DescribeUniform(0x00)},
       {fuzz::DescribeRuns({{1, 0x00}, {80, 0xFF}, {1, 0x01}, {120, 0x02}}), fuzz::DescribeRuns({{3, 0x01}, {1, 0x02}})},
-      {fuzz::DescribeRest(DemoPlanes()[0])}};
+      {fuzz::DescribeRest(SamplePlanes()[0])}};
   for (std::uint8_t program = 0; program < 2; ++program) {
     const rom::ProgramLayout& layout = program == 0 ? rom::MapLayout() : rom::BlockLayout();
     for (std::uint8_t variant = 0; variant < 3; ++variant) {

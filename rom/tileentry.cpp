@@ -20,4 +20,13 @@ PackedEntry PackTileEntry(const TileEntry& entry) {
   return packed;
 }
 
+TileEntry UnpackTileEntry(std::uint16_t word) {
+  return UnpackTileEntry(static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word));
+}
+
+std::uint16_t PackTileEntryWord(const TileEntry& entry) {
+  const PackedEntry packed = PackTileEntry(entry);
+  return static_cast<std::uint16_t>(packed.high << 8 | packed.low);
+}
+
 }  // namespace rom

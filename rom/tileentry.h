@@ -23,4 +23,9 @@ TileEntry UnpackTileEntry(std::uint8_t high, std::uint8_t low);
 // bits, so no field spills into its neighbours.
 PackedEntry PackTileEntry(const TileEntry& entry);
 
+// The same with both bytes in one word, the high byte in its upper half: the
+// form in which entry tables and their undo history keep entries exactly.
+TileEntry UnpackTileEntry(std::uint16_t word);
+std::uint16_t PackTileEntryWord(const TileEntry& entry);
+
 }  // namespace rom

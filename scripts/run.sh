@@ -20,7 +20,7 @@ else
   image="$BUILD/demo/vanto-demo.smc"
   if [ ! -f "$image" ]; then
     mkdir -p "$(dirname "$image")"
-    "$BUILD/tools/make_demo_image" "$image"
+    "$BUILD/tools/demo/make_demo_image" "$image"
     echo "Demo image written to $image"
   fi
 fi

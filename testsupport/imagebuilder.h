@@ -62,10 +62,6 @@ rom::Bytes BuildImage(const ImagePlan& plan);
 // mirror combination appears in any 32 consecutive entries of either table.
 ImagePlan SamplePlan(std::int32_t size = rom::kSize1M);
 
-// The demo: varied terrain-like tiles of our own drawing, a map that uses
-// all four overworld palettes and mirrored tiles, blocks made of them.
-ImagePlan DemoPlan();
-
 // Writes bytes to a file (for tests and the demo generator).
 void WriteFile(const std::string& path, const rom::Bytes& bytes);
 

@@ -8,6 +8,10 @@
 
 namespace ui {
 
+QPoint PixelAt(const QPointF& position) {
+  return {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))};
+}
+
 PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
   // The owner's canvas covers the box, so erasing first would only flicker.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -26,10 +30,8 @@ void PaintBox::paintEvent(QPaintEvent* event) {
 
 void PaintBox::mousePressEvent(QMouseEvent* event) {
   if (!OnMouseDown) return;
-  // Floor, not round: a press in the right half of pixel 127 is still 127.
-  const QPointF at = event->position();
-  OnMouseDown(event->button(), static_cast<int>(std::floor(at.x())),
-              static_cast<int>(std::floor(at.y())));
+  const QPoint at = PixelAt(event->position());
+  OnMouseDown(event->button(), at.x(), at.y());
 }
 
 }  // namespace ui

@@ -11,6 +11,10 @@ class QPainter;
 
 namespace ui {
 
+// The pixel a pointer position lies in. Floor, not round: a position in the
+// right half of pixel 127 is still 127, and one just left of 0 is -1.
+QPoint PixelAt(const QPointF& position);
+
 class PaintBox : public QWidget {
  public:
   explicit PaintBox(QWidget* parent = nullptr);

@@ -24,11 +24,23 @@ QString ChooseRomFile(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
   return dialog.selectedFiles().value(0);
 }
 
-// The name the user knows the program by: its main window's title, not
-// the name of its executable.
-QString ProgramName(QWidget* parent) {
-  if (parent != nullptr && !parent->window()->windowTitle().isEmpty()) return parent->window()->windowTitle();
-  return QApplication::applicationDisplayName();
+UnsavedChoice AskSaveDiscardCancel(QWidget* parent, const QString& imageName) {
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
+                  QStringLiteral("Save the changes to %1?").arg(imageName),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Save);
+  switch (box.exec()) {
+    case QMessageBox::Save: return UnsavedChoice::Save;
+    case QMessageBox::Discard: return UnsavedChoice::Discard;
+    default: return UnsavedChoice::Cancel;
+  }
+}
+
+// No is the default: the question comes before something the user did not
+// ask for.
+bool AskYesOrNo(QWidget* parent, const QString& question) {
+  return QMessageBox::question(parent, QApplication::applicationDisplayName(), question,
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace
@@ -42,14 +54,12 @@ RomDialogs DefaultRomDialogs() {
   dialogs.ChooseSave = [lastImage](QWidget* parent) {
     return ChooseRomFile(parent, QFileDialog::AcceptSave, *lastImage);
   };
-  dialogs.ImageLoaded = [lastImage](const QString& path) { *lastImage = path; };
+  dialogs.RememberImage = [lastImage](const QString& path) { *lastImage = path; };
   dialogs.ShowError = [](QWidget* parent, const QString& message) {
-    QMessageBox::critical(parent, ProgramName(parent), message);
+    QMessageBox::critical(parent, QApplication::applicationDisplayName(), message);
   };
-  dialogs.Confirm = [](QWidget* parent, const QString& question) {
-    return QMessageBox::question(parent, ProgramName(parent), question, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
-  };
+  dialogs.AskToSave = AskSaveDiscardCancel;
+  dialogs.Confirm = AskYesOrNo;
   return dialogs;
 }
 

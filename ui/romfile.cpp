@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "ui/nativepath.h"
 
@@ -32,27 +33,26 @@ bool Reporting(QWidget* parent, const RomDialogs& dialogs, const QString& verb, 
 
 }  // namespace
 
-std::optional<rom::LoadedRom> LoadRomFile(QWidget* parent, const RomDialogs& dialogs,
-                                          const rom::ProgramLayout& layout, QString path,
-                                          rom::TablesOnDisk* onDisk) {
+std::optional<OpenedRom> LoadRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
+                                     QString path, rom::TablesOnDisk* onDisk) {
   if (path.isEmpty()) path = dialogs.ChooseLoad(parent);
   if (path.isEmpty()) return std::nullopt;
-  std::optional<rom::LoadedRom> loaded;
+  std::optional<OpenedRom> opened;
   const bool done = Reporting(parent, dialogs, QStringLiteral("Cannot load"), path, [&] {
-    loaded = rom::LoadRom(NativePath(path), layout);
-    if (onDisk) *onDisk = {loaded->image, rom::EntriesOf(loaded->tables)};
+    opened = OpenedRom{path, rom::LoadRom(NativePath(path), layout)};
+    if (onDisk) *onDisk = {opened->rom.image, rom::EntriesOf(opened->rom.tables)};
     return true;
   });
   if (!done) return std::nullopt;
-  if (dialogs.ImageLoaded) dialogs.ImageLoaded(path);
-  return loaded;
+  if (dialogs.RememberImage) dialogs.RememberImage(path);
+  return opened;
 }
 
-bool SaveRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
-                 const std::vector<rom::Bytes>& tables, rom::TablesOnDisk* onDisk) {
-  const QString path = dialogs.ChooseSave(parent);
-  if (path.isEmpty()) return false;
-  return Reporting(parent, dialogs, QStringLiteral("Cannot save"), path, [&] {
+QString SaveRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
+                    const std::vector<rom::Bytes>& tables, QString path, rom::TablesOnDisk* onDisk) {
+  if (path.isEmpty()) path = dialogs.ChooseSave(parent);
+  if (path.isEmpty()) return {};
+  const bool done = Reporting(parent, dialogs, QStringLiteral("Cannot save"), path, [&] {
     rom::SaveContext context;
     if (onDisk) context.onDisk = *onDisk;
     while (const auto question = rom::RelocateData(NativePath(path), layout, tables, context)) {
@@ -62,6 +62,9 @@ bool SaveRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramL
     if (onDisk) *onDisk = context.onDisk;
     return true;
   });
+  if (!done) return {};
+  if (dialogs.RememberImage) dialogs.RememberImage(path);
+  return path;
 }
 
 }  // namespace ui

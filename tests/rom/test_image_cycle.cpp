@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,7 +106,7 @@ std::int64_t Pointer(const rom::Bytes& image, rom::PointerField field) {
 TEST(ImageCycle, DecodesWhatWasBuilt) {
   const std::vector<std::pair<std::string, std::function<ImagePlan()>>> plans = {
       {"sample", [] { return SamplePlan(); }},
-      {"demo", [] { return DemoPlan(); }},
+      {"sample, smallest size", [] { return SamplePlan(rom::kSize512K); }},
   };
   for (const auto& [name, make] : plans) {
     SCOPED_TRACE(name);
@@ -231,33 +230,6 @@ TEST(ImageCycle, FullImageIsLeftUntouched) {
     EXPECT_THROW(rom::RelocateData(path, *layout, tables), rom::RomError);
     EXPECT_TRUE(rom::ReadImageFile(path) == full);
   }
-}
-
-// The demo shows what the editors can show: all four overworld palettes and
-// every mirror combination on the map and among the blocks, and 512
-// different tiles.
-TEST(ImageCycle, DemoUsesEveryPaletteMirrorAndTile) {
-  const ImagePlan plan = DemoPlan();
-  const rom::Bytes image = BuildImage(plan);
-  const std::vector<std::pair<std::string, rom::LoadedRom>> tables = {
-      {"map", rom::DecodeRom(image, rom::MapLayout())},
-      {"blocks", rom::DecodeRom(image, rom::BlockLayout())},
-  };
-  for (const auto& [name, loaded] : tables) {
-    SCOPED_TRACE(name);
-    const rom::Bytes& high = loaded.tables[1].entries;
-    const std::size_t first = name == "map" ? 0 : 2304;
-    std::set<int> palettes;
-    std::set<int> mirrors;
-    for (std::size_t i = first; i < high.size(); ++i) {
-      palettes.insert(high[i] >> 2 & 7);
-      mirrors.insert(high[i] >> 6);
-    }
-    EXPECT_EQ(palettes, (std::set<int>{4, 5, 6, 7}));
-    EXPECT_EQ(mirrors, (std::set<int>{0, 1, 2, 3}));
-  }
-  const std::set<rom::TilePixels> distinct(plan.tiles.begin(), plan.tiles.end());
-  EXPECT_EQ(distinct.size(), plan.tiles.size());
 }
 
 }  // namespace

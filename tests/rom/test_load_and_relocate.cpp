@@ -420,8 +420,12 @@ Bytes RandomBytes(std::size_t size, std::mt19937& random) {
 }
 
 TEST(CheckSavableImage, AcceptsEveryImageOurBuilderWrites) {
-  std::vector<testsupport::ImagePlan> plans{testsupport::DemoPlan()};
+  std::vector<testsupport::ImagePlan> plans;
   for (const std::int32_t size : {kSize512K, kSize1M, kSize2M, kSize3M}) plans.push_back(testsupport::SamplePlan(size));
+  plans.push_back(testsupport::SamplePlan(kSize1M));
+  plans.back().graphicsAt = BankStart(20);  // everything in the free space
+  plans.back().mapAt = BankStart(21);
+  plans.back().blockAt = BankStart(22);
   for (const testsupport::ImagePlan& plan : plans) {
     SCOPED_TRACE(plan.size);
     const Bytes image = testsupport::BuildImage(plan);

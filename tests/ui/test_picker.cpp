@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "picker/addfrm.h"
+#include "picker/tilepicker.h"
 #include "rom/canvas.h"
 #include "rom/palette.h"
 #include "rom/tileentry.h"
@@ -75,10 +75,10 @@ rom::GraphicsSet SyntheticGraphics() {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult ShowsSheet(const TForm2& picker, Look look, const rom::GraphicsSet& graphics) {
+::testing::AssertionResult ShowsSheet(const TilePicker& picker, Look look, const rom::GraphicsSet& graphics) {
   for (int t = 0; t < rom::kSheetTiles; ++t) {
     look.tile = t;
-    auto result = ShowsTile(picker.SheetCanvas, t % 16, t / 16, look, graphics);
+    auto result = ShowsTile(picker.sheetCanvas, t % 16, t / 16, look, graphics);
     if (!result) return result;
   }
   return ::testing::AssertionSuccess();
@@ -119,13 +119,13 @@ class Picker : public ::testing::Test {
 };
 
 TEST_F(Picker, StartsHiddenWithItsControlsAndDrawsTile117OnFirstShowing) {
-  TForm2 picker(graphics_);
+  TilePicker picker(graphics_);
   EXPECT_FALSE(picker.isVisible());
   EXPECT_TRUE(picker.windowTitle().isEmpty());
   EXPECT_EQ(picker.windowType(), Qt::Tool);
   EXPECT_EQ(picker.pos(), QPoint(200, 108));
   EXPECT_EQ(picker.size(), QSize(143, 378));
-  EXPECT_EQ(picker.SelectedTile, 117);
+  EXPECT_EQ(picker.selectedTile, 117);
 
   struct Control {
     QWidget* widget;
@@ -134,18 +134,18 @@ TEST_F(Picker, StartsHiddenWithItsControlsAndDrawsTile117OnFirstShowing) {
     QString text;
   };
   const Control controls[] = {
-      {picker.PaintBox2, "PaintBox2", {5, 5, 128, 256}, {}},
-      {picker.CheckBox1, "CheckBox1", {7, 269, 97, 17}, "Flip X"},
-      {picker.PaintBox1, "PaintBox1", {120, 270, 8, 8}, {}},
-      {picker.CheckBox2, "CheckBox2", {7, 293, 97, 17}, "Flip Y"},
-      {picker.CheckBox3, "CheckBox3", {7, 314, 97, 17}, "Paint 2 x 2"},
-      {picker.Label1, "Label1", {7, 333, 33, 13}, "Palette"},
-      {picker.Edit1, "Edit1", {3, 348, 121, 21}, "7"},
+      {picker.sheetView, "sheetView", {5, 5, 128, 256}, {}},
+      {picker.flipXBox, "flipXBox", {7, 269, 97, 17}, "Flip X"},
+      {picker.previewView, "previewView", {120, 270, 8, 8}, {}},
+      {picker.flipYBox, "flipYBox", {7, 293, 97, 17}, "Flip Y"},
+      {picker.paint2x2Box, "paint2x2Box", {7, 314, 97, 17}, "Paint 2 x 2"},
+      {picker.paletteLabel, "paletteLabel", {7, 333, 33, 13}, "Palette"},
+      {picker.paletteEdit, "paletteEdit", {3, 348, 121, 21}, "7"},
   };
   for (const Control& c : controls) {
     EXPECT_EQ(c.widget->objectName(), QString::fromLatin1(c.name));
     // Only the label grows, to fit its text in the fonts at hand.
-    const QSize size = c.widget == picker.Label1 ? c.geometry.size().expandedTo(c.widget->sizeHint())
+    const QSize size = c.widget == picker.paletteLabel ? c.geometry.size().expandedTo(c.widget->sizeHint())
                                                  : c.geometry.size();
     EXPECT_EQ(c.widget->geometry(), QRect(c.geometry.topLeft(), size)) << c.name;
     QString text;
@@ -156,32 +156,32 @@ TEST_F(Picker, StartsHiddenWithItsControlsAndDrawsTile117OnFirstShowing) {
   }
 
   std::vector<QWidget*> tabOrder;
-  QWidget* next = picker.CheckBox1;
+  QWidget* next = picker.flipXBox;
   do {
     if (next->focusPolicy() & Qt::TabFocus) tabOrder.push_back(next);
     next = next->nextInFocusChain();
-  } while (next != picker.CheckBox1);
-  EXPECT_EQ(tabOrder, (std::vector<QWidget*>{picker.CheckBox1, picker.CheckBox2, picker.Edit1,
-                                              picker.CheckBox3}));
+  } while (next != picker.flipXBox);
+  EXPECT_EQ(tabOrder, (std::vector<QWidget*>{picker.flipXBox, picker.flipYBox, picker.paletteEdit,
+                                              picker.paint2x2Box}));
 
-  QSignalSpy redraws(&picker, &TForm2::Redrawn);
+  QSignalSpy redraws(&picker, &TilePicker::redrawn);
   picker.show();
   EXPECT_EQ(redraws.count(), 1);
-  EXPECT_TRUE(ShowsTile(picker.PreviewCanvas, 0, 0, {117, false, false, 7}, graphics_));
+  EXPECT_TRUE(ShowsTile(picker.previewCanvas, 0, 0, {117, false, false, 7}, graphics_));
   EXPECT_TRUE(ShowsSheet(picker, {}, graphics_));
 }
 
 // The editors replace the graphics in place and redraw a visible picker.
 TEST_F(Picker, DrawsFromTheGraphicsItIsGivenAsTheyAreNow) {
-  TForm2 picker(graphics_);
+  TilePicker picker(graphics_);
   picker.show();
   for (auto& tile : graphics_.sheet.tiles) std::reverse(tile.begin(), tile.end());
   for (auto& colour : graphics_.palettes) colour.green = static_cast<std::uint8_t>(colour.green + 1);
-  QSignalSpy redraws(&picker, &TForm2::Redrawn);
+  QSignalSpy redraws(&picker, &TilePicker::redrawn);
   picker.show();
   EXPECT_EQ(redraws.count(), 0);
-  picker.CheckBox1Click();
-  EXPECT_TRUE(ShowsTile(picker.PreviewCanvas, 0, 0, {117, false, false, 7}, graphics_));
+  picker.redrawSheet();
+  EXPECT_TRUE(ShowsTile(picker.previewCanvas, 0, 0, {117, false, false, 7}, graphics_));
   EXPECT_TRUE(ShowsSheet(picker, {}, graphics_));
 }
 
@@ -197,28 +197,28 @@ TEST_F(Picker, ClickOnTheSheetChoosesTheTileUnderThePointerWithAnyButton) {
       {Qt::RightButton, {8, 8}, 17},     {Qt::MiddleButton, {120, 0}, 15},
       {Qt::LeftButton, {0, 248}, 496},
   };
-  TForm2 picker(graphics_);
+  TilePicker picker(graphics_);
   picker.show();
   for (const Case& c : cases) {
-    QSignalSpy redraws(&picker, &TForm2::Redrawn);
-    Click(picker.PaintBox2, c.button, c.at);
-    EXPECT_EQ(picker.SelectedTile, c.tile) << c.at.x() << ',' << c.at.y();
+    QSignalSpy redraws(&picker, &TilePicker::redrawn);
+    Click(picker.sheetView, c.button, c.at);
+    EXPECT_EQ(picker.selectedTile, c.tile) << c.at.x() << ',' << c.at.y();
     EXPECT_EQ(redraws.count(), 1);
-    EXPECT_TRUE(ShowsTile(picker.PreviewCanvas, 0, 0, {c.tile, false, false, 7}, graphics_));
+    EXPECT_TRUE(ShowsTile(picker.previewCanvas, 0, 0, {c.tile, false, false, 7}, graphics_));
   }
 }
 
 TEST_F(Picker, MirrorsRedrawEveryTileInItsPlace) {
-  TForm2 picker(graphics_);
+  TilePicker picker(graphics_);
   picker.show();
-  picker.PaintBox2MouseDown(Qt::LeftButton, 40, 16);  // tile 37
+  picker.chooseTileAt(40, 16);  // tile 37
   for (const bool flipX : {false, true}) {
     for (const bool flipY : {false, true}) {
-      picker.CheckBox1->setChecked(flipX);
-      picker.CheckBox2->setChecked(flipY);
-      EXPECT_TRUE(ShowsTile(picker.PreviewCanvas, 0, 0, {37, flipX, flipY, 7}, graphics_));
+      picker.flipXBox->setChecked(flipX);
+      picker.flipYBox->setChecked(flipY);
+      EXPECT_TRUE(ShowsTile(picker.previewCanvas, 0, 0, {37, flipX, flipY, 7}, graphics_));
       EXPECT_TRUE(ShowsSheet(picker, {0, flipX, flipY, 7}, graphics_));
-      const rom::TileEntry placed = picker.EntryToPlace();
+      const rom::TileEntry placed = picker.brush().entry;
       EXPECT_EQ(placed.FlipX, flipX);
       EXPECT_EQ(placed.FlipY, flipY);
     }
@@ -244,28 +244,28 @@ TEST_F(Picker, PaletteTextChoosesTheRowDrawnAndPlaced) {
       {"260", 4, 4, "Palette 260 is outside 0..7: palette 4 is used"},
       {"$7", 7, 7, nullptr},
   };
-  TForm2 picker(graphics_);
+  TilePicker picker(graphics_);
   picker.show();
-  const QColor normalText = picker.Edit1->palette().color(QPalette::Text);
+  const QColor normalText = picker.paletteEdit->palette().color(QPalette::Text);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    picker.Edit1->setText(QString::fromLatin1(c.text));
-    EXPECT_EQ(picker.PaletteNumber(), c.number);
-    const rom::TileEntry placed = picker.EntryToPlace();
+    picker.paletteEdit->setText(QString::fromLatin1(c.text));
+    EXPECT_EQ(picker.paletteNumber(), c.number);
+    const rom::TileEntry placed = picker.brush().entry;
     EXPECT_EQ(placed.Palette, c.number);
     const rom::PackedEntry packed = rom::PackTileEntry(placed);
     EXPECT_EQ(rom::UnpackTileEntry(packed.high, packed.low).Palette, c.row);
-    EXPECT_TRUE(ShowsTile(picker.PreviewCanvas, 0, 0, {117, false, false, c.row}, graphics_));
+    EXPECT_TRUE(ShowsTile(picker.previewCanvas, 0, 0, {117, false, false, c.row}, graphics_));
     EXPECT_TRUE(ShowsSheet(picker, {0, false, false, c.row}, graphics_));
-    const QColor textColour = picker.Edit1->palette().color(QPalette::Text);
+    const QColor textColour = picker.paletteEdit->palette().color(QPalette::Text);
     EXPECT_EQ(textColour, c.mark ? QColor(Qt::red) : normalText);
-    EXPECT_EQ(picker.Edit1->toolTip(), c.mark ? QString::fromLatin1(c.mark) : QString());
+    EXPECT_EQ(picker.paletteEdit->toolTip(), c.mark ? QString::fromLatin1(c.mark) : QString());
   }
 }
 
 // Exactly the real changes of the three watched controls redraw.
 TEST_F(Picker, RedrawsOncePerRealChangeAndNeverOtherwise) {
-  TForm2 picker(graphics_);
+  TilePicker picker(graphics_);
   picker.show();
   struct Step {
     const char* what;
@@ -273,28 +273,31 @@ TEST_F(Picker, RedrawsOncePerRealChangeAndNeverOtherwise) {
     int redraws;
   };
   const Step steps[] = {
-      {"Flip X set to what it holds", [&] { picker.CheckBox1->setChecked(false); }, 0},
-      {"Flip X ticked by code", [&] { picker.CheckBox1->setChecked(true); }, 1},
-      {"Flip X ticked again", [&] { picker.CheckBox1->setChecked(true); }, 0},
-      {"Flip X clicked", [&] { ClickBox(picker.CheckBox1); }, 1},
-      {"Flip Y clicked", [&] { ClickBox(picker.CheckBox2); }, 1},
-      {"Paint 2 x 2 clicked", [&] { ClickBox(picker.CheckBox3); }, 0},
-      {"Paint 2 x 2 unticked by code", [&] { picker.CheckBox3->setChecked(false); }, 0},
-      {"palette text set to what it holds", [&] { picker.Edit1->setText("7"); }, 0},
-      {"palette text changed", [&] { picker.Edit1->setText("6"); }, 1},
-      {"a digit typed", [&] { QTest::keyClicks(picker.Edit1, "1"); }, 1},
+      {"Flip X set to what it holds", [&] { picker.flipXBox->setChecked(false); }, 0},
+      {"Flip X ticked by code", [&] { picker.flipXBox->setChecked(true); }, 1},
+      {"Flip X ticked again", [&] { picker.flipXBox->setChecked(true); }, 0},
+      {"Flip X clicked", [&] { ClickBox(picker.flipXBox); }, 1},
+      {"Flip Y clicked", [&] { ClickBox(picker.flipYBox); }, 1},
+      {"Paint 2 x 2 clicked", [&] { ClickBox(picker.paint2x2Box); }, 0},
+      {"Paint 2 x 2 unticked by code", [&] { picker.paint2x2Box->setChecked(false); }, 0},
+      {"palette text set to what it holds", [&] { picker.paletteEdit->setText("7"); }, 0},
+      {"palette text changed", [&] { picker.paletteEdit->setText("6"); }, 1},
+      {"a digit typed", [&] { QTest::keyClicks(picker.paletteEdit, "1"); }, 1},
       {"shown again while visible", [&] { picker.show(); }, 0},
       {"hidden and shown", [&] { picker.hide(); picker.show(); }, 1},
   };
   for (const Step& step : steps) {
-    QSignalSpy redraws(&picker, &TForm2::Redrawn);
+    QSignalSpy redraws(&picker, &TilePicker::redrawn);
     step.act();
     EXPECT_EQ(redraws.count(), step.redraws) << step.what;
   }
-  EXPECT_FALSE(picker.CheckBox1->isChecked());
-  EXPECT_TRUE(picker.CheckBox2->isChecked());
-  EXPECT_FALSE(picker.CheckBox3->isChecked());
-  EXPECT_EQ(picker.Edit1->text(), "61");
+  EXPECT_FALSE(picker.flipXBox->isChecked());
+  EXPECT_TRUE(picker.flipYBox->isChecked());
+  EXPECT_FALSE(picker.paint2x2Box->isChecked());
+  EXPECT_EQ(picker.paletteEdit->text(), "61");
+  EXPECT_FALSE(picker.brush().paint2x2);
+  picker.paint2x2Box->setChecked(true);
+  EXPECT_TRUE(picker.brush().paint2x2);
 }
 
 // Installed before the picker, so the picker sees a quit first.
@@ -314,7 +317,7 @@ class QuitWatcher : public QObject {
 
 TEST_F(Picker, RefusesToCloseUntilTheProgramEnds) {
   QuitWatcher watcher;
-  TForm2 picker(graphics_);
+  TilePicker picker(graphics_);
   picker.show();
   EXPECT_FALSE(picker.close());
   EXPECT_TRUE(picker.isVisible());
@@ -350,26 +353,26 @@ TEST_F(Picker, PickUpSetsTheControlsAndAlwaysShowsThePickedEntry) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TForm2 picker(graphics_);
-    picker.CheckBox1->setChecked(c.flipXBefore);
-    picker.Edit1->setText(QString::fromLatin1(c.textBefore));
+    TilePicker picker(graphics_);
+    picker.flipXBox->setChecked(c.flipXBefore);
+    picker.paletteEdit->setText(QString::fromLatin1(c.textBefore));
     picker.show();
-    QSignalSpy redraws(&picker, &TForm2::Redrawn);
-    picker.PickUpEntry(c.entry);
+    QSignalSpy redraws(&picker, &TilePicker::redrawn);
+    picker.pickUp(c.entry);
     EXPECT_EQ(redraws.count(), c.redraws);
-    EXPECT_EQ(picker.CheckBox1->isChecked(), c.entry.FlipX);
-    EXPECT_EQ(picker.CheckBox2->isChecked(), c.entry.FlipY);
-    EXPECT_EQ(picker.SelectedTile, c.entry.Tile);
-    EXPECT_EQ(picker.Edit1->text(), QString::number(c.entry.Palette));
-    const rom::TileEntry placed = picker.EntryToPlace();
+    EXPECT_EQ(picker.flipXBox->isChecked(), c.entry.FlipX);
+    EXPECT_EQ(picker.flipYBox->isChecked(), c.entry.FlipY);
+    EXPECT_EQ(picker.selectedTile, c.entry.Tile);
+    EXPECT_EQ(picker.paletteEdit->text(), QString::number(c.entry.Palette));
+    const rom::TileEntry placed = picker.brush().entry;
     EXPECT_EQ(placed.Tile, c.entry.Tile);
     EXPECT_EQ(placed.Palette, c.entry.Palette);
     EXPECT_FALSE(placed.Priority);
     if (c.entry.Tile < rom::kSheetTiles) {
-      EXPECT_TRUE(ShowsTile(picker.PreviewCanvas, 0, 0,
+      EXPECT_TRUE(ShowsTile(picker.previewCanvas, 0, 0,
                             {c.entry.Tile, c.entry.FlipX, c.entry.FlipY, c.entry.Palette}, graphics_));
     } else {
-      EXPECT_TRUE(ShowsMissingTile(picker.PreviewCanvas));
+      EXPECT_TRUE(ShowsMissingTile(picker.previewCanvas));
     }
   }
 }

@@ -1,17 +1,19 @@
 // The map editor's saves and loads under hostile conditions. A save that
 // fails shows its error once, leaves the image file as it was and the
-// editor's memory (both planes, their stream sizes and the drawn map) as it
-// was, edits included; a save that would replace another editor's changes
-// asks first; file names are kept as the file system's bytes; the error box
-// is titled with the program's name.
+// editor's memory (its table, the drawn map, the image it saves into and
+// its unsaved mark) as it was, edits included; a save that would replace
+// another editor's changes asks first; file names are kept as the file
+// system's bytes; message boxes carry the program's name.
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -26,10 +28,12 @@
 #include <memory>
 #include <vector>
 
-#include "mapworks/ovrfrm.h"
-#include "picker/addfrm.h"
+#include "editor/gridview.h"
+#include "mapworks/mapwindow.h"
+#include "picker/tilepicker.h"
 #include "rom/bytes.h"
 #include "rom/canvas.h"
+#include "rom/entrytable.h"
 #include "rom/freespace.h"
 #include "rom/pointerfields.h"
 #include "testsupport/imagebuilder.h"
@@ -41,24 +45,18 @@ namespace {
 
 // Everything of the editor that a save must not change.
 struct EditorMemory {
-  std::vector<std::uint8_t> low;
-  std::vector<std::uint8_t> high;
-  std::size_t lowStreamSize = 0;
-  std::size_t highStreamSize = 0;
-  bool romLoaded = false;
+  rom::EntryTable table;
   std::vector<std::uint32_t> canvas;
+  QString imagePath;
+  bool modified = false;
   bool operator==(const EditorMemory&) const = default;
 };
 
-EditorMemory MemoryOf(const mapworks::TForm1& form) {
-  const rom::PixelCanvas& canvas = form.MapCanvas;
+EditorMemory MemoryOf(mapworks::MapWindow& window) {
+  const rom::PixelCanvas& canvas = window.mapView->canvas();
   const std::size_t pixels = static_cast<std::size_t>(canvas.Width()) * static_cast<std::size_t>(canvas.Height());
-  return {{form.MapLowBytes.begin(), form.MapLowBytes.end()},
-          {form.MapHighBytes.begin(), form.MapHighBytes.end()},
-          form.LowStreamSize,
-          form.HighStreamSize,
-          form.RomLoaded,
-          {canvas.Bits(), canvas.Bits() + pixels}};
+  return {window.document().table(), {canvas.Bits(), canvas.Bits() + pixels}, window.imagePath(),
+          window.isWindowModified()};
 }
 
 // The bytes of a file; nothing for a folder or a path that is not there.
@@ -184,12 +182,12 @@ std::vector<SaveFailure> SaveFailures() {
 class FailedMapSave : public ::testing::TestWithParam<SaveFailure> {
  protected:
   FailedMapSave() {
-    form_.Dialogs.ChooseSave = [this](QWidget*) { return saveChoice_; };
-    form_.Dialogs.ShowError = [this](QWidget*, const QString& message) { errors_ << message; };
+    window_.dialogs.ChooseSave = [this](QWidget*) { return saveChoice_; };
+    window_.dialogs.ShowError = [this](QWidget*, const QString& message) { errors_ << message; };
   }
 
   QTemporaryDir dir_;
-  mapworks::TForm1 form_;
+  mapworks::MapWindow window_;
   QString saveChoice_;
   QStringList errors_;
 };
@@ -198,24 +196,25 @@ TEST_P(FailedMapSave, ShowsTheErrorAndLeavesFileAndMemoryAsTheyWere) {
   const SaveFailure& failure = GetParam();
   const QString image = dir_.filePath("game.smc");
   testsupport::WriteFile(image.toStdString(), testsupport::BuildImage(testsupport::SamplePlan(rom::kSize1M)));
-  ASSERT_TRUE(form_.LoadRomFile(image));
-  const EditorMemory loaded = MemoryOf(form_);
-  form_.PaintBox1MouseDown(Qt::LeftButton, 100, 300);
-  ASSERT_FALSE(MemoryOf(form_) == loaded) << "the editor should hold an edit the file does not";
+  ASSERT_TRUE(window_.loadRomFile(image));
+  const EditorMemory loaded = MemoryOf(window_);
+  window_.picker()->selectedTile = 40;
+  QTest::mouseClick(window_.mapView, Qt::LeftButton, {}, QPoint(100, 300));
+  ASSERT_FALSE(MemoryOf(window_) == loaded) << "the editor should hold an edit the file does not";
 
   saveChoice_ = failure.arrange(dir_, image);
   const rom::Bytes imageBefore = ReadBytes(image);
   const rom::Bytes choiceBefore = ReadBytes(saveChoice_);
-  const EditorMemory memoryBefore = MemoryOf(form_);
+  const EditorMemory memoryBefore = MemoryOf(window_);
   {
     const std::shared_ptr<void> fault = failure.during();
-    form_.SaveRom1Click();
+    window_.saveRomAction->trigger();
   }
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_TRUE(errors_[0].contains(QString(failure.message).arg(saveChoice_))) << errors_[0].toStdString();
   EXPECT_TRUE(ReadBytes(image) == imageBefore) << "the loaded image changed";
   EXPECT_TRUE(ReadBytes(saveChoice_) == choiceBefore) << "the chosen file changed";
-  EXPECT_TRUE(MemoryOf(form_) == memoryBefore) << "the editor's memory changed";
+  EXPECT_TRUE(MemoryOf(window_) == memoryBefore) << "the editor's memory changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedMapSave, ::testing::ValuesIn(SaveFailures()),
@@ -227,10 +226,9 @@ class TwoMapEditors : public ::testing::Test {
  protected:
   TwoMapEditors() {
     testsupport::WriteFile(image_.toStdString(), testsupport::BuildImage(testsupport::SamplePlan(rom::kSize1M)));
-    for (mapworks::TForm1* form : {&first_, &second_}) {
-      form->Dialogs.ChooseSave = [this](QWidget*) { return image_; };
-      form->Dialogs.ShowError = [this](QWidget*, const QString& message) { errors_ << message; };
-      form->Dialogs.Confirm = [this](QWidget*, const QString& question) {
+    for (mapworks::MapWindow* window : {&first_, &second_}) {
+      window->dialogs.ShowError = [this](QWidget*, const QString& message) { errors_ << message; };
+      window->dialogs.Confirm = [this](QWidget*, const QString& question) {
         questions_ << question;
         return answer_;
       };
@@ -238,17 +236,22 @@ class TwoMapEditors : public ::testing::Test {
   }
 
   // The map as the image on disk holds it.
-  std::vector<std::uint8_t> MapOnDisk() {
-    mapworks::TForm1 reader;
-    reader.Dialogs.ShowError = [this](QWidget*, const QString& message) { errors_ << message; };
-    if (!reader.LoadRomFile(image_)) return {};
-    return MemoryOf(reader).low;
+  rom::EntryTable MapOnDisk() {
+    mapworks::MapWindow reader;
+    reader.dialogs.ShowError = [this](QWidget*, const QString& message) { errors_ << message; };
+    reader.loadRomFile(image_);
+    return reader.document().table();
+  }
+
+  static void Paint(mapworks::MapWindow& window, int tile, QPoint at) {
+    window.picker()->selectedTile = tile;
+    QTest::mouseClick(window.mapView, Qt::LeftButton, {}, at);
   }
 
   QTemporaryDir dir_;
   const QString image_ = dir_.filePath("game.smc");
-  mapworks::TForm1 first_;
-  mapworks::TForm1 second_;
+  mapworks::MapWindow first_;
+  mapworks::MapWindow second_;
   QStringList errors_;
   QStringList questions_;
   bool answer_ = false;
@@ -257,31 +260,30 @@ class TwoMapEditors : public ::testing::Test {
 // The first saves; the second, which loaded before that save, is asked
 // before it replaces the first one's map, and keeps it when told no.
 TEST_F(TwoMapEditors, TheLaterSaveAsksBeforeItReplacesTheEarlierOnesMap) {
-  ASSERT_TRUE(first_.LoadRomFile(image_));
-  ASSERT_TRUE(second_.LoadRomFile(image_));
-  first_.Form2()->SelectedTile = 7;
-  first_.PaintBox1MouseDown(Qt::LeftButton, 100, 300);
-  second_.Form2()->SelectedTile = 9;
-  second_.PaintBox1MouseDown(Qt::LeftButton, 10, 10);
+  ASSERT_TRUE(first_.loadRomFile(image_));
+  ASSERT_TRUE(second_.loadRomFile(image_));
+  Paint(first_, 7, QPoint(100, 300));
+  Paint(second_, 9, QPoint(10, 10));
 
-  first_.SaveRom1Click();
+  ASSERT_TRUE(first_.save());
   EXPECT_TRUE(questions_.isEmpty());
-  const std::vector<std::uint8_t> firstsMap = MemoryOf(first_).low;
-  ASSERT_EQ(MapOnDisk(), firstsMap);
+  ASSERT_TRUE(MapOnDisk() == first_.document().table());
 
   answer_ = false;
-  second_.SaveRom1Click();
+  EXPECT_FALSE(second_.save());
   ASSERT_EQ(questions_.size(), 1);
   EXPECT_TRUE(questions_[0].startsWith("The map in " + image_ + " has been changed since you last loaded or saved it"))
       << questions_[0].toStdString();
-  EXPECT_EQ(MapOnDisk(), firstsMap);
+  EXPECT_TRUE(MapOnDisk() == first_.document().table());
+  EXPECT_TRUE(second_.isWindowModified()) << "the edits no save has taken are still unsaved";
 
   answer_ = true;
-  second_.SaveRom1Click();
+  EXPECT_TRUE(second_.save());
   EXPECT_EQ(questions_.size(), 2);
-  EXPECT_EQ(MapOnDisk(), MemoryOf(second_).low);
+  EXPECT_TRUE(MapOnDisk() == second_.document().table());
   // What the second editor saved is what it now knows to be there.
-  second_.SaveRom1Click();
+  Paint(second_, 11, QPoint(20, 20));
+  EXPECT_TRUE(second_.save());
   EXPECT_EQ(questions_.size(), 2);
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
@@ -311,27 +313,28 @@ TEST(NativePaths, NameAnImageWhoseNameIsNotUtf8) {
   };
   const rom::Bytes before = bytesOf(path);
 
-  mapworks::TForm1 form;
+  mapworks::MapWindow window;
   QStringList errors;
-  form.Dialogs.ShowError = [&](QWidget*, const QString& message) { errors << message; };
+  window.dialogs.ShowError = [&](QWidget*, const QString& message) { errors << message; };
   const QString shownByTheDialogs = QFile::decodeName(QByteArray::fromStdString(path));
-  form.Dialogs.ChooseLoad = [&](QWidget*) { return shownByTheDialogs; };
-  form.Dialogs.ChooseSave = [&](QWidget*) { return shownByTheDialogs; };
+  window.dialogs.ChooseLoad = [&](QWidget*) { return shownByTheDialogs; };
+  window.dialogs.ChooseSave = [&](QWidget*) { return shownByTheDialogs; };
 
-  EXPECT_TRUE(form.LoadRomFile(ui::PathFromNative(path)));
-  form.LoadRom1Click();
-  EXPECT_TRUE(form.RomLoaded);
-  form.PaintBox1MouseDown(Qt::LeftButton, 100, 300);
-  form.SaveRom1Click();
+  EXPECT_TRUE(window.loadRomFile(ui::PathFromNative(path)));
+  window.loadRomAction->trigger();
+  EXPECT_TRUE(window.romLoaded());
+  window.picker()->selectedTile = 40;
+  QTest::mouseClick(window.mapView, Qt::LeftButton, {}, QPoint(100, 300));
+  window.saveRomAction->trigger();
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
   EXPECT_FALSE(bytesOf(path) == before) << "the edit was not saved into the file";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
-// ---- The error box ------------------------------------------------------------------
+// ---- Message boxes ---------------------------------------------------------------
 
 TEST(ErrorBox, IsTitledWithTheProgramsNameNotTheExecutables) {
-  mapworks::TForm1 form;
+  mapworks::MapWindow window;
   QString title;
   QTimer::singleShot(0, [&] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -339,7 +342,7 @@ TEST(ErrorBox, IsTitledWithTheProgramsNameNotTheExecutables) {
       box->accept();
     }
   });
-  ui::DefaultRomDialogs().ShowError(&form, QStringLiteral("Cannot open demo.smc: No such file or directory"));
+  ui::DefaultRomDialogs().ShowError(&window, QStringLiteral("Cannot open demo.smc: No such file or directory"));
   EXPECT_EQ(title, "Vanto Overworld Editor");
 }
 
@@ -352,9 +355,8 @@ TEST(UnexpectedFailures, AreReportedAndWriteNothing) {
   const rom::Bytes before = ReadBytes(image);
   QStringList errors;
   ui::RomDialogs dialogs;
-  dialogs.ChooseSave = [&](QWidget*) { return image; };
   dialogs.ShowError = [&](QWidget*, const QString& message) { errors << message; };
-  EXPECT_FALSE(ui::SaveRomFile(nullptr, dialogs, rom::MapLayout(), {rom::Bytes(5)}));
+  EXPECT_TRUE(ui::SaveRomFile(nullptr, dialogs, rom::MapLayout(), {rom::Bytes(5)}, image).isEmpty());
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].startsWith("Cannot save " + image + ": unexpected error")) << errors[0].toStdString();
   EXPECT_TRUE(ReadBytes(image) == before);

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -137,12 +138,14 @@ struct FakeDialogs {
   QString saveAnswer;
   int questions = 0;
   QStringList errors;
+  QStringList remembered;
 
   ui::RomDialogs Hooks() {
     ui::RomDialogs dialogs;
     dialogs.ChooseLoad = [this](QWidget*) { ++questions; return loadAnswer; };
     dialogs.ChooseSave = [this](QWidget*) { ++questions; return saveAnswer; };
     dialogs.ShowError = [this](QWidget*, const QString& message) { errors << message; };
+    dialogs.RememberImage = [this](const QString& path) { remembered << path; };
     return dialogs;
   }
 };
@@ -198,12 +201,12 @@ TEST(DefaultRomDialogs, AskForAnExistingRomAndGiveItsPathOrNothing) {
   }
 }
 
-TEST(DefaultRomDialogs, StartAtTheImageLastLoaded) {
+TEST(DefaultRomDialogs, StartAtTheImageLastLoadedOrSaved) {
   QTemporaryDir folder;
   const QString image = folder.filePath(QStringLiteral("loaded.smc"));
   testsupport::WriteFile(QFile::encodeName(image).toStdString(), rom::Bytes(16, 0));
   const ui::RomDialogs dialogs = ui::DefaultRomDialogs();
-  dialogs.ImageLoaded(image);
+  dialogs.RememberImage(image);
   for (const auto& choose : {dialogs.ChooseLoad, dialogs.ChooseSave}) {
     QString shown;
     AnswerNextModal<QFileDialog>([&](QFileDialog& dialog) {
@@ -222,6 +225,31 @@ TEST(DefaultRomDialogs, ShowErrorsInACriticalMessageBox) {
     box.accept();
   });
   ui::DefaultRomDialogs().ShowError(nullptr, QStringLiteral("Cannot open file /nowhere/image.smc"));
+}
+
+// The question before unsaved edits are lost names the image and gives
+// each of its three answers.
+TEST(DefaultRomDialogs, AskSaveDiscardOrCancelAboutTheImage) {
+  const ui::RomDialogs dialogs = ui::DefaultRomDialogs();
+  struct Case {
+    QMessageBox::StandardButton button;
+    ui::UnsavedChoice choice;
+  };
+  const Case cases[] = {{QMessageBox::Save, ui::UnsavedChoice::Save},
+                        {QMessageBox::Discard, ui::UnsavedChoice::Discard},
+                        {QMessageBox::Cancel, ui::UnsavedChoice::Cancel}};
+  for (const Case& c : cases) {
+    AnswerNextModal<QMessageBox>([&](QMessageBox& box) {
+      EXPECT_EQ(box.text(), "Save the changes to world.smc?");
+      EXPECT_EQ(box.standardButtons(), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+      EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Save));
+      box.button(c.button)->click();
+    });
+    EXPECT_EQ(dialogs.AskToSave(nullptr, QStringLiteral("world.smc")), c.choice);
+  }
+  AnswerNextModal<QMessageBox>([](QMessageBox& box) { box.reject(); });
+  EXPECT_EQ(dialogs.AskToSave(nullptr, QStringLiteral("world.smc")), ui::UnsavedChoice::Cancel)
+      << "closing the question cancels";
 }
 
 class RomFileGlue : public ::testing::Test {
@@ -271,16 +299,24 @@ TEST_F(RomFileGlue, LoadAsksOnlyWithoutPathAndReportsRefusals) {
   }
 }
 
-TEST_F(RomFileGlue, SaveRefusesCancelAndMissingFiles) {
+TEST_F(RomFileGlue, SaveAsksOnlyWithoutPathAndRefusesCancelAndMissingFiles) {
   const QString missing = PathOf(QStringLiteral("missing.smc"));
-  for (const QString& answer : {QString(), missing}) {
+  struct Case {
+    QString path;
+    QString answer;
+    int questions;
+  };
+  const Case cases[] = {{QString(), QString(), 1}, {QString(), missing, 1}, {missing, QString(), 0}};
+  for (const Case& c : cases) {
     FakeDialogs fake;
-    fake.saveAnswer = answer;
-    EXPECT_FALSE(ui::SaveRomFile(nullptr, fake.Hooks(), rom::MapLayout(), {rom::Bytes(8192), rom::Bytes(8192)}));
-    EXPECT_EQ(fake.questions, 1);
-    const QStringList expected =
-        answer.isEmpty() ? QStringList{} : QStringList{"Cannot save " + missing + ": No such file or directory"};
-    EXPECT_EQ(fake.errors, expected);
+    fake.saveAnswer = c.answer;
+    EXPECT_TRUE(
+        ui::SaveRomFile(nullptr, fake.Hooks(), rom::MapLayout(), {rom::Bytes(8192), rom::Bytes(8192)}, c.path)
+            .isEmpty());
+    EXPECT_EQ(fake.questions, c.questions);
+    const bool tried = !c.path.isEmpty() || !c.answer.isEmpty();
+    EXPECT_EQ(fake.errors, tried ? QStringList{"Cannot save " + missing + ": No such file or directory"} : QStringList{});
+    EXPECT_TRUE(fake.remembered.isEmpty());
     EXPECT_FALSE(QFile::exists(missing));
   }
 }
@@ -291,14 +327,18 @@ TEST_F(RomFileGlue, SavesAndLoadsBackUnderAnyFileName) {
   std::vector<rom::Bytes> edited = map_;
   edited[0][0] = 0x5A;
   edited[1][8191] = 0x9C;
-  ASSERT_TRUE(ui::SaveRomFile(nullptr, fake_.Hooks(), rom::MapLayout(), edited));
+  EXPECT_EQ(ui::SaveRomFile(nullptr, fake_.Hooks(), rom::MapLayout(), edited, QString()), fake_.saveAnswer);
 
+  // Loaded by its path, without a question; both files are remembered.
   const auto loaded = ui::LoadRomFile(nullptr, fake_.Hooks(), rom::MapLayout(), fake_.saveAnswer);
   ASSERT_TRUE(loaded.has_value());
   EXPECT_TRUE(fake_.errors.isEmpty()) << fake_.errors.join('\n').toStdString();
-  ASSERT_EQ(loaded->tables.size(), 2u);
-  EXPECT_EQ(loaded->tables[0].entries, edited[0]);
-  EXPECT_EQ(loaded->tables[1].entries, edited[1]);
+  EXPECT_EQ(loaded->path, fake_.saveAnswer);
+  ASSERT_EQ(loaded->rom.tables.size(), 2u);
+  EXPECT_EQ(loaded->rom.tables[0].entries, edited[0]);
+  EXPECT_EQ(loaded->rom.tables[1].entries, edited[1]);
+  EXPECT_EQ(fake_.questions, 1);
+  EXPECT_EQ(fake_.remembered, (QStringList{fake_.saveAnswer, fake_.saveAnswer}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "testsupport/imagebuilder.h"
+#include "tools/demo/demoplan.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    testsupport::WriteFile(argv[1], testsupport::BuildImage(testsupport::DemoPlan()));
+    testsupport::WriteFile(argv[1], testsupport::BuildImage(demo::DemoPlan()));
   } catch (const std::exception& error) {
     std::cerr << "make_demo_image: " << error.what() << '\n';
     return 1;

@@ -7,14 +7,13 @@
 
 #include "rom/layout.h"
 #include "rom/tileentry.h"
-#include "testsupport/demoart.h"
 #include "testsupport/imagebuilder.h"
+#include "tools/demo/demoart.h"
+#include "tools/demo/demoplan.h"
 
-namespace testsupport {
+namespace demo {
 namespace {
 
-using demo::Art;
-using demo::EntryOf;
 using Block = std::array<rom::TileEntry, 4>;
 
 constexpr std::size_t kFirstBlockEntry = 2304;
@@ -24,7 +23,7 @@ Block Mirrored(Art top, Art bottom, std::uint32_t v) {
 }
 
 Block Scattered(Art a, Art b, Art c, Art d, std::uint32_t v) {
-  const auto flip = [v](std::uint32_t salt, std::uint32_t bit) { return (demo::Hash(v, salt) >> bit & 1) == 1; };
+  const auto flip = [v](std::uint32_t salt, std::uint32_t bit) { return (Hash(v, salt) >> bit & 1) == 1; };
   return {EntryOf(a, v, flip(1, 0), flip(1, 1)), EntryOf(b, v + 1, flip(2, 0), flip(2, 1)),
           EntryOf(c, v + 2, flip(3, 0), flip(3, 1)), EntryOf(d, v + 3, flip(4, 0), flip(4, 1))};
 }
@@ -56,9 +55,9 @@ Block MakeBlock(std::uint32_t kind, std::uint32_t v) {
 
 constexpr std::uint32_t kBlockKinds = 15;
 
-void MakeChangeTable(ImagePlan& plan) {
+void MakeChangeTable(testsupport::ImagePlan& plan) {
   for (std::size_t i = 0; i < kFirstBlockEntry; ++i) {
-    const std::uint32_t roll = demo::Hash(static_cast<std::uint32_t>(i), 0xC4A6);
+    const std::uint32_t roll = Hash(static_cast<std::uint32_t>(i), 0xC4A6);
     plan.blockLow[i] = static_cast<std::uint8_t>(roll);
     plan.blockHigh[i] = static_cast<std::uint8_t>(roll >> 8);
   }
@@ -75,13 +74,13 @@ void MakeChangeTable(ImagePlan& plan) {
 
 }  // namespace
 
-ImagePlan DemoPlan() {
-  ImagePlan plan;
-  plan.tiles = demo::PaintTiles();
-  plan.paletteWords = demo::PaletteWords();
-  demo::DrawMap(demo::MakeTerrain(), plan.mapLow, plan.mapHigh);
+testsupport::ImagePlan DemoPlan() {
+  testsupport::ImagePlan plan;
+  plan.tiles = PaintTiles();
+  plan.paletteWords = PaletteWords();
+  DrawMap(MakeTerrain(), plan.mapLow, plan.mapHigh);
   MakeChangeTable(plan);
   return plan;
 }
 
-}  // namespace testsupport
+}  // namespace demo

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
-#include "testsupport/demoart.h"
+#include "tools/demo/demoart.h"
 
-namespace testsupport::demo {
+namespace demo {
 namespace {
 
 struct Rgb {
@@ -51,4 +51,4 @@ std::array<std::uint16_t, 38> PaletteWords() {
   return words;
 }
 
-}  // namespace testsupport::demo
+}  // namespace demo

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstdint>
 
-#include "testsupport/demoart.h"
+#include "tools/demo/demoart.h"
 
-namespace testsupport::demo {
+namespace demo {
 namespace {
 
 constexpr std::uint32_t kCoastSeed = 11;
@@ -202,4 +202,4 @@ Terrain MakeTerrain() {
   return terrain;
 }
 
-}  // namespace testsupport::demo
+}  // namespace demo

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "testsupport/demoart.h"
+#include "tools/demo/demoart.h"
 
-namespace testsupport::demo {
+namespace demo {
 namespace {
 
 // Colour indices of this palette.
@@ -203,4 +203,4 @@ rom::TilePixels PaintStone(Art art, std::uint32_t variant) {
   }
 }
 
-}  // namespace testsupport::demo
+}  // namespace demo

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "testsupport/demoart.h"
+#include "tools/demo/demoart.h"
 
-namespace testsupport::demo {
+namespace demo {
 namespace {
 
 struct Kind {
@@ -110,4 +110,4 @@ std::uint32_t SeedOf(Art art, std::uint32_t variant) {
   return Hash(static_cast<std::uint32_t>(art) + 1, variant, 0x5EED);
 }
 
-}  // namespace testsupport::demo
+}  // namespace demo

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "testsupport/demoart.h"
+#include "tools/demo/demoart.h"
 
-namespace testsupport::demo {
+namespace demo {
 namespace {
 
 struct Cell {
@@ -162,4 +162,4 @@ void DrawMap(const Terrain& terrain, rom::Bytes& low, rom::Bytes& high) {
   }
 }
 
-}  // namespace testsupport::demo
+}  // namespace demo

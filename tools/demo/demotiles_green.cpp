@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "testsupport/demoart.h"
+#include "tools/demo/demoart.h"
 
-namespace testsupport::demo {
+namespace demo {
 namespace {
 
 // Colour indices of this palette.
@@ -171,4 +171,4 @@ rom::TilePixels PaintGreen(Art art, std::uint32_t variant) {
   }
 }
 
-}  // namespace testsupport::demo
+}  // namespace demo

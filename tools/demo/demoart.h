@@ -12,7 +12,7 @@
 #include "rom/tileentry.h"
 #include "rom/tiles.h"
 
-namespace testsupport::demo {
+namespace demo {
 
 enum class Art {
   // palette 4: greens
@@ -135,4 +135,4 @@ Tile Transposed(const Tile& tile);
 // A seed distinct for every kind of art and variant.
 std::uint32_t SeedOf(Art art, std::uint32_t variant);
 
-}  // namespace testsupport::demo
+}  // namespace demo

@@ -7,9 +7,9 @@
 #include <numbers>
 #include <cstdint>
 
-#include "testsupport/demoart.h"
+#include "tools/demo/demoart.h"
 
-namespace testsupport::demo {
+namespace demo {
 namespace {
 
 // Colour indices of this palette.
@@ -142,4 +142,4 @@ rom::TilePixels PaintWater(Art art, std::uint32_t variant) {
   }
 }
 
-}  // namespace testsupport::demo
+}  // namespace demo

@@ -6,9 +6,9 @@
 #include <numbers>
 #include <cstdint>
 
-#include "testsupport/demoart.h"
+#include "tools/demo/demoart.h"
 
-namespace testsupport::demo {
+namespace demo {
 namespace {
 
 // Colour indices of this palette.
@@ -151,4 +151,4 @@ rom::TilePixels PaintEarth(Art art, std::uint32_t variant) {
   }
 }
 
-}  // namespace testsupport::demo
+}  // namespace demo

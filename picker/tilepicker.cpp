@@ -1,0 +1,188 @@
+#include "picker/tilepicker.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QShowEvent>
+#include <QTimer>
+
+#include "ui/canvasimage.h"
+#include "ui/lenientint.h"
+#include "ui/paintbox.h"
+
+namespace {
+
+constexpr int kSheetColumns = 16;
+constexpr int kSheetShownHeight = 256;  // the canvas's last line is never shown
+
+template <typename Control>
+Control* Named(Control* control, const char* name) {
+  control->setObjectName(QString::fromLatin1(name));
+  return control;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* text, int top) {
+  auto* box = Named(new QCheckBox(QString::fromLatin1(text), parent), name);
+  box->setGeometry(7, top, 97, 17);
+  return box;
+}
+
+// The palette the drawing and a placed entry really use for `number`.
+int PaletteUsed(int number) {
+  rom::TileEntry entry;
+  entry.Palette = static_cast<std::uint8_t>(number);
+  return rom::UnpackTileEntry(rom::PackTileEntryWord(entry)).Palette;
+}
+
+}  // namespace
+
+TilePicker::TilePicker(const rom::GraphicsSet& graphics, QWidget* parent)
+    : QWidget(parent, Qt::Tool), graphics_(graphics) {
+  setWindowTitle(QString());
+  // Client area of a 151 x 405 window with a sizeable frame and caption.
+  move(200, 108);
+  resize(143, 378);
+  setObjectName(QStringLiteral("tilePicker"));
+  QFont font(QStringLiteral("MS Sans Serif"), 8);
+  font.setStyleHint(QFont::SansSerif);
+  setFont(font);
+  createControls();
+  connectHandlers();
+  editPalette_ = paletteEdit->palette();
+  // The one way to tell the program's end from a user's request to close.
+  qApp->installEventFilter(this);
+}
+
+void TilePicker::createControls() {
+  sheetView = Named(new ui::PaintBox(this), "sheetView");
+  sheetView->setFixedSize(128, 256);
+  sheetView->move(5, 5);
+  flipXBox = MakeCheckBox(this, "flipXBox", "Flip X", 269);
+  previewView = Named(new ui::PaintBox(this), "previewView");
+  previewView->setFixedSize(8, 8);
+  previewView->move(120, 270);
+  flipYBox = MakeCheckBox(this, "flipYBox", "Flip Y", 293);
+  paint2x2Box = MakeCheckBox(this, "paint2x2Box", "Paint 2 x 2", 314);
+  paletteLabel = Named(new QLabel(QStringLiteral("Palette"), this), "paletteLabel");
+  // A label fits its text: 33 x 13 at the design's font, wider where the
+  // fonts at hand are wider, never cut off.
+  paletteLabel->setGeometry(QRect(QPoint(7, 333), QSize(33, 13).expandedTo(paletteLabel->sizeHint())));
+  paletteEdit = Named(new QLineEdit(QStringLiteral("7"), this), "paletteEdit");
+  paletteEdit->setGeometry(3, 348, 121, 21);
+
+  QWidget::setTabOrder(flipXBox, flipYBox);
+  QWidget::setTabOrder(flipYBox, paletteEdit);
+  QWidget::setTabOrder(paletteEdit, paint2x2Box);
+}
+
+void TilePicker::connectHandlers() {
+  previewView->OnPaint = [this](QPainter& painter, const QRect& exposed) {
+    ui::PaintCanvas(painter, previewCanvas, exposed);
+  };
+  sheetView->OnPaint = [this](QPainter& painter, const QRect& exposed) {
+    ui::PaintCanvas(painter, sheetCanvas, exposed.intersected(QRect(0, 0, 128, kSheetShownHeight)));
+  };
+  sheetView->OnMouseDown = [this](Qt::MouseButton, int x, int y) { chooseTileAt(x, y); };
+  // toggled and textChanged fire on real changes only, also when code makes
+  // them, so setting a control to what it holds redraws nothing.
+  connect(flipXBox, &QCheckBox::toggled, this, &TilePicker::redrawSheet);
+  connect(flipYBox, &QCheckBox::toggled, this, &TilePicker::redrawSheet);
+  connect(paletteEdit, &QLineEdit::textChanged, this, &TilePicker::redrawSheet);
+}
+
+int TilePicker::paletteNumber() const { return ui::LenientIntValue(paletteEdit->text()) & 0xFF; }
+
+rom::TileEntry TilePicker::entryToPlace() const {
+  rom::TileEntry entry;
+  entry.FlipX = flipXBox->isChecked();
+  entry.FlipY = flipYBox->isChecked();
+  entry.Priority = false;
+  entry.Palette = static_cast<std::uint8_t>(paletteNumber());
+  entry.Tile = static_cast<std::uint16_t>(selectedTile & 0xFFFF);
+  return entry;
+}
+
+Brush TilePicker::brush() const { return {entryToPlace(), paint2x2Box->isChecked()}; }
+
+void TilePicker::showLoadedGraphics() {
+  if (isVisible())
+    redrawSheet();
+  else
+    show();
+}
+
+void TilePicker::redrawSheet() {
+  rom::TileEntry entry = entryToPlace();
+  rom::DrawTileEntry(previewCanvas, 0, 0, entry, graphics_);
+  previewView->update();
+  for (int tile = 0; tile < rom::kSheetTiles; ++tile) {
+    entry.Tile = static_cast<std::uint16_t>(tile);
+    rom::DrawTileEntry(sheetCanvas, tile % kSheetColumns, tile / kSheetColumns, entry, graphics_);
+  }
+  sheetView->update();
+  showPaletteMark();
+  emit redrawn();
+}
+
+// Numbers outside 0..7 still place and draw something; the box says what.
+void TilePicker::showPaletteMark() {
+  const int value = ui::LenientIntValue(paletteEdit->text());
+  if (value >= 0 && value <= 7) {
+    paletteEdit->setPalette(editPalette_);
+    paletteEdit->setToolTip(QString());
+    return;
+  }
+  QPalette marked = editPalette_;
+  marked.setColor(QPalette::Text, Qt::red);
+  paletteEdit->setPalette(marked);
+  paletteEdit->setToolTip(QStringLiteral("Palette %1 is outside 0..7: palette %2 is used")
+                              .arg(value)
+                              .arg(PaletteUsed(paletteNumber())));
+}
+
+void TilePicker::chooseTileAt(int x, int y) {
+  selectedTile = x / 8 + kSheetColumns * (y / 8);
+  redrawSheet();
+}
+
+void TilePicker::pickUp(const rom::TileEntry& entry) {
+  flipXBox->setChecked(entry.FlipX);
+  flipYBox->setChecked(entry.FlipY);
+  selectedTile = entry.Tile;
+  paletteEdit->setText(QStringLiteral("0"));
+  paletteEdit->setText(QString::number(entry.Palette));
+  rom::TileEntry picked = entry;
+  picked.Priority = false;
+  rom::DrawTileEntry(previewCanvas, 0, 0, picked, graphics_);
+  previewView->update();
+}
+
+bool TilePicker::mayClose() const { return programEnding_; }
+
+void TilePicker::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Coming back from minimised is no new showing.
+  if (!event->spontaneous()) redrawSheet();
+}
+
+void TilePicker::closeEvent(QCloseEvent* event) {
+  if (mayClose()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+// The application closes every window before it quits and gives up when
+// one refuses, so the picker lets itself be closed while a quit is under
+// way; should the quit be abandoned, the refusal returns right after.
+bool TilePicker::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == qApp && event->type() == QEvent::Quit && !programEnding_) {
+    programEnding_ = true;
+    QTimer::singleShot(0, this, [this] { programEnding_ = false; });
+  }
+  return QWidget::eventFilter(watched, event);
+}

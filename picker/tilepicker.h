@@ -1,0 +1,79 @@
+// The tile picker: a tool window showing all 512 tiles of the loaded
+// graphics set in the chosen mirroring and palette, handing the editors the
+// brush they place and taking what they pick up.
+#pragma once
+
+#include <QWidget>
+
+#include "picker/brush.h"
+#include "rom/canvas.h"
+#include "rom/tileentry.h"
+
+class QCheckBox;
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+class QPainter;
+class QShowEvent;
+
+namespace ui {
+class PaintBox;
+}
+
+class TilePicker : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `graphics` belongs to the editor's main window and is replaced in place
+  // by each load; the picker only ever reads it.
+  explicit TilePicker(const rom::GraphicsSet& graphics, QWidget* parent = nullptr);
+
+  ui::PaintBox* sheetView;
+  QCheckBox* flipXBox;
+  ui::PaintBox* previewView;
+  QCheckBox* flipYBox;
+  QCheckBox* paint2x2Box;
+  QLabel* paletteLabel;
+  QLineEdit* paletteEdit;  // the palette number
+
+  int selectedTile = 117;
+  rom::PixelCanvas previewCanvas{8, 8};
+  rom::PixelCanvas sheetCanvas{128, 257};  // the last line is never drawn
+
+  // Low 8 bits of the palette text's value.
+  int paletteNumber() const;
+  // What a left click in an editor places, read from the controls now.
+  Brush brush() const;
+  // Takes a picked-up entry into the controls (each real change redraws
+  // at once) and shows it in the preview even when nothing changed. The
+  // 2 x 2 choice stays as it is.
+  void pickUp(const rom::TileEntry& entry);
+  // After an editor loads an image: showing a hidden picker draws it;
+  // one already visible is redrawn at once with the new graphics.
+  void showLoadedGraphics();
+
+  // Draws the preview and the whole sheet from the controls.
+  void redrawSheet();
+  // A press on the sheet, in its pixels, with any button.
+  void chooseTileAt(int x, int y);
+  // Whether the window may close now: only when the program ends.
+  bool mayClose() const;
+
+ signals:
+  void redrawn();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void createControls();
+  void connectHandlers();
+  void showPaletteMark();
+  rom::TileEntry entryToPlace() const;
+
+  const rom::GraphicsSet& graphics_;
+  QPalette editPalette_;
+  bool programEnding_ = false;
+};

@@ -1,0 +1,437 @@
+// The block editor's main window on synthetic images: its layout, loading,
+// browsing with Page Up and Page Down, placing and picking up on the block
+// shown, saving and refused files.
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include "blockworks/blockwindow.h"
+#include "editor/gridview.h"
+#include "picker/tilepicker.h"
+#include "rom/bytes.h"
+#include "rom/canvas.h"
+#include "rom/entrytable.h"
+#include "rom/freespace.h"
+#include "rom/layout.h"
+#include "rom/load.h"
+#include "rom/pointerfields.h"
+#include "rom/tileentry.h"
+#include "rom/tiles.h"
+#include "testsupport/imagebuilder.h"
+#include "windowtest.h"
+
+namespace {
+
+using blockworks::kFirstBlockStart;
+using blockworks::kLastBlockStart;
+using windowtest::Click;
+constexpr std::size_t kTableEntries = rom::kBlockEntries;
+
+// Entry n of a test table: every entry differs from every other, the tile is
+// always one with pixels and the palette one of the rows the image fills.
+// FlipX alternates inside a block; about every third entry has priority.
+std::uint16_t PatternWord(std::size_t n) {
+  const std::size_t k = n >> 9;  // 0..6
+  const auto high = static_cast<unsigned>((k >= 4 ? 0x80 : 0) | (n & 1 ? 0x40 : 0) | (n % 3 == 0 ? 0x20 : 0) |
+                                          (4 + k % 4) << 2 | (n % 512) >> 8);
+  return static_cast<std::uint16_t>(high << 8 | (n & 0xFF));
+}
+
+// The pattern shifted by `shift` entries, so that two images differ.
+rom::EntryTable PatternTable(std::size_t shift) {
+  rom::EntryTable table(kTableEntries);
+  for (std::size_t n = 0; n < kTableEntries; ++n) table.Set(n, PatternWord((n + shift) % kTableEntries));
+  return table;
+}
+
+testsupport::ImagePlan TablePlan(const rom::EntryTable& table) {
+  testsupport::ImagePlan plan;
+  for (int t = 0; t < rom::kSheetTiles; ++t) {
+    for (int i = 0; i < 64; ++i) {
+      const int x = i % 8, y = i / 8;
+      plan.tiles[t][i] = static_cast<std::uint8_t>((t + x + 3 * y + x * y) % 8);
+    }
+  }
+  for (std::size_t i = 0; i < plan.paletteWords.size(); ++i)
+    plan.paletteWords[i] = static_cast<std::uint16_t>((i * 0x0C63 + 0x1234) & 0x7FFF);
+  plan.blockLow = table.Low();
+  plan.blockHigh = table.High();
+  return plan;
+}
+
+// The image with the unshifted pattern, built once.
+const rom::Bytes& PatternImage() {
+  static const rom::Bytes image = testsupport::BuildImage(TablePlan(PatternTable(0)));
+  return image;
+}
+
+class BlockWindowTest : public ::testing::Test {
+ protected:
+  BlockWindowTest() { dialogs.InstallIn(window); }
+
+  // Loads the pattern image (built once) through the open dialog.
+  QString LoadPattern() {
+    const QString path = folder.Write("pattern.smc", PatternImage());
+    dialogs.loadChoice = path;
+    window.loadRomAction->trigger();
+    return path;
+  }
+
+  void PressKeys(Qt::Key key, int times, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    for (int i = 0; i < times; ++i) QTest::keyClick(&window, key, modifiers);
+  }
+
+  // The picker set up to place `tile` mirrored as asked in `palette`.
+  std::uint16_t ChooseInPicker(int tile, int palette, bool flipX, bool flipY) {
+    TilePicker* picker = window.picker();
+    picker->selectedTile = tile;
+    picker->flipXBox->setChecked(flipX);
+    picker->flipYBox->setChecked(flipY);
+    picker->paletteEdit->setText(QString::number(palette));
+    return rom::PackTileEntryWord(picker->brush().entry);
+  }
+
+  const rom::EntryTable& table() const { return window.document().table(); }
+
+  // The window shows, with the right numbers, the block at `start` as the
+  // table holds it.
+  void ExpectBlockShown(std::size_t start, const rom::EntryTable& expected) {
+    EXPECT_EQ(window.blockStart(), start);
+    EXPECT_EQ(window.majorNumberLabel->text(), QString::number(start / 256));
+    EXPECT_EQ(window.minorNumberLabel->text(), QString::number(start % 256));
+    EXPECT_TRUE(windowtest::ShowsTable(*window.blockView, expected, window.graphics()));
+  }
+
+  windowtest::ImageFolder folder;
+  windowtest::FakeDialogs dialogs;
+  blockworks::BlockWindow window;
+};
+
+// The client area below the menu is 312 x 194: the block view at its
+// top-left, the captions and numbers beside it, the status line at its
+// bottom under all of them.
+TEST_F(BlockWindowTest, KeepsItsPlaceSizeAndControls) {
+  window.show();
+  EXPECT_EQ(window.pos(), QPoint(388, 107));
+  EXPECT_EQ(window.size(), QSize(312, window.menuBar()->height() + 194));
+  EXPECT_EQ(window.blockView->geometry(), QRect(0, 0, 48, 48));
+  EXPECT_EQ(window.centralWidget()->pos(), QPoint(0, window.menuBar()->height()));
+  EXPECT_EQ(window.statusBar()->geometry().bottom(), window.height() - 1);
+  EXPECT_GE(window.statusBar()->y(), window.menuBar()->height() + window.minorCaption->geometry().bottom());
+  EXPECT_EQ(window.majorCaption->pos(), QPoint(56, 0));
+  EXPECT_EQ(window.minorCaption->pos(), QPoint(56, 16));
+  EXPECT_EQ(window.majorCaption->text(), "Major Number");
+  EXPECT_EQ(window.minorCaption->text(), "Minor Number");
+  EXPECT_GE(window.majorNumberLabel->x(), 128);
+  EXPECT_GT(window.majorNumberLabel->x(), window.majorCaption->geometry().right());
+  EXPECT_EQ(window.minorNumberLabel->x(), window.majorNumberLabel->x());
+}
+
+TEST_F(BlockWindowTest, LoadShowsTheFirstBlockAndTheWholeTable) {
+  const rom::EntryTable pattern = PatternTable(0);
+  LoadPattern();
+  ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("; ").toStdString();
+  EXPECT_TRUE(window.romLoaded());
+  EXPECT_TRUE(window.picker()->isVisible());
+  EXPECT_TRUE(table() == pattern);
+  ExpectBlockShown(kFirstBlockStart, pattern);
+  // The pixel comparison above tells the quadrants apart.
+  for (int q = 1; q < 4; ++q)
+    EXPECT_NE(windowtest::CellPixels(window.blockView->canvas(), {q % 2, q / 2}),
+              windowtest::CellPixels(window.blockView->canvas(), {0, 0}));
+}
+
+TEST_F(BlockWindowTest, PageKeysBrowseTheBlocksAndStopAtBothEnds) {
+  struct Step {
+    Qt::Key key;
+    int times;
+    Qt::KeyboardModifiers modifiers;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::size_t start;
+  };
+  const Case cases[] = {
+      {"one Page Down", {{Qt::Key_PageDown, 1, Qt::NoModifier}}, 2308},
+      {"64 Page Downs", {{Qt::Key_PageDown, 64, Qt::NoModifier}}, 2560},
+      {"255 Page Downs reach the last block", {{Qt::Key_PageDown, 255, Qt::NoModifier}}, 3324},
+      {"one more stays there", {{Qt::Key_PageDown, 256, Qt::NoModifier}}, 3324},
+      {"Page Up on the first block", {{Qt::Key_PageUp, 1, Qt::NoModifier}}, 2304},
+      {"back one block", {{Qt::Key_PageDown, 3, Qt::NoModifier}, {Qt::Key_PageUp, 1, Qt::NoModifier}}, 2312},
+      {"Page Up from the last block", {{Qt::Key_PageDown, 300, Qt::NoModifier}, {Qt::Key_PageUp, 1, Qt::NoModifier}}, 3320},
+      {"Shift with Page Down", {{Qt::Key_PageDown, 2, Qt::ShiftModifier}}, 2312},
+      {"Ctrl with Page Down", {{Qt::Key_PageDown, 2, Qt::ControlModifier}}, 2312},
+      {"Ctrl+Shift with Page Up", {{Qt::Key_PageDown, 2, Qt::NoModifier},
+                                  {Qt::Key_PageUp, 1, Qt::ControlModifier | Qt::ShiftModifier}}, 2308},
+  };
+  const rom::EntryTable pattern = PatternTable(0);
+  LoadPattern();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.loadRomFile(dialogs.loadChoice);
+    for (const Step& step : c.steps) PressKeys(step.key, step.times, step.modifiers);
+    ExpectBlockShown(c.start, pattern);
+  }
+}
+
+TEST_F(BlockWindowTest, OtherKeysLeaveTheBlockAlone) {
+  const rom::EntryTable pattern = PatternTable(0);
+  LoadPattern();
+  PressKeys(Qt::Key_PageDown, 2);
+  const Qt::Key keys[] = {Qt::Key_Home, Qt::Key_End,  Qt::Key_Up,    Qt::Key_Down,
+                          Qt::Key_Left, Qt::Key_Right, Qt::Key_Space, Qt::Key_Return};
+  for (const Qt::Key key : keys) {
+    PressKeys(key, 1);
+    PressKeys(key, 1, Qt::ControlModifier);
+  }
+  ExpectBlockShown(2312, pattern);
+}
+
+TEST_F(BlockWindowTest, NothingActsBeforeALoad) {
+  TilePicker* picker = window.picker();
+  picker->selectedTile = 7;
+  const std::vector<std::uint32_t> preview(picker->previewCanvas.Bits(), picker->previewCanvas.Bits() + 64);
+  window.loadRomAction->trigger();  // a cancelled open dialog
+  PressKeys(Qt::Key_PageDown, 3);
+  PressKeys(Qt::Key_PageUp, 1);
+  for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    Click(window.blockView, button, {0, 0});
+    Click(window.blockView, button, {15, 15});
+  }
+  EXPECT_FALSE(window.romLoaded());
+  EXPECT_TRUE(dialogs.errors.isEmpty());
+  EXPECT_EQ(window.blockStart(), kFirstBlockStart);
+  EXPECT_EQ(window.majorNumberLabel->text(), "9");
+  EXPECT_EQ(window.minorNumberLabel->text(), "0");
+  EXPECT_TRUE(table() == rom::EntryTable(kTableEntries));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(window.blockView->canvas().Pixel(x, y), 0u);
+  EXPECT_FALSE(picker->isVisible());
+  EXPECT_EQ(picker->selectedTile, 7);
+  EXPECT_FALSE(picker->flipXBox->isChecked());
+  EXPECT_FALSE(picker->flipYBox->isChecked());
+  EXPECT_EQ(picker->paletteEdit->text(), "7");
+  EXPECT_EQ(std::vector<std::uint32_t>(picker->previewCanvas.Bits(), picker->previewCanvas.Bits() + 64), preview);
+}
+
+// The view's clicks act on the block shown, with the picker's brush; a
+// group on the last block stays inside it.
+TEST_F(BlockWindowTest, ClicksActOnTheBlockShown) {
+  LoadPattern();
+  PressKeys(Qt::Key_PageDown, 1);
+  const std::uint16_t placed = ChooseInPicker(40, 6, true, false);
+  Click(window.blockView, Qt::LeftButton, {15, 0});
+  rom::EntryTable expected = PatternTable(0);
+  expected.Set(2309, placed);
+  EXPECT_TRUE(table() == expected);
+  ExpectBlockShown(2308, expected);
+
+  PressKeys(Qt::Key_PageDown, 300);
+  window.picker()->paint2x2Box->setChecked(true);
+  const std::uint16_t group = ChooseInPicker(300, 5, false, true);
+  Click(window.blockView, Qt::LeftButton, {8, 0});
+  expected.Set(3325, group);
+  expected.Set(3327, group);
+  EXPECT_TRUE(table() == expected);
+  ExpectBlockShown(kLastBlockStart, expected);
+}
+
+TEST_F(BlockWindowTest, PickUpFillsThePickerAndPlacingStoresItWithoutPriority) {
+  const std::uint16_t picked = 0x80 << 8 | 0x40 << 8 | 0x20 << 8 | 6 << 10 | 600;  // both mirrors, priority
+  rom::EntryTable withPicked = PatternTable(0);
+  withPicked.Set(kFirstBlockStart + 3, picked);
+  TilePicker* picker = window.picker();
+  for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+    SCOPED_TRACE(button);
+    testsupport::ImagePlan plan = TablePlan(withPicked);
+    ASSERT_TRUE(window.loadRomFile(folder.Write("picked.smc", testsupport::BuildImage(plan))));
+    Click(window.blockView, button, {12, 12});
+    EXPECT_TRUE(table() == withPicked) << "a pick-up changes no entry";
+    EXPECT_EQ(picker->selectedTile, 600);
+    EXPECT_TRUE(picker->flipXBox->isChecked());
+    EXPECT_TRUE(picker->flipYBox->isChecked());
+    EXPECT_EQ(picker->paletteEdit->text(), "6");
+    const auto unprioritised = static_cast<std::uint16_t>(picked & ~0x2000);
+    EXPECT_EQ(windowtest::CellPixels(picker->previewCanvas, {0, 0}),
+              windowtest::DrawnEntry(unprioritised, window.graphics()));
+
+    Click(window.blockView, Qt::LeftButton, {0, 8});
+    EXPECT_EQ(table().At(kFirstBlockStart + 2), unprioritised);
+  }
+}
+
+TEST_F(BlockWindowTest, SaveAndReloadGiveBackTheEditedTable) {
+  const QString path = LoadPattern();
+  rom::EntryTable expected = PatternTable(0);
+  const std::uint16_t first = ChooseInPicker(17, 7, true, true);
+  Click(window.blockView, Qt::LeftButton, {8, 8});
+  PressKeys(Qt::Key_PageDown, 255);
+  window.picker()->paint2x2Box->setChecked(true);
+  const std::uint16_t last = ChooseInPicker(511, 4, false, true);
+  Click(window.blockView, Qt::LeftButton, {0, 0});
+  expected.Set(kFirstBlockStart + 3, first);
+  for (std::size_t p = 3324; p <= 3327; ++p) expected.Set(p, last);
+  ASSERT_TRUE(table() == expected);
+
+  window.saveAction->trigger();
+  ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("; ").toStdString();
+  EXPECT_EQ(window.blockStart(), kLastBlockStart) << "saving leaves the window alone";
+  EXPECT_TRUE(table() == expected);
+
+  const rom::Bytes saved = windowtest::ReadBytes(path);
+  const std::int64_t low = rom::ReadPointer(saved, rom::BlockLowPointer, "low bytes");
+  const std::int64_t high = rom::ReadPointer(saved, rom::BlockHighPointer, "high bytes");
+  EXPECT_EQ(high, low + 3328);
+  EXPECT_EQ(saved[rom::kBlockLowBankField], saved[rom::kBlockHighBankField]);
+
+  blockworks::BlockWindow reloaded;
+  ASSERT_TRUE(reloaded.loadRomFile(path));
+  EXPECT_TRUE(reloaded.document().table() == expected);
+}
+
+TEST_F(BlockWindowTest, SaveIntoAFullImageGrowsItOneStep) {
+  const QString path = LoadPattern();
+  ASSERT_EQ(PatternImage().size(), std::size_t{rom::kSize512K});
+  ChooseInPicker(9, 5, false, false);
+  Click(window.blockView, Qt::LeftButton, {0, 0});
+  const rom::EntryTable edited = table();
+  dialogs.saveChoice = path;
+  window.saveRomAction->trigger();
+  ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("; ").toStdString();
+  const rom::Bytes saved = windowtest::ReadBytes(path);
+  EXPECT_EQ(saved.size(), std::size_t{rom::kSize1M});
+  EXPECT_GE(rom::ReadPointer(saved, rom::BlockLowPointer, "low bytes"), rom::kSize512K);
+  blockworks::BlockWindow reloaded;
+  ASSERT_TRUE(reloaded.loadRomFile(path));
+  EXPECT_TRUE(reloaded.document().table() == edited);
+}
+
+struct FailedSaveCase {
+  const char* name;
+  // Writes the target image (and may make it unwritable); returns a reason
+  // to skip, or an empty string.
+  std::function<std::string(const QString& path)> prepare;
+};
+
+// Names the case in the test list instead of dumping its bytes.
+void PrintTo(const FailedSaveCase& failed, std::ostream* out) { *out << failed.name; }
+
+class FailedSave : public BlockWindowTest, public ::testing::WithParamInterface<FailedSaveCase> {};
+
+TEST_P(FailedSave, ShowsTheErrorAndLeavesFileAndWindowAlone) {
+  LoadPattern();
+  ChooseInPicker(77, 4, true, false);
+  Click(window.blockView, Qt::LeftButton, {8, 0});
+  const rom::EntryTable edited = table();
+  const QString target = folder.Write("target.smc", {});
+  const std::string skip = GetParam().prepare(target);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  const rom::Bytes before = windowtest::ReadBytes(target);
+  ASSERT_FALSE(before.empty());
+  dialogs.saveChoice = target;
+  window.saveRomAction->trigger();
+  EXPECT_EQ(dialogs.errors.size(), 1);
+  EXPECT_TRUE(windowtest::ReadBytes(target) == before) << "the file changed";
+  EXPECT_TRUE(table() == edited);
+  EXPECT_TRUE(window.isWindowModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BlockWindow, FailedSave,
+    ::testing::Values(
+        FailedSaveCase{"ReadOnlyFile",
+                       [](const QString& path) -> std::string {
+                         testsupport::WriteFile(path.toStdString(), PatternImage());
+                         QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+                         if (::geteuid() == 0) return "root may write a read-only file";
+                         return {};
+                       }},
+        FailedSaveCase{"OldTablePastTheEnd",
+                       [](const QString& path) -> std::string {
+                         rom::Bytes image = PatternImage();
+                         image[rom::kBlockLowBankField] = 0x7F;
+                         testsupport::WriteFile(path.toStdString(), image);
+                         return {};
+                       }},
+        FailedSaveCase{"NoRoomAndNoFurtherGrowth",
+                       [](const QString& path) -> std::string {
+                         testsupport::ImagePlan plan = TablePlan(PatternTable(0));
+                         plan.size = rom::kSize3M;
+                         rom::Bytes image = testsupport::BuildImage(plan);
+                         std::replace(image.begin() + rom::kFreeSpaceStart, image.end(), std::uint8_t{0},
+                                      std::uint8_t{0xEA});
+                         testsupport::WriteFile(path.toStdString(), image);
+                         return {};
+                       }}),
+    [](const ::testing::TestParamInfo<FailedSaveCase>& tested) { return std::string(tested.param.name); });
+
+TEST_F(BlockWindowTest, RefusedImageChangesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(rom::Bytes&)> spoil;
+  };
+  const Case cases[] = {
+      {"too short", [](rom::Bytes& image) { image.resize(1000); }},
+      {"low table past the end", [](rom::Bytes& image) { image[rom::kBlockLowBankField] = 0x7F; }},
+      {"high stream past the end", [](rom::Bytes& image) { image[rom::kBlockHighBankField] = 0x7F; }},
+  };
+  for (const bool loadedBefore : {false, true}) {
+    blockworks::BlockWindow other;
+    dialogs.InstallIn(other);
+    if (loadedBefore) {
+      ASSERT_TRUE(other.loadRomFile(folder.Write("good.smc", PatternImage())));
+      QTest::keyClick(&other, Qt::Key_PageDown);
+    }
+    const std::size_t start = other.blockStart();
+    const rom::EntryTable before = other.document().table();
+    const QString major = other.majorNumberLabel->text(), minor = other.minorNumberLabel->text();
+    const QString title = other.windowTitle();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (loadedBefore ? " after a load" : " as the first load"));
+      rom::Bytes image = PatternImage();
+      c.spoil(image);
+      dialogs.errors.clear();
+      EXPECT_FALSE(other.loadRomFile(folder.Write("bad.smc", image)));
+      EXPECT_EQ(dialogs.errors.size(), 1);
+      EXPECT_FALSE(dialogs.errors.value(0).isEmpty());
+      EXPECT_EQ(other.romLoaded(), loadedBefore);
+      EXPECT_EQ(other.saveRomAction->isEnabled(), loadedBefore);
+      EXPECT_EQ(other.picker()->isVisible(), loadedBefore);
+      EXPECT_EQ(other.blockStart(), start);
+      EXPECT_TRUE(other.document().table() == before);
+      EXPECT_EQ(other.majorNumberLabel->text(), major);
+      EXPECT_EQ(other.minorNumberLabel->text(), minor);
+      EXPECT_EQ(other.windowTitle(), title);
+    }
+  }
+}
+
+TEST_F(BlockWindowTest, SecondLoadReturnsToTheFirstBlockAndRedrawsThePicker) {
+  LoadPattern();
+  PressKeys(Qt::Key_PageDown, 40);
+  const rom::EntryTable other = PatternTable(5);
+  const QString second = folder.Write("second.smc", testsupport::BuildImage(TablePlan(other)));
+  QSignalSpy redrawn(window.picker(), &TilePicker::redrawn);
+  ASSERT_TRUE(window.loadRomFile(second));
+  EXPECT_EQ(redrawn.count(), 1);
+  EXPECT_TRUE(table() == other);
+  ExpectBlockShown(kFirstBlockStart, other);
+}
+
+}  // namespace

@@ -1,0 +1,333 @@
+// The map editor's main window on complete synthetic images: what it shows
+// before and after a load, its size, the picker's brush and pick-ups on the
+// map, refused images, and saving.
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "editor/gridview.h"
+#include "mapworks/mapwindow.h"
+#include "picker/tilepicker.h"
+#include "rom/bytes.h"
+#include "rom/canvas.h"
+#include "rom/freespace.h"
+#include "rom/pointerfields.h"
+#include "rom/tilemaprle.h"
+#include "rom/tiles.h"
+#include "testsupport/imagebuilder.h"
+#include "windowtest.h"
+
+namespace {
+
+using testsupport::ImagePlan;
+using windowtest::Click;
+constexpr int kEntries = mapworks::kMapColumns * mapworks::kMapRows;
+
+std::uint32_t WordRgb(std::uint16_t word) {
+  return static_cast<std::uint32_t>((word & 31) << 3) << 16 | static_cast<std::uint32_t>((word >> 5 & 31) << 3) << 8 |
+         static_cast<std::uint32_t>((word >> 10 & 31) << 3);
+}
+
+// The colour that colour index k of palette p shows, worked out from the
+// image's palette words: palettes 0..3 are black; index 0 of palette 4 is
+// black, of palettes 5..7 the word just before the next palette's run.
+std::uint32_t ExpectedColour(const ImagePlan& plan, int p, int k) {
+  if (p < 4) return 0;
+  if (k == 0) return p == 4 ? 0 : WordRgb(plan.paletteWords[7 * (p - 4) + 8]);
+  return WordRgb(plan.paletteWords[7 * (p - 4) + k - 1]);
+}
+
+std::uint32_t ExpectedPixel(const ImagePlan& plan, std::uint16_t word, int x, int y) {
+  const int high = word >> 8;
+  const int tile = (high & 3) << 8 | (word & 0xFF);
+  const int sx = (high & 0x40) ? 7 - x : x;
+  const int sy = (high & 0x80) ? 7 - y : y;
+  return ExpectedColour(plan, high >> 2 & 7, plan.tiles[tile][8 * sy + sx]);
+}
+
+// Every tile asymmetric and different, every palette word distinct, and a
+// map whose entries run through all mirror combinations and palettes 4..7.
+ImagePlan FixturePlan(std::uint16_t paletteSeed = 0x0C63) {
+  ImagePlan plan;
+  for (int t = 0; t < rom::kSheetTiles; ++t)
+    for (int i = 0; i < 64; ++i) plan.tiles[t][i] = static_cast<std::uint8_t>((i % 8 + 3 * (i / 8) + t) % 8);
+  for (int i = 0; i < 38; ++i) plan.paletteWords[i] = static_cast<std::uint16_t>(paletteSeed * (i + 1) & 0x7FFF);
+  for (int n = 0; n < kEntries; ++n) {
+    plan.mapLow[n] = static_cast<std::uint8_t>(n * 7);
+    plan.mapHigh[n] = static_cast<std::uint8_t>((n % 4) << 6 | (4 + n / 4 % 4) << 2 | (n / 16 % 2));
+  }
+  return plan;
+}
+
+class MapWindowTest : public ::testing::Test {
+ protected:
+  MapWindowTest() { dialogs.InstallIn(window); }
+
+  void LoadFixture() {
+    ASSERT_TRUE(window.loadRomFile(folder.Write("image.smc", testsupport::BuildImage(plan))));
+    ASSERT_TRUE(dialogs.errors.isEmpty());
+  }
+  TilePicker& picker() { return *window.picker(); }
+  std::uint16_t entry(std::size_t n) const { return window.document().table().At(n); }
+  const rom::PixelCanvas& canvas() const { return window.mapView->canvas(); }
+  void ExpectCellShows(int n, std::uint16_t word) {
+    const int left = 8 * (n % 32);
+    const int top = 8 * (n / 32);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x)
+        ASSERT_EQ(canvas().Pixel(left + x, top + y), ExpectedPixel(plan, word, x, y))
+            << "entry " << n << " pixel " << x << "," << y;
+  }
+  // The picker set up to place tile 40, palette 6, mirrored horizontally.
+  void ChooseTile40() {
+    picker().selectedTile = 40;
+    picker().flipXBox->setChecked(true);
+    picker().flipYBox->setChecked(false);
+    picker().paletteEdit->setText("6");
+  }
+  static constexpr std::uint16_t kTile40Entry = (0x40 | 6 << 2) << 8 | 40;
+
+  windowtest::ImageFolder folder;
+  ImagePlan plan = FixturePlan();
+  windowtest::FakeDialogs dialogs;
+  mapworks::MapWindow window;
+};
+
+TEST_F(MapWindowTest, StartsEmptyAndIgnoresClicksUntilALoad) {
+  EXPECT_EQ(window.windowTitle(), "Vanto Overworld Editor");
+  EXPECT_EQ(window.pos(), QPoint(388, 108));
+  for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+    Click(window.mapView, button, {20, 20});
+  EXPECT_FALSE(window.romLoaded());
+  EXPECT_EQ(entry(2 * 32 + 2), 0);
+  EXPECT_EQ(picker().selectedTile, 117);
+  EXPECT_FALSE(picker().isVisible());
+  EXPECT_EQ(canvas().Pixel(20, 20), 0u);
+}
+
+TEST_F(MapWindowTest, WindowIs280WideAndAtMost2056Tall) {
+  window.show();
+  EXPECT_EQ(window.size(), QSize(280, 855));
+  window.resize(600, 4000);
+  EXPECT_EQ(window.width(), 280);
+  EXPECT_LE(window.height(), 2056);
+  EXPECT_EQ(window.mapView->size(), QSize(256, 2048));
+  EXPECT_EQ(window.mapView->mapTo(&window, QPoint(0, 0)), window.centralWidget()->pos());
+}
+
+TEST_F(MapWindowTest, LoadDrawsEveryCellFromTheImage) {
+  LoadFixture();
+  EXPECT_TRUE(window.romLoaded());
+  EXPECT_TRUE(picker().isVisible());
+  EXPECT_EQ(window.document().table().Low(), plan.mapLow);
+  EXPECT_EQ(window.document().table().High(), plan.mapHigh);
+  // No mirror, X, Y, both; palettes 4 to 7; the second row; the last cell,
+  // whose top-left pixel is (248, 2040).
+  for (int n : {0, 1, 2, 3, 4, 8, 12, 32, 33, 8191}) ExpectCellShows(n, entry(static_cast<std::size_t>(n)));
+}
+
+// The real mouse on the map places the picker's brush, 2 x 2 included.
+TEST_F(MapWindowTest, TheMapPlacesThePickersBrush) {
+  LoadFixture();
+  ChooseTile40();
+  QTest::mouseClick(window.mapView, Qt::LeftButton, {}, QPoint(17, 3));
+  EXPECT_EQ(entry(2), kTile40Entry);
+  EXPECT_EQ(entry(3), plan.mapHigh[3] << 8 | plan.mapLow[3]);
+  ExpectCellShows(2, kTile40Entry);
+  picker().paint2x2Box->setChecked(true);
+  QTest::mouseClick(window.mapView, Qt::LeftButton, {}, QPoint(100, 1000));  // cell 12, 125
+  for (const int n : {4012, 4044, 4045, 4013}) {
+    EXPECT_EQ(entry(static_cast<std::size_t>(n)), kTile40Entry) << n;
+    ExpectCellShows(n, kTile40Entry);
+  }
+}
+
+TEST_F(MapWindowTest, PaletteTextsArePlacedAsThePickerShowsThem) {
+  LoadFixture();
+  struct Case {
+    const char* text;
+    int palette;
+  };
+  for (const Case& c : {Case{"", 0}, Case{"6", 6}, Case{"5x", 5}, Case{" 5", 5}, Case{"a5", 0}, Case{"-1", 7},
+                        Case{"260", 4}}) {
+    picker().paletteEdit->setText(c.text);
+    Click(window.mapView, Qt::LeftButton, {0, 0});
+    EXPECT_EQ(entry(0) >> 10 & 7, c.palette) << c.text;
+    EXPECT_EQ(entry(0) & 0x2000, 0) << c.text;
+  }
+}
+
+TEST_F(MapWindowTest, PickingUpDropsThePriorityAndPlacingReplacesBothBytes) {
+  plan.mapHigh[100] = 0x20 | 0x40 | 5 << 2 | 1;  // priority, X mirror, palette 5, tile 300
+  plan.mapLow[100] = 0x2C;
+  plan.mapHigh[101] = 0x02;  // tile 600, palette 0, no mirrors
+  plan.mapLow[101] = 0x58;
+  plan.mapHigh[200] = 0xFF;
+  plan.mapLow[200] = 0xFF;
+  LoadFixture();
+  Click(window.mapView, Qt::RightButton, {8 * 4, 8 * 3});  // entry 100
+  EXPECT_TRUE(picker().flipXBox->isChecked());
+  EXPECT_FALSE(picker().flipYBox->isChecked());
+  EXPECT_EQ(picker().selectedTile, 300);
+  EXPECT_EQ(picker().paletteEdit->text(), "5");
+  EXPECT_EQ(window.document().table().Low(), plan.mapLow) << "a pick-up changes nothing on the map";
+  Click(window.mapView, Qt::LeftButton, {8 * 8, 8 * 6});  // entry 200
+  EXPECT_EQ(entry(200), (0x40 | 5 << 2 | 1) << 8 | 0x2C);
+
+  // Tile 600 in palette 0 while the picker already reads "0" unmirrored:
+  // no control changes, yet the preview shows the picked entry.
+  picker().flipXBox->setChecked(false);
+  picker().paletteEdit->setText("0");
+  QSignalSpy redraws(&picker(), &TilePicker::redrawn);
+  Click(window.mapView, Qt::MiddleButton, {8 * 5, 8 * 3});  // entry 101
+  EXPECT_EQ(redraws.count(), 0);
+  EXPECT_EQ(picker().selectedTile, 600);
+  EXPECT_EQ(picker().previewCanvas.Pixel(2, 0), rom::kMissingTileInk);
+  Click(window.mapView, Qt::LeftButton, {0, 0});
+  EXPECT_EQ(entry(0), 0x0258);
+}
+
+TEST_F(MapWindowTest, ARefusedImageChangesNothing) {
+  LoadFixture();
+  Click(window.mapView, Qt::LeftButton, {40, 40});
+  rom::Bytes pointerPastEnd = testsupport::BuildImage(FixturePlan(0x0421));
+  pointerPastEnd[rom::kMapBankField] = 0x7F;
+  rom::Bytes streamPastEnd = testsupport::BuildImage(FixturePlan(0x0421));
+  const auto highAt = rom::ReadPointer(streamPastEnd, rom::MapHighPointer, "high");
+  streamPastEnd.resize(static_cast<std::size_t>(highAt) + 100);
+  struct Case {
+    QString path;
+    QString message;
+  };
+  const std::vector<Case> cases = {
+      {folder.Write("short.smc", rom::Bytes(1000, 1)), "too short"},
+      {folder.Write("pointer.smc", pointerPastEnd), "outside the image"},
+      {folder.Write("stream.smc", streamPastEnd), "runs past the end"},
+      {folder.Path("missing.smc"), "Cannot open " + folder.Path("missing.smc") + ": No such file or directory"},
+  };
+  const rom::EntryTable table = window.document().table();
+  const auto canvasBefore = std::vector<std::uint32_t>(canvas().Bits(), canvas().Bits() + 256 * 2048);
+  const auto sheet =
+      std::vector<std::uint32_t>(picker().sheetCanvas.Bits(), picker().sheetCanvas.Bits() + 128 * 257);
+  const QString title = window.windowTitle();
+  for (const Case& c : cases) {
+    dialogs.errors.clear();
+    EXPECT_FALSE(window.loadRomFile(c.path));
+    ASSERT_EQ(dialogs.errors.size(), 1) << c.message.toStdString();
+    EXPECT_TRUE(dialogs.errors[0].contains(c.message)) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(window.document().table() == table);
+    EXPECT_TRUE(std::equal(canvasBefore.begin(), canvasBefore.end(), canvas().Bits()));
+    EXPECT_TRUE(std::equal(sheet.begin(), sheet.end(), picker().sheetCanvas.Bits()));
+    EXPECT_EQ(window.windowTitle(), title);
+    EXPECT_EQ(window.undoAction->text(), "&Undo Place Tile 117") << "the edit can still be undone";
+  }
+}
+
+TEST_F(MapWindowTest, EntriesAStreamDoesNotReachAreZeroNotThePreviousImages) {
+  LoadFixture();
+  rom::Bytes image = testsupport::BuildImage(plan);
+  const auto highAt = static_cast<std::size_t>(rom::ReadPointer(image, rom::MapHighPointer, "high"));
+  const rom::Bytes early = {0x00, 0x05, 0xCF, 0xFF};  // one entry, then the end marker
+  std::copy(early.begin(), early.end(), image.begin() + static_cast<long>(highAt));
+  ASSERT_TRUE(window.loadRomFile(folder.Write("early.smc", image)));
+  const rom::Bytes& high = window.document().table().High();
+  EXPECT_EQ(high[0], 0x05);
+  EXPECT_TRUE(std::all_of(high.begin() + 1, high.end(), [](std::uint8_t b) { return b == 0; }));
+}
+
+TEST_F(MapWindowTest, ALaterLoadRedrawsTheVisiblePickerAtOnce) {
+  LoadFixture();
+  const ImagePlan other = FixturePlan(0x0421);
+  ASSERT_TRUE(window.loadRomFile(folder.Write("other.smc", testsupport::BuildImage(other))));
+  // Sheet tile 1 in palette 7, pixel (1, 0): colour index (1 + 1) % 8.
+  EXPECT_EQ(picker().sheetCanvas.Pixel(9, 0), ExpectedColour(other, 7, 2));
+  EXPECT_NE(ExpectedColour(other, 7, 2), ExpectedColour(plan, 7, 2));
+}
+
+TEST_F(MapWindowTest, SaveGrowsAFullImageAndReloadGivesEveryEntryBack) {
+  LoadFixture();
+  ChooseTile40();
+  picker().paint2x2Box->setChecked(true);
+  Click(window.mapView, Qt::LeftButton, {100, 1000});
+  Click(window.mapView, Qt::LeftButton, {255, 2047});
+  const rom::EntryTable edited = window.document().table();
+
+  dialogs.saveChoice = folder.Path("image.smc");
+  window.saveRomAction->trigger();
+  ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+  const rom::Bytes saved = windowtest::ReadBytes(dialogs.saveChoice);
+  // The 512 KiB image had no room: it grew one step and the streams went to $10:8000.
+  EXPECT_EQ(saved.size(), static_cast<std::size_t>(rom::kSize1M));
+  const auto lowAt = rom::ReadPointer(saved, rom::MapLowPointer, "low");
+  const auto highAt = rom::ReadPointer(saved, rom::MapHighPointer, "high");
+  EXPECT_EQ(lowAt, rom::kFreeSpaceStart);
+  EXPECT_EQ(highAt - lowAt, static_cast<std::int64_t>(rom::EncodeRleStream(edited.Low()).size()));
+  EXPECT_TRUE(window.document().table() == edited) << "saving leaves memory as it was";
+
+  mapworks::MapWindow reloaded;
+  ASSERT_TRUE(reloaded.loadRomFile(dialogs.saveChoice));
+  EXPECT_TRUE(reloaded.document().table() == edited);
+
+  // A second save measures the streams now in the image and reuses their
+  // space: the image does not grow again.
+  window.saveAction->trigger();
+  const rom::Bytes again = windowtest::ReadBytes(dialogs.saveChoice);
+  EXPECT_EQ(again.size(), saved.size());
+  EXPECT_EQ(rom::ReadPointer(again, rom::MapLowPointer, "low"), rom::kFreeSpaceStart);
+  mapworks::MapWindow third;
+  ASSERT_TRUE(third.loadRomFile(dialogs.saveChoice));
+  EXPECT_TRUE(third.document().table() == edited);
+}
+
+TEST_F(MapWindowTest, AFailedSaveLeavesTheFileUnchanged) {
+  LoadFixture();
+  Click(window.mapView, Qt::LeftButton, {40, 40});
+  ImagePlan full = FixturePlan(0x0421);
+  full.size = rom::kSize3M;
+  rom::Bytes noRoom = testsupport::BuildImage(full);
+  std::fill(noRoom.begin() + rom::kFreeSpaceStart, noRoom.end(), 0x11);
+  struct Case {
+    QString path;
+    QString message;
+  };
+  const std::vector<Case> cases = {
+      {folder.Write("full.smc", noRoom), "No free space"},
+      {folder.Path("missing.smc"), "Cannot save " + folder.Path("missing.smc") + ": No such file or directory"},
+  };
+  const rom::EntryTable table = window.document().table();
+  for (const Case& c : cases) {
+    const rom::Bytes before = windowtest::ReadBytes(c.path);
+    dialogs.errors.clear();
+    dialogs.saveChoice = c.path;
+    window.saveRomAction->trigger();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(c.message)) << dialogs.errors[0].toStdString();
+    EXPECT_EQ(windowtest::ReadBytes(c.path), before);
+    EXPECT_TRUE(window.document().table() == table);
+    EXPECT_EQ(window.imagePath(), folder.Path("image.smc"));
+    EXPECT_TRUE(window.isWindowModified());
+  }
+  EXPECT_FALSE(QFile::exists(folder.Path("missing.smc"))) << "saving never creates a file";
+}
+
+TEST_F(MapWindowTest, CancelledDialogsDoNothing) {
+  LoadFixture();
+  const rom::Bytes before = windowtest::ReadBytes(folder.Path("image.smc"));
+  window.loadRomAction->trigger();
+  window.saveRomAction->trigger();
+  EXPECT_EQ(dialogs.loadQuestions, 1);
+  EXPECT_EQ(dialogs.saveQuestions, 1);
+  EXPECT_TRUE(dialogs.errors.isEmpty());
+  EXPECT_EQ(windowtest::ReadBytes(folder.Path("image.smc")), before);
+  EXPECT_EQ(window.document().table().Low(), plan.mapLow);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// What the window tests share: images written by the image builder into a
+// temporary folder, dialogs that answer from the test and count what they
+// were asked, the mouse at exact pixels, and what a grid view should show.
+#pragma once
+
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "editor/editorwindow.h"
+#include "editor/gridview.h"
+#include "rom/bytes.h"
+#include "rom/canvas.h"
+#include "rom/entrygrid.h"
+#include "rom/entrytable.h"
+#include "rom/tileentry.h"
+#include "testsupport/imagebuilder.h"
+#include "ui/romdialogs.h"
+
+namespace windowtest {
+
+inline rom::Bytes ReadBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray data = file.readAll();
+  return rom::Bytes(data.begin(), data.end());
+}
+
+// The builder's sample image, built once.
+inline const rom::Bytes& SampleImage() {
+  static const rom::Bytes image = testsupport::BuildImage(testsupport::SamplePlan());
+  return image;
+}
+
+// Images in a folder of their own that lives as long as the test.
+class ImageFolder {
+ public:
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+  QString Write(const QString& name, const rom::Bytes& image) const {
+    const QString path = Path(name);
+    testsupport::WriteFile(QFile::encodeName(path).toStdString(), image);
+    return path;
+  }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// Mouse events sent to the widget itself at exact pixels (QTest would move
+// a press at (0, 0) to the middle, and its moves carry no buttons).
+inline void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,
+                      QPoint at) {
+  const QPointF position(at);
+  QMouseEvent event(type, position, widget->mapToGlobal(position), button, held, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+
+inline void Click(QWidget* widget, Qt::MouseButton button, QPoint at) {
+  SendMouse(widget, QEvent::MouseButtonPress, button, button, at);
+  SendMouse(widget, QEvent::MouseButtonRelease, button, Qt::NoButton, at);
+}
+
+// The left button pressed at the first point, held through the others and
+// released at the last: the pointer jumps from point to point, as in a
+// fast drag.
+inline void Drag(QWidget* widget, const std::vector<QPoint>& path) {
+  SendMouse(widget, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, path.front());
+  for (std::size_t i = 1; i < path.size(); ++i)
+    SendMouse(widget, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, path[i]);
+  SendMouse(widget, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, path.back());
+}
+
+// Dialogs that answer what the test says and count the questions.
+struct FakeDialogs {
+  QString loadChoice;
+  QString saveChoice;
+  ui::UnsavedChoice unsavedChoice = ui::UnsavedChoice::Discard;
+  QStringList errors;
+  int loadQuestions = 0;
+  int saveQuestions = 0;
+  QStringList unsavedQuestions;  // the image names asked about
+
+  // The window must not outlive these dialogs.
+  void InstallIn(editor::EditorWindow& window) {
+    window.dialogs.ChooseLoad = [this](QWidget*) { ++loadQuestions; return loadChoice; };
+    window.dialogs.ChooseSave = [this](QWidget*) { ++saveQuestions; return saveChoice; };
+    window.dialogs.ShowError = [this](QWidget*, const QString& message) { errors << message; };
+    window.dialogs.AskToSave = [this](QWidget*, const QString& name) {
+      unsavedQuestions << name;
+      return unsavedChoice;
+    };
+  }
+};
+
+// The 8 x 8 pixels of a cell of a canvas, row by row.
+inline std::vector<std::uint32_t> CellPixels(const rom::PixelCanvas& canvas, rom::GridCell cell) {
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) pixels.push_back(canvas.Pixel(8 * cell.column + x, 8 * cell.row + y));
+  return pixels;
+}
+
+// An entry drawn apart from any window.
+inline std::vector<std::uint32_t> DrawnEntry(std::uint16_t word, const rom::GraphicsSet& graphics) {
+  rom::PixelCanvas canvas(8, 8);
+  rom::DrawTileEntry(canvas, 0, 0, rom::UnpackTileEntry(word), graphics);
+  return CellPixels(canvas, {0, 0});
+}
+
+// Every cell of the view shows the entry the table holds for it.
+inline ::testing::AssertionResult ShowsTable(const editor::GridView& view, const rom::EntryTable& table,
+                                             const rom::GraphicsSet& graphics) {
+  const rom::EntryGrid& grid = view.grid();
+  for (int row = 0; row < grid.rows; ++row) {
+    for (int column = 0; column < grid.columns; ++column) {
+      const std::size_t position = grid.PositionOf({column, row});
+      if (CellPixels(view.canvas(), {column, row}) != DrawnEntry(table.At(position), graphics))
+        return ::testing::AssertionFailure() << "cell " << column << "," << row << " (entry " << position
+                                             << ") does not show its entry";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace windowtest
