@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "editor/gridview.h"
+#include "rom/render.h"
 
 namespace blockworks {
 
@@ -56,7 +57,7 @@ void BlockWindow::createControls() {
   auto* client = new QWidget;
   client->setFixedSize(kClientWidth, kClientHeight - statusBar()->sizeHint().height());
 
-  blockView = createGridView({kFirstBlockStart, 2, 2, 2}, client);
+  blockView = createGridView(rom::BlockGrid(0), client);
   blockView->setFixedSize(kBlockViewSize, kBlockViewSize);
   blockView->move(0, 0);
 

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 
 #include "editor/gridview.h"
+#include "rom/render.h"
 
 namespace mapworks {
 
@@ -21,7 +22,7 @@ constexpr int kScrollIncrement = 24;
 MapWindow::MapWindow() : EditorWindow(rom::MapLayout(), QStringLiteral("Vanto Overworld Editor")) {
   move(388, 108);
 
-  mapView = createGridView({0, kMapColumns, kMapRows, kMapColumns});
+  mapView = createGridView(rom::kMapGrid);
   mapView->setFixedSize(kMapWidth, kMapHeight);
 
   scrollArea = new QScrollArea;

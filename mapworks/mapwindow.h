@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/editorwindow.h"
+#include "rom/render.h"
 
 class QScrollArea;
 
@@ -12,8 +13,8 @@ class GridView;
 
 namespace mapworks {
 
-constexpr int kMapColumns = 32;
-constexpr int kMapRows = 256;
+constexpr int kMapColumns = rom::kMapGrid.columns;
+constexpr int kMapRows = rom::kMapGrid.rows;
 
 class MapWindow : public editor::EditorWindow {
   Q_OBJECT

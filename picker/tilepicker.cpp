@@ -9,13 +9,13 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include "rom/render.h"
 #include "ui/canvasimage.h"
 #include "ui/lenientint.h"
 #include "ui/paintbox.h"
 
 namespace {
 
-constexpr int kSheetColumns = 16;
 constexpr int kSheetShownHeight = 256;  // the canvas's last line is never shown
 
 template <typename Control>
@@ -115,13 +115,10 @@ void TilePicker::showLoadedGraphics() {
 }
 
 void TilePicker::redrawSheet() {
-  rom::TileEntry entry = entryToPlace();
+  const rom::TileEntry entry = entryToPlace();
   rom::DrawTileEntry(previewCanvas, 0, 0, entry, graphics_);
   previewView->update();
-  for (int tile = 0; tile < rom::kSheetTiles; ++tile) {
-    entry.Tile = static_cast<std::uint16_t>(tile);
-    rom::DrawTileEntry(sheetCanvas, tile % kSheetColumns, tile / kSheetColumns, entry, graphics_);
-  }
+  rom::DrawSheet(sheetCanvas, entry, graphics_);
   sheetView->update();
   showPaletteMark();
   emit redrawn();
@@ -144,7 +141,7 @@ void TilePicker::showPaletteMark() {
 }
 
 void TilePicker::chooseTileAt(int x, int y) {
-  selectedTile = x / 8 + kSheetColumns * (y / 8);
+  selectedTile = x / 8 + rom::kSheetColumns * (y / 8);
   redrawSheet();
 }
 

@@ -15,6 +15,10 @@ void PutPixel(PixelCanvas& canvas, int x, int y, std::uint32_t rgb) {
   if (x >= 0 && y >= 0 && x < canvas.Width() && y < canvas.Height()) canvas.SetPixel(x, y, rgb);
 }
 
+// Distance of a pixel column or row from the tile's nearer edge, 0..3: the
+// placeholder is drawn from it so that a mirror leaves it as it is.
+int FromNearerEdge(int i) { return std::min(i, 7 - i); }
+
 }  // namespace
 
 void DrawTileEntry(PixelCanvas& canvas, int column, int row, const TileEntry& entry, const GraphicsSet& graphics) {
@@ -23,7 +27,7 @@ void DrawTileEntry(PixelCanvas& canvas, int column, int row, const TileEntry& en
   if (entry.Tile >= kSheetTiles) {
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x)
-        PutPixel(canvas, left + x, top + y, (x / 2 + y / 2) % 2 ? kMissingTileInk : kMissingTilePaper);
+        PutPixel(canvas, left + x, top + y, (FromNearerEdge(x) / 2 + FromNearerEdge(y) / 2) % 2 ? kMissingTileInk : kMissingTilePaper);
     return;
   }
   TilePixels tile = graphics.sheet.tiles[entry.Tile];

@@ -41,8 +41,10 @@ class PixelCanvas {
   std::vector<std::uint32_t> pixels_;
 };
 
-// Tiles 512 and above have no pixels: they show this two-colour checker
-// pattern, whatever their palette and mirrors.
+// Tiles 512 and above have no pixels: they show this two-colour pattern
+// (ink bars in the middle of each edge, paper in the corners and the
+// centre), whatever their palette. It looks the same under either mirror,
+// so a tool that mirrors the picture itself shows it the same way.
 constexpr std::uint32_t kMissingTileInk = 0xFF00FF;
 constexpr std::uint32_t kMissingTilePaper = 0x000000;
 

@@ -226,16 +226,16 @@ std::optional<SaveQuestion> QuestionBefore(ImageFileForSaving& file, const std::
     if (now != context.onDisk.entries) {
       return SaveQuestion{SaveQuestion::Kind::TablesChangedOnDisk,
                           Capitalised(layout.name) + " in " + path +
-                              " has been changed since you last loaded or saved it, perhaps by another editor. "
-                              "Saving replaces those changes with yours. Save anyway?",
+                              " has been changed since you last loaded or saved it, perhaps by another editor; "
+                              "saving replaces those changes with yours.",
                           {file.Target(), std::move(now)}};
     }
   }
   if (file.Names() > 1 && !context.splitNames) {
     return SaveQuestion{SaveQuestion::Kind::FileHasOtherNames,
                         path + " has " + std::to_string(file.Names()) +
-                            " names (hard links). Saving gives this name a new file, and the other names keep the "
-                            "old image. Save anyway?",
+                            " names (hard links); saving gives this name a new file, and the other names keep the "
+                            "old image.",
                         {}};
   }
   return std::nullopt;

@@ -48,7 +48,7 @@ struct SaveContext {
 struct SaveQuestion {
   enum class Kind { TablesChangedOnDisk, FileHasOtherNames };
   Kind kind;
-  std::string text;    // the question, in the user's words
+  std::string text;    // what saving would do, in the user's words
   TablesOnDisk found;  // TablesChangedOnDisk: what is on disk now
   // Records the user's yes, so that the next save with `context` goes
   // ahead (unless the file changes once more).
@@ -61,10 +61,10 @@ struct SaveQuestion {
 // atomically (keeping its mode, owner, group and extended attributes) after
 // reading the new file back. Every failure, of any kind, is a RomError
 // naming the file, and leaves it byte for byte as it was.
-std::optional<SaveQuestion> RelocateData(const std::string& path, const ProgramLayout& layout,
-                                         const std::vector<Bytes>& tables, SaveContext& context);
+[[nodiscard]] std::optional<SaveQuestion> RelocateData(const std::string& path, const ProgramLayout& layout,
+                                                       const std::vector<Bytes>& tables, SaveContext& context);
 // A save that knows nothing of earlier loads or saves.
-std::optional<SaveQuestion> RelocateData(const std::string& path, const ProgramLayout& layout,
-                                         const std::vector<Bytes>& tables);
+[[nodiscard]] std::optional<SaveQuestion> RelocateData(const std::string& path, const ProgramLayout& layout,
+                                                       const std::vector<Bytes>& tables);
 
 }  // namespace rom

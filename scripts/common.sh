@@ -21,11 +21,17 @@ ensure_packages() {
   fi
 }
 
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libgl-dev)
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libgl-dev zlib1g-dev)
+# The tests also run the real Tiled and validate an install.
+TEST_PACKAGES=(tiled desktop-file-utils appstream man-db)
 # The fuzz targets (scripts/fuzz.sh) need clang and its sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
-build_project() {
+configure_project() {
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}
+
+build_project() {
+  configure_project "$@"
   cmake --build "$BUILD" -j "$(nproc)"
 }

@@ -3,7 +3,7 @@
 # offscreen platform, so no display is needed).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-ensure_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 build_project
 # A few seconds of every fuzz target: each must build and survive its seeds.
 bash "$ROOT/scripts/fuzz.sh" --smoke 5 --jobs "$(nproc)"

@@ -110,6 +110,12 @@ QString PathFromNative(const std::string& bytes) {
   return path;
 }
 
+QStringList NativeArguments(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << PathFromNative(argv[i]);
+  return arguments;
+}
+
 std::string NativePath(const QString& path) {
   const std::string exact = ExactBytes(path);
   if (!path.contains(QChar::ReplacementCharacter) || Exists(exact)) return exact;

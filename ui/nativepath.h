@@ -5,12 +5,17 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
 namespace ui {
 
 QString PathFromNative(const std::string& bytes);
+
+// The program's arguments, each carried without loss (the application
+// object takes its own options out of argv when it is made).
+QStringList NativeArguments(int argc, char** argv);
 
 // The bytes of a path the user gave. A path from Qt's own file dialogs has
 // such bytes replaced by U+FFFD; where that path names nothing, each

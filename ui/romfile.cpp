@@ -56,7 +56,8 @@ QString SaveRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::Progr
     rom::SaveContext context;
     if (onDisk) context.onDisk = *onDisk;
     while (const auto question = rom::RelocateData(NativePath(path), layout, tables, context)) {
-      if (!dialogs.Confirm || !dialogs.Confirm(parent, MessageOf(question->text.c_str()))) return false;
+      const QString ask = MessageOf(question->text.c_str()) + QStringLiteral(" Save anyway?");
+      if (!dialogs.Confirm || !dialogs.Confirm(parent, ask)) return false;
       question->Agree(context);
     }
     if (onDisk) *onDisk = context.onDisk;

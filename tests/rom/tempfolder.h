@@ -1,6 +1,7 @@
 // Helpers for the tests that touch real files: a scratch folder per test,
-// a file's bytes, a step's refusal, and running one step in a child process (without root's privileges, or
-// under a file size limit) to see how it ended.
+// a file's bytes, a step's refusal, a save that asks nothing, and running
+// one step in a child process (without root's privileges, or under a file
+// size limit) to see how it ended.
 #pragma once
 
 #include <grp.h>
@@ -22,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include "rom/bytes.h"
+#include "rom/layout.h"
+#include "rom/relocate.h"
 
 namespace romtest {
 
@@ -109,6 +112,14 @@ inline std::string ErrorOf(const std::function<void()>& step) {
 inline rom::Bytes OnDisk(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return rom::Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// A save that must go through without asking anything: a question is a
+// failure of the test like any refusal.
+inline void Save(const std::string& path, const rom::ProgramLayout& layout, const std::vector<rom::Bytes>& tables) {
+  if (const auto question = rom::RelocateData(path, layout, tables)) {
+    throw rom::RomError("the save asked: " + question->text);
+  }
 }
 
 struct ChildOutcome {

@@ -288,8 +288,8 @@ TEST(ChangedOnDisk, AfterTheOtherEditorSavedBothEditorsKeepTheirTables) {
   const auto before = LoadRom(path, MapLayout());
   ASSERT_EQ(Entries(before.tables), PlanTables(MapLayout()));
 
-  RelocateData(path, BlockLayout(), Edited(BlockLayout(), 0x11));
-  RelocateData(path, MapLayout(), Edited(MapLayout(), 0x22));
+  romtest::Save(path, BlockLayout(), Edited(BlockLayout(), 0x11));
+  romtest::Save(path, MapLayout(), Edited(MapLayout(), 0x22));
   EXPECT_EQ(Load(path, MapLayout()), Edited(MapLayout(), 0x22));
   EXPECT_EQ(Load(path, BlockLayout()), Edited(BlockLayout(), 0x11));
 }
@@ -331,7 +331,7 @@ TEST_P(ReplacedOnDisk, TheSaveErasesOnlyTheStreamsOfTheImageItSaves) {
   std::vector<Extent> oldStreams;
   for (const TableLayout& table : MapLayout().tables) oldStreams.push_back(MeasureTable(replaced, table, RleReading::Map));
 
-  RelocateData(path, MapLayout(), Edited(MapLayout(), 0x33));
+  romtest::Save(path, MapLayout(), Edited(MapLayout(), 0x33));
   const Bytes saved = ReadImageFile(path);
   EXPECT_EQ(Load(path, MapLayout()), Edited(MapLayout(), 0x33));
   EXPECT_EQ(Load(path, BlockLayout()), (std::vector<Bytes>{GetParam().plan.blockLow, GetParam().plan.blockHigh}));
@@ -369,7 +369,7 @@ TEST_F(SavingIntoDamagedImages, IsRefusedWhenTheOtherEditorsTableCoversThePointe
   WritePointer(covered, BlockLowPointer, kMapBankField - 4);
   romtest::WriteBytes(path_, covered);
   try {
-    RelocateData(path_, MapLayout(), Edited(MapLayout(), 0x44));
+    romtest::Save(path_, MapLayout(), Edited(MapLayout(), 0x44));
     ADD_FAILURE() << "the map was saved over the change table";
   } catch (const RomError& error) {
     EXPECT_NE(std::string(error.what()).find("The pointers to the map lie inside another table"), std::string::npos)
@@ -389,7 +389,7 @@ TEST_F(SavingIntoDamagedImages, KeepsTheOtherEditorsPointerFieldsThatAnOldStream
   romtest::WriteBytes(path_, overlapping);
   const std::vector<Bytes> blockBefore = Load(path_, BlockLayout());
 
-  RelocateData(path_, MapLayout(), Edited(MapLayout(), 0x55));
+  romtest::Save(path_, MapLayout(), Edited(MapLayout(), 0x55));
   EXPECT_EQ(Load(path_, MapLayout()), Edited(MapLayout(), 0x55));
   EXPECT_EQ(Load(path_, BlockLayout()), blockBefore);
 }

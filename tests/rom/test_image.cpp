@@ -576,7 +576,7 @@ TEST(OutOfMemory, IsReportedAsARefusalNeverAsACrash) {
   romtest::WriteBytes(path, romtest::Pattern(kSize3M, 1));
   EXPECT_EXIT(ReportUnderMemoryLimit(folder, [&] { LoadRom(path, MapLayout()); }), ::testing::ExitedWithCode(0),
               "Cannot load .*game.smc: there is not enough memory to load it");
-  EXPECT_EXIT(ReportUnderMemoryLimit(folder, [&] { RelocateData(path, MapLayout(), {Bytes(8192), Bytes(8192)}); }),
+  EXPECT_EXIT(ReportUnderMemoryLimit(folder, [&] { romtest::Save(path, MapLayout(), {Bytes(8192), Bytes(8192)}); }),
               ::testing::ExitedWithCode(0), "Cannot save .*game.smc: there is not enough memory to save it");
   EXPECT_EQ(OnDisk(path), romtest::Pattern(kSize3M, 1));
 }

@@ -521,12 +521,12 @@ TEST_F(SaveFile, ThatFailsLeavesTheFileAsItWas) {
   Bytes full = BuiltImage(kSize3M, planes_);
   std::fill(full.begin() + kFree, full.end(), 0xEA);
   romtest::WriteBytes(path_, full);
-  EXPECT_THAT(ErrorOf([&] { RelocateData(path_, MapLayout(), planes_.Map()); }),
+  EXPECT_THAT(ErrorOf([&] { romtest::Save(path_, MapLayout(), planes_.Map()); }),
               HasSubstr("Cannot save " + path_ + ": No free space"));
   EXPECT_EQ(OnDisk(path_), full);
 
   std::filesystem::permissions(path_, std::filesystem::perms(0444));
-  const auto readOnly = romtest::RunInChild(romtest::DropRoot, [&] { RelocateData(path_, MapLayout(), planes_.Map()); });
+  const auto readOnly = romtest::RunInChild(romtest::DropRoot, [&] { romtest::Save(path_, MapLayout(), planes_.Map()); });
   ASSERT_TRUE(readOnly.ran);
   EXPECT_EQ(readOnly.message, "Cannot save " + path_ + ": Permission denied");
   EXPECT_EQ(OnDisk(path_), full);
@@ -534,7 +534,7 @@ TEST_F(SaveFile, ThatFailsLeavesTheFileAsItWas) {
 
 TEST_F(SaveFile, NeverCreatesAFile) {
   const std::string missing = folder_.Path("missing.smc");
-  EXPECT_EQ(ErrorOf([&] { RelocateData(missing, BlockLayout(), planes_.Block()); }),
+  EXPECT_EQ(ErrorOf([&] { romtest::Save(missing, BlockLayout(), planes_.Block()); }),
             "Cannot save " + missing + ": No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
@@ -548,7 +548,7 @@ TEST_F(SaveFile, NeverWritesIntoAFileThatIsNoImageOfTheGame) {
     const Bytes noise = RandomBytes(1u << 20, random);
     romtest::WriteBytes(path_, noise);
     const ProgramLayout& layout = n % 2 ? MapLayout() : BlockLayout();
-    EXPECT_THAT(ErrorOf([&] { RelocateData(path_, layout, n % 2 ? planes_.Map() : planes_.Block()); }),
+    EXPECT_THAT(ErrorOf([&] { romtest::Save(path_, layout, n % 2 ? planes_.Map() : planes_.Block()); }),
                 HasSubstr("Cannot save " + path_ + ": nothing was written, because it does not look like an image of the game: "));
     EXPECT_TRUE(OnDisk(path_) == noise) << "the file changed";
   }

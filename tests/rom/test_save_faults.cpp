@@ -141,7 +141,7 @@ TEST_P(SaveFault, IsReportedAndLeavesTheFolderAsItWas) {
   const std::string path = fault.arrange(folder_, image);
   const Snapshot before = Take(folder_.Root());
 
-  const auto outcome = romtest::RunInChild(fault.prepare, [&] { RelocateData(path, MapLayout(), NewMap()); });
+  const auto outcome = romtest::RunInChild(fault.prepare, [&] { romtest::Save(path, MapLayout(), NewMap()); });
   fs::permissions(folder_.Root(), fs::perms(0777));
   ASSERT_TRUE(outcome.ran) << "the fault could not be arranged";
   EXPECT_TRUE(outcome.threw);
@@ -220,7 +220,7 @@ std::string SaveOnSmallDisk(const DiskFault& fault, const std::string& mountPoin
   const Snapshot before = Take(mountPoint);
   std::string message = "saved";
   try {
-    RelocateData(image, MapLayout(), NewMap());
+    romtest::Save(image, MapLayout(), NewMap());
   } catch (const RomError& error) {
     message = error.what();
   }
@@ -292,7 +292,7 @@ TEST(KilledSaves, LeaveTheOldOrTheNewImageAndNothingElse) {
   romtest::WriteBytes(path, old);
 
   const auto started = std::chrono::steady_clock::now();
-  RelocateData(path, MapLayout(), NewMap());
+  romtest::Save(path, MapLayout(), NewMap());
   const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   ASSERT_EQ(OnDisk(path), fresh);
 
@@ -303,7 +303,7 @@ TEST(KilledSaves, LeaveTheOldOrTheNewImageAndNothingElse) {
     const pid_t saver = ::fork();
     if (saver == 0) {
       try {
-        RelocateData(path, MapLayout(), NewMap());
+        romtest::Save(path, MapLayout(), NewMap());
       } catch (...) {
       }
       std::_Exit(0);
@@ -316,7 +316,7 @@ TEST(KilledSaves, LeaveTheOldOrTheNewImageAndNothingElse) {
     EXPECT_LE(folder.Entries(), 2u);
   }
   romtest::WriteBytes(path, old);
-  RelocateData(path, MapLayout(), NewMap());
+  romtest::Save(path, MapLayout(), NewMap());
   EXPECT_EQ(OnDisk(path), fresh);
   EXPECT_EQ(folder.Entries(), 1u);
 }
@@ -353,7 +353,7 @@ TEST(SavesAtTheSameTime, KeepTheTablesOfBoth) {
       while (ready < 2) {
       }
       try {
-        RelocateData(path, layout, tables);
+        romtest::Save(path, layout, tables);
       } catch (const RomError& failure) {
         error = failure.what();
       }
@@ -384,7 +384,7 @@ TEST(SavesAtTheSameTime, ASaveThatWaitedGoesIntoTheImageNowThere) {
   std::string error = "not finished";
   std::thread saver([&] {
     try {
-      RelocateData(path, MapLayout(), RoundTables(MapLayout(), 3));
+      romtest::Save(path, MapLayout(), RoundTables(MapLayout(), 3));
       error.clear();
     } catch (const RomError& failure) {
       error = failure.what();

@@ -1,0 +1,227 @@
+#include "cli/commands.h"
+
+#include <algorithm>
+#include <charconv>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "cli/imageinfo.h"
+#include "cli/pictures.h"
+#include "cli/png.h"
+#include "cli/tiledexport.h"
+#include "rom/imagefile.h"
+#include "vanto/version.h"
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: vanto COMMAND ARGUMENTS\n"
+    "Reads and changes the overworld map and the change table of a ROM image,\n"
+    "the way the two editors do.\n"
+    "\n"
+    "Commands:\n"
+    "  info IMAGE [--json]          header, size step, graphics and table pointers,\n"
+    "                               table sizes, free space and any problem found\n"
+    "  render map|blocks|sheet IMAGE OUT.png [--zoom N] [--palette N]\n"
+    "                               writes what the editors draw; the sheet takes\n"
+    "                               a palette (0-7, default 7)\n"
+    "  export IMAGE FOLDER [--encoding csv|base64|zlib|gzip] [--overwrite]\n"
+    "                               writes FOLDER/map.tmx and FOLDER/blocks.tmx with\n"
+    "                               their tilesets, for Tiled; maps already there\n"
+    "                               are replaced only with --overwrite\n"
+    "  import IMAGE FILE.tmx        saves a map or blocks file from Tiled into IMAGE\n"
+    "  verify IMAGE                 checks that both editors read everything\n"
+    "\n"
+    "Options:\n"
+    "  --help      shows this text\n"
+    "  --version   shows the version\n"
+    "\n"
+    "Exit status: 0 done, 1 refused (the image is left as it was) or unsound,\n"
+    "2 wrong usage.\n";
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One command's words: operands in order, options by name.
+struct Words {
+  std::vector<std::string> operands;
+  std::map<std::string, std::string> options;
+
+  std::optional<int> Number(const std::string& option, int low, int high) const {
+    const auto found = options.find(option);
+    if (found == options.end()) return std::nullopt;
+    int value = 0;
+    const std::string& text = found->second;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+      throw UsageError("--" + option + " takes a number from " + std::to_string(low) + " to " + std::to_string(high));
+    }
+    return value;
+  }
+};
+
+struct Command {
+  const char* name;
+  const char* synopsis;  // for a usage error
+  std::size_t operands;
+  std::vector<std::string> valueOptions;  // options that take a value
+  std::vector<std::string> flagOptions;   // options that take none
+  std::function<int(const Words&, std::ostream&, std::ostream&)> run;
+};
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The option at arguments[at] ("--name", "--name=value" or "--name value",
+// which moves `at` past the value).
+void TakeOption(const Command& command, const std::vector<std::string>& arguments, std::size_t& at, Words& words) {
+  const std::string& word = arguments[at];
+  if (word.rfind("--", 0) != 0) throw UsageError("unknown option " + word + " for " + command.name);
+  const std::size_t equals = word.find('=');
+  const std::string name = word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+  if (Contains(command.flagOptions, name) && equals == std::string::npos) {
+    words.options[name] = "";
+  } else if (!Contains(command.valueOptions, name)) {
+    throw UsageError("unknown option " + word + " for " + command.name);
+  } else if (equals != std::string::npos) {
+    words.options[name] = word.substr(equals + 1);
+  } else if (at + 1 < arguments.size()) {
+    words.options[name] = arguments[++at];
+  } else {
+    throw UsageError(word + " needs a value");
+  }
+}
+
+Words ParseWords(const Command& command, const std::vector<std::string>& arguments) {
+  Words words;
+  bool optionsEnded = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    if (optionsEnded || word.size() < 2 || word[0] != '-') {
+      words.operands.push_back(word);
+    } else if (word == "--") {
+      optionsEnded = true;
+    } else {
+      TakeOption(command, arguments, i, words);
+    }
+  }
+  if (words.operands.size() != command.operands) throw UsageError(std::string("usage: vanto ") + command.synopsis);
+  return words;
+}
+
+ImageInfo InspectFile(const std::string& path) {
+  const rom::Bytes image = rom::ReadImageFile(path);
+  return InspectImage(image, static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+int Info(const Words& words, std::ostream& out, std::ostream&) {
+  const ImageInfo info = InspectFile(words.operands[0]);
+  out << (words.options.count("json") ? InfoJson(info) : InfoText(info));
+  return kExitSuccess;
+}
+
+int Verify(const Words& words, std::ostream& out, std::ostream& err) {
+  const std::string& path = words.operands[0];
+  const ImageInfo info = InspectFile(path);
+  for (const std::string& problem : info.problems) err << "vanto: " << path << ": " << problem << "\n";
+  if (!info.problems.empty()) return kExitRefused;
+  out << path << ": both editors read everything\n";
+  return kExitSuccess;
+}
+
+Picture PictureNamed(const std::string& name) {
+  if (name == "map") return Picture::Map;
+  if (name == "blocks") return Picture::Blocks;
+  if (name == "sheet") return Picture::Sheet;
+  throw UsageError("render takes map, blocks or sheet, not " + name);
+}
+
+int Render(const Words& words, std::ostream&, std::ostream&) {
+  const Picture picture = PictureNamed(words.operands[0]);
+  const std::optional<int> palette = words.Number("palette", 0, 7);
+  if (palette && picture != Picture::Sheet) throw UsageError("--palette is for the sheet only");
+  const int zoom = words.Number("zoom", 1, 8).value_or(1);
+  const rom::PixelCanvas canvas =
+      RenderPicture(rom::ReadImageFile(words.operands[1]), picture, palette.value_or(kDefaultSheetPalette));
+  WritePng(canvas, words.operands[2], zoom);
+  return kExitSuccess;
+}
+
+tmx::Encoding EncodingNamed(const Words& words) {
+  const auto found = words.options.find("encoding");
+  if (found == words.options.end() || found->second == "csv") return tmx::Encoding::Csv;
+  if (found->second == "base64") return tmx::Encoding::Base64;
+  if (found->second == "zlib") return tmx::Encoding::Base64Zlib;
+  if (found->second == "gzip") return tmx::Encoding::Base64Gzip;
+  throw UsageError("--encoding takes csv, base64, zlib or gzip");
+}
+
+int Export(const Words& words, std::ostream&, std::ostream&) {
+  ExportToTiled(words.operands[0], words.operands[1], EncodingNamed(words), words.options.count("overwrite") > 0);
+  return kExitSuccess;
+}
+
+int Import(const Words& words, std::ostream& out, std::ostream&) {
+  const std::string& image = words.operands[0];
+  const ImportResult result = ImportFromTiled(image, words.operands[1]);
+  if (result.changedEntries == 0) {
+    out << "no entry of the " << TableName(result.table) << " changed; " << image << " is left as it was\n";
+  } else {
+    out << "saved the " << TableName(result.table) << " into " << image << ": " << result.changedEntries
+        << " entries changed\n";
+  }
+  return kExitSuccess;
+}
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands{
+      {"info", "info IMAGE [--json]", 1, {}, {"json"}, Info},
+      {"render", "render map|blocks|sheet IMAGE OUT.png [--zoom N] [--palette N]", 3, {"zoom", "palette"}, {}, Render},
+      {"export", "export IMAGE FOLDER [--encoding csv|base64|zlib|gzip] [--overwrite]", 2, {"encoding"}, {"overwrite"},
+       Export},
+      {"import", "import IMAGE FILE.tmx", 2, {}, {}, Import},
+      {"verify", "verify IMAGE", 1, {}, {}, Verify},
+  };
+  return commands;
+}
+
+int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  if (arguments.empty()) throw UsageError("a command is missing");
+  const std::string& first = arguments[0];
+  if (first == "--help" || first == "-h" || Contains(arguments, "--help")) {
+    out << kUsage;
+    return kExitSuccess;
+  }
+  if (first == "--version") {
+    out << "vanto " << vanto::kVersion << "\n";
+    return kExitSuccess;
+  }
+  for (const Command& command : Commands()) {
+    if (first == command.name) return command.run(ParseWords(command, arguments), out, err);
+  }
+  throw UsageError("unknown command " + first);
+}
+
+}  // namespace
+
+int RunVanto(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  try {
+    return Dispatch(arguments, out, err);
+  } catch (const UsageError& error) {
+    err << "vanto: " << error.what() << "\nTry 'vanto --help'.\n";
+    return kExitUsage;
+  } catch (const std::exception& error) {
+    err << "vanto: " << error.what() << "\n";
+    return kExitRefused;
+  }
+}
+
+}  // namespace cli

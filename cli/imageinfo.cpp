@@ -1,0 +1,216 @@
+#include "cli/imageinfo.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+#include "rom/address.h"
+#include "rom/freespace.h"
+#include "rom/gfxdecompress.h"
+#include "rom/layout.h"
+#include "rom/load.h"
+#include "rom/pointerfields.h"
+
+namespace cli {
+
+namespace {
+
+// A bank byte names banks up to $FF: a save puts nothing beyond them.
+constexpr std::int64_t kAddressableEnd = rom::BankStart(0x100);
+
+std::string Hex(std::uint32_t address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "$%02X:%04X", address >> 16, address & 0xFFFF);
+  return text;
+}
+
+// Told by the size alone: a copier header is what makes it 512 bytes more
+// than a whole number of banks.
+std::string HeaderOf(std::int64_t size) {
+  if (size % rom::kBankSize == rom::kHeaderSize) return "copier header (512 bytes), judging by the size";
+  if (size % rom::kBankSize == 0) return "none, judging by the size (a whole number of 32 KiB banks)";
+  return "unknown: the size is neither a whole number of banks nor 512 bytes more";
+}
+
+std::string SizeStepOf(std::int64_t size) {
+  switch (size) {
+    case rom::kSize512K: return "512 KiB; a save grows it to 1 MiB when it has no room";
+    case rom::kSize1M: return "1 MiB; a save grows it to 2 MiB when it has no room";
+    case rom::kSize2M: return "2 MiB; a save grows it to 3 MiB when it has no room";
+    case rom::kSize3M: return "3 MiB, the largest step; it never grows";
+    default: return "not a known size; it never grows";
+  }
+}
+
+std::uint32_t StoredAddress(rom::ByteView image, rom::PointerField field) {
+  return static_cast<std::uint32_t>(image[static_cast<std::size_t>(field.bankAt)]) << 16 |
+         static_cast<std::uint32_t>(image[static_cast<std::size_t>(field.addressAt) + 1]) << 8 |
+         image[static_cast<std::size_t>(field.addressAt)];
+}
+
+void AddGraphics(rom::ByteView image, ImageInfo& info) {
+  for (const unsigned file : rom::kOverworldGraphicsFiles) {
+    try {
+      const std::int64_t offset = rom::GraphicsFileOffset(image, file);
+      info.graphics.push_back({file, offset, rom::SnesAddress(offset)});
+    } catch (const rom::RomError& error) {
+      info.problems.push_back(error.what());
+      return;
+    }
+  }
+}
+
+// Each table's pointer and extent; returns the extents that could be read.
+std::vector<rom::Extent> AddTables(rom::ByteView image, ImageInfo& info) {
+  std::vector<rom::Extent> extents;
+  for (const rom::ProgramLayout* layout : rom::AllLayouts()) {
+    for (const rom::TableLayout& table : layout->tables) {
+      TableInfo row;
+      row.editor = layout == &rom::MapLayout() ? "map" : "change table";
+      row.name = table.name;
+      row.storage = table.storage == rom::Storage::Raw ? "raw" : "run-length stream";
+      row.bankField = table.pointer.bankAt;
+      row.addressField = table.pointer.addressAt;
+      try {
+        row.offset = rom::ReadPointer(image, table.pointer, table.name);
+        row.address = StoredAddress(image, table.pointer);
+        const rom::Extent extent = rom::MeasureTable(image, table, layout->reading);
+        row.bytes = extent.length;
+        extents.push_back(extent);
+      } catch (const rom::RomError& error) {
+        info.problems.push_back(error.what());
+      }
+      info.tables.push_back(row);
+    }
+  }
+  return extents;
+}
+
+void AddOverlaps(const std::vector<TableInfo>& tables, ImageInfo& info) {
+  for (std::size_t a = 0; a < tables.size(); ++a) {
+    for (std::size_t b = a + 1; b < tables.size(); ++b) {
+      if (!tables[a].bytes || !tables[b].bytes) continue;
+      const bool apart = tables[a].offset + *tables[a].bytes <= tables[b].offset ||
+                         tables[b].offset + *tables[b].bytes <= tables[a].offset;
+      if (!apart) info.problems.push_back(tables[a].name + " and " + tables[b].name + " overlap");
+    }
+  }
+}
+
+// Whatever else stops an editor from loading the image (graphics, palettes).
+void AddLoadProblems(rom::ByteView image, ImageInfo& info) {
+  if (!info.problems.empty()) return;  // a table's own fault says more
+  for (const rom::ProgramLayout* layout : rom::AllLayouts()) {
+    try {
+      rom::DecodeRom(image, *layout);
+    } catch (const rom::RomError& error) {
+      info.problems.push_back(std::string(layout->name) + " does not load: " + error.what());
+    }
+  }
+}
+
+bool Inside(std::int64_t offset, const std::vector<rom::Extent>& extents) {
+  return std::any_of(extents.begin(), extents.end(),
+                     [offset](const rom::Extent& e) { return offset >= e.offset && offset < e.end(); });
+}
+
+// Zero bytes beyond the first 512 KiB that no live table holds, counted in
+// runs that stop at each bank's end, since a save never crosses one.
+void AddFreeSpace(rom::ByteView image, const std::vector<rom::Extent>& live, ImageInfo& info) {
+  const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(image.size()), kAddressableEnd);
+  std::int64_t run = 0;
+  for (std::int64_t at = rom::kFreeSpaceStart; at < end; ++at) {
+    if (at == rom::BankStart(rom::BankOf(at))) run = 0;
+    if (image[static_cast<std::size_t>(at)] != 0 || Inside(at, live)) {
+      run = 0;
+      continue;
+    }
+    ++info.freeBytes;
+    if (++run > info.largestFreeRun) {
+      info.largestFreeRun = run;
+      info.largestFreeRunAt = at - run + 1;
+    }
+  }
+}
+
+std::string Bytes(std::int64_t count) { return std::to_string(count) + " bytes"; }
+
+}  // namespace
+
+ImageInfo InspectImage(rom::ByteView image, std::int64_t fileSize) {
+  ImageInfo info;
+  info.size = fileSize;
+  info.header = HeaderOf(fileSize);
+  info.sizeStep = SizeStepOf(static_cast<std::int64_t>(image.size()));
+  AddGraphics(image, info);
+  const std::vector<rom::Extent> live = AddTables(image, info);
+  AddOverlaps(info.tables, info);
+  AddLoadProblems(image, info);
+  AddFreeSpace(image, live, info);
+  return info;
+}
+
+std::string InfoText(const ImageInfo& info) {
+  std::string text = "size: " + Bytes(info.size) + "\nheader: " + info.header + "\nsize step: " + info.sizeStep + "\n";
+  text += "graphics files (tiles 0-127, 128-255, 256-383, 384-511):\n";
+  for (const GraphicsFileInfo& file : info.graphics) {
+    text += "  file " + std::to_string(file.file) + ": offset " + std::to_string(file.offset) + ", " + Hex(file.address) + "\n";
+  }
+  text += "tables:\n";
+  for (const TableInfo& table : info.tables) {
+    text += "  " + table.name + " (" + table.storage + "): bank byte at " + std::to_string(table.bankField) +
+            ", address at " + std::to_string(table.addressField);
+    if (table.bytes) {
+      text += " -> " + Hex(table.address) + ", offset " + std::to_string(table.offset) + ", " + Bytes(*table.bytes);
+    } else {
+      text += " -> unreadable";
+    }
+    text += "\n";
+  }
+  text += "free space: " + Bytes(info.freeBytes) + " in all; the largest run " + Bytes(info.largestFreeRun);
+  if (info.largestFreeRun > 0) text += " at offset " + std::to_string(info.largestFreeRunAt);
+  text += "\nproblems: " + std::string(info.problems.empty() ? "none" : std::to_string(info.problems.size())) + "\n";
+  for (const std::string& problem : info.problems) text += "  " + problem + "\n";
+  return text;
+}
+
+std::string InfoJson(const ImageInfo& info) {
+  QJsonArray graphics;
+  for (const GraphicsFileInfo& file : info.graphics) {
+    graphics.append(QJsonObject{{"file", static_cast<int>(file.file)},
+                                {"offset", static_cast<qint64>(file.offset)},
+                                {"address", QString::fromStdString(Hex(file.address))}});
+  }
+  QJsonArray tables;
+  for (const TableInfo& table : info.tables) {
+    QJsonObject row{{"editor", QString::fromStdString(table.editor)},
+                    {"name", QString::fromStdString(table.name)},
+                    {"storage", QString::fromStdString(table.storage)},
+                    {"bankField", table.bankField},
+                    {"addressField", table.addressField}};
+    if (table.bytes) {
+      row.insert("address", QString::fromStdString(Hex(table.address)));
+      row.insert("offset", static_cast<qint64>(table.offset));
+      row.insert("bytes", static_cast<qint64>(*table.bytes));
+    }
+    tables.append(row);
+  }
+  QJsonArray problems;
+  for (const std::string& problem : info.problems) problems.append(QString::fromStdString(problem));
+  const QJsonObject root{{"size", static_cast<qint64>(info.size)},
+                         {"header", QString::fromStdString(info.header)},
+                         {"sizeStep", QString::fromStdString(info.sizeStep)},
+                         {"graphics", graphics},
+                         {"tables", tables},
+                         {"freeBytes", static_cast<qint64>(info.freeBytes)},
+                         {"largestFreeRun", static_cast<qint64>(info.largestFreeRun)},
+                         {"largestFreeRunAt", static_cast<qint64>(info.largestFreeRunAt)},
+                         {"problems", problems}};
+  return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
+}
+
+}  // namespace cli

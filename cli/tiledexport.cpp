@@ -1,0 +1,96 @@
+#include "cli/tiledexport.h"
+
+#include <QImage>
+
+#include <filesystem>
+#include <system_error>
+
+#include "cli/png.h"
+#include "rom/imagefile.h"
+#include "rom/load.h"
+#include "rom/relocate.h"
+#include "rom/render.h"
+#include "tmx/tmxfile.h"
+
+namespace cli {
+
+namespace {
+
+constexpr std::uint32_t kMarkerInk = 0xFFFFD000;  // opaque amber
+
+std::string In(const std::string& folder, const std::string& file) {
+  return (std::filesystem::path(folder) / file).string();
+}
+
+// Each palette's tiles: the picker's sheet in that palette, unmirrored,
+// carried on to the tile numbers that have no pixels.
+void WritePaletteImages(const rom::GraphicsSet& graphics, const std::string& folder) {
+  for (int palette = 0; palette < kPalettes; ++palette) {
+    rom::TileEntry look;
+    look.Palette = static_cast<std::uint8_t>(palette);
+    WritePng(rom::RenderSheet(look, graphics, kTilesPerPalette), In(folder, PaletteImageFile(palette)));
+  }
+}
+
+// The priority marker: an amber frame and centre, see-through elsewhere,
+// so the tiles stay visible under the layer when it is shown.
+void WritePriorityImage(const std::string& folder) {
+  QImage marker(kTileSize, kTileSize, QImage::Format_ARGB32);
+  marker.fill(Qt::transparent);
+  for (int i = 0; i < kTileSize; ++i) {
+    for (const auto& [x, y] : {std::pair{i, 0}, {i, kTileSize - 1}, {0, i}, {kTileSize - 1, i}}) {
+      marker.setPixel(x, y, kMarkerInk);
+    }
+  }
+  for (int y = 3; y <= 4; ++y)
+    for (int x = 3; x <= 4; ++x) marker.setPixel(x, y, kMarkerInk);
+  WritePng(marker, In(folder, kPriorityImageFile));
+}
+
+}  // namespace
+
+void ExportToTiled(const std::string& imagePath, const std::string& folder, tmx::Encoding encoding,
+                   bool overwrite) {
+  const rom::Bytes image = rom::ReadImageFile(imagePath);
+  const rom::LoadedRom map = rom::DecodeRom(image, rom::MapLayout());
+  const rom::LoadedRom blocks = rom::DecodeRom(image, rom::BlockLayout());
+  for (const TiledTable kind : {TiledTable::Map, TiledTable::Blocks}) {
+    const std::string path = In(folder, std::string(TableName(kind)) + ".tmx");
+    if (!overwrite && std::filesystem::exists(path)) {
+      throw std::runtime_error(path + " exists and may hold edits not yet imported; export into another folder, "
+                               "or pass --overwrite to replace it");
+    }
+  }
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) throw std::runtime_error("Cannot create " + folder + ": " + error.message());
+  WritePaletteImages(map.graphics, folder);
+  WritePriorityImage(folder);
+  for (const tmx::TilesetRef& ref : ExportedTilesets()) tmx::WriteTileset(In(folder, ref.source), ref.tileset);
+  for (const auto& [kind, loaded] : {std::pair{TiledTable::Map, &map}, std::pair{TiledTable::Blocks, &blocks}}) {
+    tmx::WriteMap(In(folder, std::string(TableName(kind)) + ".tmx"),
+                  ToTiled(rom::EntryTable::FromLoaded(loaded->tables), kind), encoding);
+  }
+}
+
+ImportResult ImportFromTiled(const std::string& imagePath, const std::string& mapPath) {
+  const tmx::TileMap map = tmx::ReadMap(mapPath);
+  ImportResult result;
+  result.table = KindOf(map);
+  const rom::ProgramLayout& layout = LayoutOf(result.table);
+  const rom::EntryTable before = rom::EntryTable::FromLoaded(rom::LoadRom(imagePath, layout).tables);
+  rom::EntryTable after = before;
+  FromTiled(map, result.table, after);
+  for (std::size_t n = 0; n < after.Size(); ++n) {
+    if (after.At(n) != before.At(n)) ++result.changedEntries;
+  }
+  if (result.changedEntries == 0) return result;
+  // Nobody can be asked here: what a save would need the user's word on
+  // refuses it.
+  if (const auto question = rom::RelocateData(imagePath, layout, after.ToTables())) {
+    throw rom::RomError("Cannot save " + imagePath + ": " + question->text + " Nothing was saved.");
+  }
+  return result;
+}
+
+}  // namespace cli

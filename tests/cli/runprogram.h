@@ -1,0 +1,68 @@
+// Running a program of this project, or another tool, as a user would:
+// its exit status and what it wrote to each stream.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace clitest {
+
+struct Outcome {
+  int status = -1;  // the exit status, or -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+inline std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs `program` with `arguments`; `environment` entries ("NAME=value") are
+// added to this process's environment for the child.
+inline Outcome Run(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment = {}) {
+  const std::string outPath = ::testing::TempDir() + "run-out-" + std::to_string(::getpid());
+  const std::string errPath = ::testing::TempDir() + "run-err-" + std::to_string(::getpid());
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) std::_Exit(127);
+    for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(program.c_str(), argv.data());
+    std::_Exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(outPath), Slurp(errPath)};
+  ::unlink(outPath.c_str());
+  ::unlink(errPath.c_str());
+  return outcome;
+}
+
+inline std::ostream& operator<<(std::ostream& stream, const Outcome& outcome) {
+  return stream << "exit " << outcome.status << "\nstdout: " << outcome.out << "\nstderr: " << outcome.err;
+}
+
+// Whether a program can be found on PATH.
+inline bool OnPath(const std::string& program) {
+  return Run("sh", {"-c", "command -v " + program}).status == 0;
+}
+
+}  // namespace clitest

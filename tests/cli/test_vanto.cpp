@@ -1,0 +1,229 @@
+// The vanto program as scripts use it: exit statuses, messages on standard
+// error, refusals that leave the image as it was, and what each command
+// writes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <filesystem>
+
+#include "cli/tiledtables.h"
+#include "rom/entrytable.h"
+#include "rom/imagefile.h"
+#include "rom/layout.h"
+#include "rom/load.h"
+#include "rom/render.h"
+#include "runprogram.h"
+#include "tempfolder.h"
+#include "testsupport/imagebuilder.h"
+#include "tmx/tmxfile.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+clitest::Outcome Vanto(const std::vector<std::string>& arguments) { return clitest::Run(VANTO_PROGRAM, arguments); }
+
+class VantoTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testsupport::WriteFile(image_, testsupport::BuildImage(testsupport::SamplePlan())); }
+
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
+  rom::Bytes Image() const { return rom::ReadImageFile(image_); }
+  rom::EntryTable Table(const rom::ProgramLayout& layout) const {
+    return rom::EntryTable::FromLoaded(rom::LoadRom(image_, layout).tables);
+  }
+
+  romtest::TempFolder folder_;
+  const std::string image_ = folder_.Path("game.smc");
+};
+
+TEST_F(VantoTest, UsageErrorsExitWithTwoAndSayHowToGetHelp) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate", image_},
+      {"info"},
+      {"info", image_, image_},
+      {"info", image_, "--bogus"},
+      {"info", image_, "-j"},
+      {"render", "tiles", image_, Path("a.png")},
+      {"render", "map", image_, Path("a.png"), "--zoom", "0"},
+      {"render", "map", image_, Path("a.png"), "--zoom=9"},
+      {"render", "map", image_, Path("a.png"), "--zoom", "2x"},
+      {"render", "map", image_, Path("a.png"), "--palette", "3"},
+      {"render", "sheet", image_, Path("a.png"), "--palette", "8"},
+      {"render", "sheet", image_, Path("a.png"), "--zoom"},
+      {"export", image_, Path("out"), "--encoding", "zstd"},
+  };
+  for (const auto& arguments : cases) {
+    const clitest::Outcome outcome = Vanto(arguments);
+    EXPECT_EQ(outcome.status, 2) << ::testing::PrintToString(arguments) << "\n" << outcome;
+    EXPECT_THAT(outcome.err, HasSubstr("Try 'vanto --help'")) << ::testing::PrintToString(arguments);
+    EXPECT_THAT(outcome.out, IsEmpty());
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("a.png")));
+  EXPECT_FALSE(std::filesystem::exists(Path("out")));
+}
+
+TEST_F(VantoTest, HelpAndVersion) {
+  for (const auto& arguments : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"import", "--help"}}) {
+    const clitest::Outcome help = Vanto(arguments);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_THAT(help.out, HasSubstr("Usage: vanto COMMAND"));
+  }
+  const clitest::Outcome version = Vanto({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_THAT(version.out, ::testing::MatchesRegex("vanto [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+}
+
+TEST_F(VantoTest, InfoTellsWhereEverythingIs) {
+  const clitest::Outcome outcome = Vanto({"info", image_, "--json"});
+  ASSERT_EQ(outcome.status, 0) << outcome;
+  const QJsonObject info = QJsonDocument::fromJson(QByteArray::fromStdString(outcome.out)).object();
+  const testsupport::ImagePlan plan = testsupport::SamplePlan();
+  EXPECT_EQ(info["size"].toInteger(), rom::kSize1M);
+  EXPECT_THAT(info["header"].toString().toStdString(), HasSubstr("copier header"));
+  EXPECT_THAT(info["sizeStep"].toString().toStdString(), HasSubstr("grows it to 2 MiB"));
+  EXPECT_EQ(info["graphics"].toArray().size(), 4);
+  EXPECT_EQ(info["graphics"].toArray()[0].toObject()["offset"].toInteger(), plan.graphicsAt);
+  const QJsonArray tables = info["tables"].toArray();
+  ASSERT_EQ(tables.size(), 4);
+  const QJsonObject mapLow = tables[0].toObject();
+  EXPECT_EQ(mapLow["offset"].toInteger(), plan.mapAt);
+  EXPECT_EQ(mapLow["address"].toString(), "$0A:8000");
+  EXPECT_EQ(mapLow["bankField"].toInt(), 155257);
+  EXPECT_EQ(tables[2].toObject()["bytes"].toInteger(), 3328) << "the raw low bytes";
+
+  // The same image without its copier header: the same places, the file's
+  // own size and kind.
+  const rom::Bytes image = Image();
+  testsupport::WriteFile(Path("headerless.sfc"), rom::Bytes(image.begin() + rom::kHeaderSize, image.end()));
+  const clitest::Outcome headerless = Vanto({"info", Path("headerless.sfc"), "--json"});
+  ASSERT_EQ(headerless.status, 0) << headerless;
+  const QJsonObject without = QJsonDocument::fromJson(QByteArray::fromStdString(headerless.out)).object();
+  EXPECT_EQ(without["size"].toInteger(), rom::kSize1M - rom::kHeaderSize);
+  EXPECT_THAT(without["header"].toString().toStdString(), HasSubstr("none"));
+  EXPECT_EQ(without["tables"].toArray()[0].toObject()["offset"].toInteger(), plan.mapAt);
+  // The second half of the image is zero: 16 banks, each one run.
+  EXPECT_EQ(info["freeBytes"].toInteger(), rom::kSize1M - rom::kFreeSpaceStart);
+  EXPECT_EQ(info["largestFreeRun"].toInteger(), 32768);
+  EXPECT_EQ(info["largestFreeRunAt"].toInteger(), rom::kFreeSpaceStart);
+  EXPECT_TRUE(info["problems"].toArray().isEmpty());
+
+  const clitest::Outcome text = Vanto({"info", image_});
+  EXPECT_EQ(text.status, 0);
+  EXPECT_THAT(text.out, HasSubstr("the map's high-byte stream (run-length stream): bank byte at 155257, address at 155277"));
+  EXPECT_THAT(text.out, HasSubstr("problems: none"));
+}
+
+TEST_F(VantoTest, VerifyAndInfoNameProblems) {
+  rom::Bytes image = Image();
+  image[155257] = 0x7F;  // the map's bank byte: its streams now lie past the end
+  testsupport::WriteFile(image_, image);
+  const clitest::Outcome verify = Vanto({"verify", image_});
+  EXPECT_EQ(verify.status, 1);
+  EXPECT_THAT(verify.err, HasSubstr("the map's low-byte stream lies outside the image"));
+  const clitest::Outcome info = Vanto({"info", image_});
+  EXPECT_EQ(info.status, 0) << "info reports problems; it does not judge";
+  EXPECT_THAT(info.out, HasSubstr("-> unreadable"));
+  EXPECT_EQ(Vanto({"verify", Path("absent.smc")}).status, 1);
+  EXPECT_THAT(Vanto({"info", Path("absent.smc")}).err, HasSubstr("Cannot open " + Path("absent.smc") + ": "));
+}
+
+TEST_F(VantoTest, RendersWhatTheEditorsDraw) {
+  const rom::LoadedRom loaded = rom::LoadRom(image_, rom::MapLayout());
+  const rom::PixelCanvas expected = rom::RenderMap(rom::EntryTable::FromLoaded(loaded.tables), loaded.graphics);
+  ASSERT_EQ(Vanto({"render", "map", image_, Path("map.png")}).status, 0);
+  ASSERT_EQ(Vanto({"render", "map", image_, Path("map3.png"), "--zoom", "3"}).status, 0);
+  const QImage plain(QString::fromStdString(Path("map.png")));
+  const QImage zoomed(QString::fromStdString(Path("map3.png")));
+  ASSERT_EQ(plain.size(), QSize(256, 2048));
+  ASSERT_EQ(zoomed.size(), QSize(768, 6144));
+  for (int y = 0; y < 2048; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      const QRgb want = 0xFF000000u | expected.Pixel(x, y);
+      ASSERT_EQ(plain.pixel(x, y), want) << x << ", " << y;
+      ASSERT_EQ(zoomed.pixel(3 * x + 2, 3 * y + 1), want) << x << ", " << y;
+    }
+  }
+  ASSERT_EQ(Vanto({"render", "blocks", image_, Path("blocks.png")}).status, 0);
+  ASSERT_EQ(Vanto({"render", "sheet", image_, Path("sheet.png"), "--palette", "5"}).status, 0);
+  EXPECT_EQ(QImage(QString::fromStdString(Path("blocks.png"))).size(), QSize(256, 256));
+  EXPECT_EQ(QImage(QString::fromStdString(Path("sheet.png"))).size(), QSize(128, 256));
+}
+
+TEST_F(VantoTest, ImportSavesOnlyWhatChangedThroughTheEditorsSavePath) {
+  ASSERT_EQ(Vanto({"export", image_, Path("tiled")}).status, 0);
+  const rom::Bytes original = Image();
+
+  const clitest::Outcome same = Vanto({"import", image_, Path("tiled/map.tmx")});
+  EXPECT_EQ(same.status, 0) << same;
+  EXPECT_THAT(same.out, HasSubstr("no entry of the map changed"));
+  EXPECT_EQ(Image(), original);
+
+  const rom::EntryTable mapBefore = Table(rom::MapLayout());
+  tmx::TileMap map = tmx::ReadMap(Path("tiled/map.tmx"));
+  map.layers[0].cells[100] = (1 + 2 * 1024 + 700) | tmx::kFlippedVertically;
+  map.layers[1].cells[101] = cli::kPriorityMarkerGid;
+  tmx::WriteMap(Path("tiled/map.tmx"), map);
+  const clitest::Outcome changed = Vanto({"import", image_, Path("tiled/map.tmx")});
+  ASSERT_EQ(changed.status, 0) << changed;
+  EXPECT_THAT(changed.out, HasSubstr("2 entries changed"));
+  rom::EntryTable expected = mapBefore;
+  expected.Set(100, 0x8000 | 2 << 10 | 700);
+  expected.Set(101, static_cast<std::uint16_t>(mapBefore.At(101) | 0x2000));
+  EXPECT_EQ(Table(rom::MapLayout()), expected);
+  EXPECT_EQ(Vanto({"verify", image_}).status, 0);
+
+  // The blocks: entries before 2304 stay, whatever the file says.
+  const rom::EntryTable blocksBefore = Table(rom::BlockLayout());
+  tmx::TileMap blocks = tmx::ReadMap(Path("tiled/blocks.tmx"));
+  blocks.layers[0].cells[0] = 1;
+  tmx::WriteMap(Path("tiled/blocks.tmx"), blocks, tmx::Encoding::Base64Gzip);
+  ASSERT_EQ(Vanto({"import", image_, Path("tiled/blocks.tmx")}).status, 0);
+  const rom::EntryTable blocksAfter = Table(rom::BlockLayout());
+  for (std::size_t n = 0; n < rom::kBlockEntries; ++n) {
+    ASSERT_EQ(blocksAfter.At(n), n == rom::kFirstBlockEntry ? 0 : blocksBefore.At(n)) << "entry " << n;
+  }
+}
+
+TEST_F(VantoTest, RefusedImportsLeaveTheImageAsItWas) {
+  ASSERT_EQ(Vanto({"export", image_, Path("tiled")}).status, 0);
+  tmx::TileMap map = tmx::ReadMap(Path("tiled/map.tmx"));
+  map.layers[0].cells[323] |= tmx::kFlippedDiagonally;
+  tmx::WriteMap(Path("tiled/map.tmx"), map);  // as if edited in Tiled
+  testsupport::WriteFile(Path("notes.smc"), rom::Bytes(rom::kSize1M, 0x55));
+  const rom::Bytes original = Image();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"import", image_, Path("tiled/map.tmx")}, "cell (3, 10) of layer \"tiles\" (entry 323) is rotated"},
+      {{"export", image_, Path("tiled")}, "map.tmx exists and may hold edits not yet imported"},
+      {{"import", image_, Path("absent.tmx")}, "Cannot open"},
+      {{"import", image_, Path("tiled/palette0.tsx")}, "not a Tiled map"},
+      {{"import", Path("notes.smc"), Path("tiled/map.tmx")}, "outside the image"},
+      {{"export", Path("notes.smc"), Path("out")}, "outside the image"},
+      {{"render", "map", Path("notes.smc"), Path("a.png")}, "outside the image"},
+  };
+  for (const Case& c : cases) {
+    const clitest::Outcome outcome = Vanto(c.arguments);
+    EXPECT_EQ(outcome.status, 1) << outcome;
+    EXPECT_THAT(outcome.err, HasSubstr(c.message)) << outcome;
+  }
+  EXPECT_EQ(Image(), original);
+  EXPECT_EQ(rom::ReadImageFile(Path("notes.smc")), rom::Bytes(rom::kSize1M, 0x55));
+  EXPECT_EQ(tmx::ReadMap(Path("tiled/map.tmx")).layers[0].cells, map.layers[0].cells) << "the edited map stays";
+  const clitest::Outcome again = Vanto({"export", image_, Path("tiled"), "--overwrite"});
+  EXPECT_EQ(again.status, 0) << again;
+  EXPECT_EQ(tmx::ReadMap(Path("tiled/map.tmx")).layers[0].cells[323] & tmx::kFlippedDiagonally, 0u);
+  EXPECT_FALSE(std::filesystem::exists(Path("a.png")));
+}
+
+}  // namespace
