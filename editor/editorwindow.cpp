@@ -1,6 +1,7 @@
 #include "editor/editorwindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -19,6 +20,9 @@ namespace editor {
 
 EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& programTitle)
     : layout_(layout), programTitle_(programTitle), document_(layout.tables.front().entries) {
+  // The program is known by its main window's title, not by the name of
+  // its executable: message boxes carry it.
+  QApplication::setApplicationDisplayName(programTitle);
   createFileMenu();
   createEditMenu();
   statusBar()->setSizeGripEnabled(false);
@@ -65,7 +69,7 @@ GridView* EditorWindow::createGridView(rom::EntryGrid grid, QWidget* parent) {
 
 bool EditorWindow::loadRomFile(const QString& path) {
   if (!maySaveOrDiscard()) return false;
-  auto opened = ui::LoadRomFile(this, dialogs, layout_, path);
+  auto opened = ui::LoadRomFile(this, dialogs, layout_, path, &onDisk_);
   if (!opened) return false;
   rom::EntryTable table = rom::EntryTable::FromLoaded(opened->rom.tables);
   graphics_ = std::move(opened->rom.graphics);
@@ -85,7 +89,7 @@ bool EditorWindow::save() { return romLoaded() && saveInto(imagePath_); }
 bool EditorWindow::saveRomAs() { return romLoaded() && saveInto(QString()); }
 
 bool EditorWindow::saveInto(const QString& path) {
-  const QString saved = ui::SaveRomFile(this, dialogs, layout_, document_.table().ToTables(), path);
+  const QString saved = ui::SaveRomFile(this, dialogs, layout_, document_.table().ToTables(), path, &onDisk_);
   if (saved.isEmpty()) return false;
   imagePath_ = saved;
   document_.markSaved();
