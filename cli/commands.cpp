@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -116,15 +117,20 @@ Words ParseWords(const Command& command, const std::vector<std::string>& argumen
   return words;
 }
 
+ImageInfo InspectFile(const std::string& path) {
+  const rom::Bytes image = rom::ReadImageFile(path);
+  return InspectImage(image, static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
 int Info(const Words& words, std::ostream& out, std::ostream&) {
-  const ImageInfo info = InspectImage(rom::ReadImageFile(words.operands[0]));
+  const ImageInfo info = InspectFile(words.operands[0]);
   out << (words.options.count("json") ? InfoJson(info) : InfoText(info));
   return kExitSuccess;
 }
 
 int Verify(const Words& words, std::ostream& out, std::ostream& err) {
   const std::string& path = words.operands[0];
-  const ImageInfo info = InspectImage(rom::ReadImageFile(path));
+  const ImageInfo info = InspectFile(path);
   for (const std::string& problem : info.problems) err << "vanto: " << path << ": " << problem << "\n";
   if (!info.problems.empty()) return kExitRefused;
   out << path << ": both editors read everything\n";

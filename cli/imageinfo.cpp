@@ -141,11 +141,11 @@ std::string Bytes(std::int64_t count) { return std::to_string(count) + " bytes";
 
 }  // namespace
 
-ImageInfo InspectImage(rom::ByteView image) {
+ImageInfo InspectImage(rom::ByteView image, std::int64_t fileSize) {
   ImageInfo info;
-  info.size = static_cast<std::int64_t>(image.size());
-  info.header = HeaderOf(info.size);
-  info.sizeStep = SizeStepOf(info.size);
+  info.size = fileSize;
+  info.header = HeaderOf(fileSize);
+  info.sizeStep = SizeStepOf(static_cast<std::int64_t>(image.size()));
   AddGraphics(image, info);
   const std::vector<rom::Extent> live = AddTables(image, info);
   AddOverlaps(info.tables, info);

@@ -40,7 +40,10 @@ struct ImageInfo {
   std::vector<std::string> problems;  // empty when both editors read it all
 };
 
-ImageInfo InspectImage(rom::ByteView image);
+// `image` as the data layer reads it (a copier header always in front);
+// `fileSize` of the file it came from, which has none when its size is a
+// whole number of banks.
+ImageInfo InspectImage(rom::ByteView image, std::int64_t fileSize);
 
 std::string InfoText(const ImageInfo& info);
 std::string InfoJson(const ImageInfo& info);

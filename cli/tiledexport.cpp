@@ -84,7 +84,12 @@ ImportResult ImportFromTiled(const std::string& imagePath, const std::string& ma
   for (std::size_t n = 0; n < after.Size(); ++n) {
     if (after.At(n) != before.At(n)) ++result.changedEntries;
   }
-  if (result.changedEntries > 0) rom::RelocateData(imagePath, layout, after.ToTables());
+  if (result.changedEntries == 0) return result;
+  // Nobody can be asked here: what a save would need the user's word on
+  // refuses it.
+  if (const auto question = rom::RelocateData(imagePath, layout, after.ToTables())) {
+    throw rom::RomError("Cannot save " + imagePath + ": " + question->text + " Nothing was saved.");
+  }
   return result;
 }
 

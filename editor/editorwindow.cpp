@@ -40,6 +40,9 @@ QString ZoomText(int zoom) { return QStringLiteral("%1x").arg(zoom); }
 EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& programTitle, const QString& program)
     : layout_(layout), programTitle_(programTitle), settings_(program), document_(layout.tables.front().entries) {
   picker_ = new TilePicker(graphics_, this);
+  // The program is known by its main window's title, not by the name of
+  // its executable: message boxes carry it.
+  QApplication::setApplicationDisplayName(programTitle);
   createFileMenu();
   createEditMenu();
   createViewMenu();
@@ -225,7 +228,7 @@ void EditorWindow::openRecent(const QString& path) {
 
 bool EditorWindow::loadRomFile(const QString& path) {
   if (!maySaveOrDiscard()) return false;
-  auto opened = ui::LoadRomFile(this, dialogs, layout_, path);
+  auto opened = ui::LoadRomFile(this, dialogs, layout_, path, &onDisk_);
   if (!opened) return false;
   rom::EntryTable table = rom::EntryTable::FromLoaded(opened->rom.tables);
   graphics_ = std::move(opened->rom.graphics);
@@ -252,7 +255,7 @@ bool EditorWindow::save() { return romLoaded() && saveInto(imagePath_); }
 bool EditorWindow::saveRomAs() { return romLoaded() && saveInto(QString()); }
 
 bool EditorWindow::saveInto(const QString& path) {
-  const auto saved = ui::SaveRomFile(this, dialogs, layout_, document_.table().ToTables(), path);
+  const auto saved = ui::SaveRomFile(this, dialogs, layout_, document_.table().ToTables(), path, &onDisk_);
   if (!saved) return false;
   imagePath_ = saved->path;
   document_.markSaved();

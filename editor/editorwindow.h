@@ -21,6 +21,7 @@
 #include "rom/canvas.h"
 #include "rom/entrygrid.h"
 #include "rom/layout.h"
+#include "rom/relocate.h"
 #include "ui/romdialogs.h"
 
 class QAction;
@@ -149,6 +150,9 @@ class EditorWindow : public QMainWindow {
   rom::GraphicsSet graphics_;  // replaced whole by each load
   TableDocument document_;
   QString imagePath_;
+  // The table as it was in the image at the last load or save, so that a
+  // save can tell when another editor changed it meanwhile.
+  rom::TablesOnDisk onDisk_;
   TilePicker* picker_ = nullptr;  // a tool window owned by this one
   // Hidden with the View menu: a later load leaves it hidden.
   bool pickerHiddenByUser_ = false;

@@ -1,8 +1,11 @@
 // The save sequence on a damaged image: RelocateInImage either refuses with
 // a RomError and leaves the image as it was, or the saving editor reads its
-// tables back exactly, the other editor's tables that could be read before
-// read back the same, and no byte changed outside the saver's old tables,
-// its pointer fields and the place its new tables went to.
+// tables back exactly from where the pointer fields can name them (below
+// bank $100), the other editor's tables that could be read before read back
+// the same, no byte changed outside the saver's old tables, its pointer
+// fields and the place its new tables went to, and the image of a file
+// without a copier header still makes such a file. A refusal never says
+// that the saver's own tables would not read back.
 //
 // Input: image variant and size (fuzz/fuzzcases.h), the saving editor
 // (low bit: map or change table), a patch count (modulo 17) and as many
@@ -19,6 +22,7 @@
 #include "rom/address.h"
 #include "rom/bytes.h"
 #include "rom/freespace.h"
+#include "rom/imagefile.h"
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/pointerfields.h"
@@ -88,6 +92,9 @@ void CheckSaved(const rom::Bytes& before, const rom::Bytes& after, const rom::Pr
   if (otherBefore) FUZZ_REQUIRE(TryRead(after, other) == otherBefore);
 
   FUZZ_REQUIRE(after.size() == before.size() || after.size() == GrownSize(before.size()));
+  for (const rom::LoadedTable& table : rom::ReadTables(after, saving)) {
+    FUZZ_REQUIRE(table.offset + static_cast<std::int64_t>(table.consumedBytes) <= rom::kLargestImage);
+  }
   const std::vector<bool> allowed = MayChange(before, after, saving);
   // Whole blocks first: comparing byte by byte under the sanitizers would
   // cost more than the save itself.
@@ -110,8 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // than mapping fresh pages for it every time.
   static rom::Bytes image;
   static rom::Bytes saved;
-  const rom::Bytes& base = fuzz::BaseImage(variant, in.Byte());
-  image.assign(base.begin(), base.end());
+  const fuzz::BaseCase& base = fuzz::BaseImage(variant, in.Byte());
+  image.assign(base.image.begin(), base.image.end());
   const bool mapSaves = in.Byte() % 2 == 0;
   const rom::ProgramLayout& saving = mapSaves ? rom::MapLayout() : rom::BlockLayout();
   const rom::ProgramLayout& other = mapSaves ? rom::BlockLayout() : rom::MapLayout();
@@ -125,10 +132,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   saved = image;
   try {
     rom::RelocateInImage(saved, saving, tables);
-  } catch (const rom::RomError&) {
+  } catch (const rom::RomError& error) {
     FUZZ_REQUIRE(saved == image);
+    FUZZ_REQUIRE(std::strstr(error.what(), "would not read back as saved") == nullptr);
     return 0;
   }
   CheckSaved(image, saved, saving, other, tables, otherBefore);
+  if (!base.fileHasHeader && !rom::HasCopierHeader(static_cast<std::int64_t>(image.size()) - rom::kHeaderSize)) {
+    FUZZ_REQUIRE(!rom::HasCopierHeader(static_cast<std::int64_t>(rom::FileBytesOf(saved, false).size())));
+  }
   return 0;
 }

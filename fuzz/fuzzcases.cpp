@@ -8,6 +8,7 @@
 #include "rom/bytes.h"
 #include "rom/freespace.h"
 #include "rom/gfxdecompress.h"
+#include "rom/imagefile.h"
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/palette.h"
@@ -19,7 +20,8 @@ namespace fuzz {
 
 namespace {
 
-constexpr std::size_t kLargestImage = 4 * 1024 * 1024;
+// One bank past what the pointer fields can address.
+constexpr std::int64_t kLargestFuzzImage = rom::kLargestImage + rom::kBankSize;
 
 // Repeats `pattern` until `entries` bytes are filled; zeros without one.
 rom::Bytes Cycle(std::span<const std::uint8_t> pattern, std::size_t entries) {
@@ -45,9 +47,17 @@ rom::Bytes PatternFromInput(FuzzInput& in) {
   return pattern;
 }
 
-constexpr std::array<std::int32_t, 10> kSizes{
-    rom::kSize512K,     rom::kSize1M,     rom::kSize2M,         rom::kSize3M,     rom::kSize512K + 1,
-    rom::kSize1M - 1,   rom::kSize1M + 1, rom::kSize2M - 1,     rom::kSize3M + 1, 600000};
+struct SizeChoice {
+  std::int64_t imageSize;
+  bool fileHasHeader;
+};
+
+constexpr std::array<SizeChoice, 15> kSizes{{
+    {rom::kSize512K, true},    {rom::kSize1M, true},      {rom::kSize2M, true},    {rom::kSize3M, true},
+    {rom::kSize512K + 1, true}, {rom::kSize1M - 1, true},  {rom::kSize1M + 1, true}, {rom::kSize2M - 1, true},
+    {rom::kSize3M + 1, true},  {600000, true},            {rom::kLargestImage, true}, {kLargestFuzzImage, true},
+    {rom::kSize512K, false},   {rom::kSize1M, false},     {rom::kSize2M, false},
+}};
 
 // Entry 0 apart from 0xFF and then 80 of them; runs of 0xFF of 78 to 82,
 // runs of 120 and 240; neighbours that never repeat.
@@ -82,7 +92,7 @@ testsupport::ImagePlan PlanOf(std::uint8_t variant) {
 
 // The largest known size that is not above `size` and still holds the
 // variant's data; the image is then cut or padded to `size`.
-std::int32_t BuildSize(std::uint8_t variant, std::int32_t size) {
+std::int32_t BuildSize(std::uint8_t variant, std::int64_t size) {
   std::int32_t built = rom::kSize512K;
   for (const std::int32_t known : {rom::kSize1M, rom::kSize2M, rom::kSize3M}) {
     if (known <= size) built = known;
@@ -146,16 +156,21 @@ rom::Bytes DescribeRest(std::span<const std::uint8_t> table) {
   return described;
 }
 
-const rom::Bytes& BaseImage(std::uint8_t variant, std::uint8_t sizeChoice) {
-  static std::map<std::pair<unsigned, unsigned>, rom::Bytes> built;
+const BaseCase& BaseImage(std::uint8_t variant, std::uint8_t sizeChoice) {
+  static std::map<std::pair<unsigned, unsigned>, BaseCase> built;
   const unsigned v = variant % 3u;
   const unsigned s = sizeChoice % static_cast<unsigned>(kSizes.size());
   auto [at, fresh] = built.try_emplace({v, s});
   if (fresh) {
+    const SizeChoice size = kSizes[s];
     testsupport::ImagePlan plan = PlanOf(static_cast<std::uint8_t>(v));
-    plan.size = BuildSize(static_cast<std::uint8_t>(v), kSizes[s]);
-    at->second = testsupport::BuildImage(plan);
-    at->second.resize(static_cast<std::size_t>(kSizes[s]), 0);
+    plan.size = BuildSize(static_cast<std::uint8_t>(v), size.imageSize);
+    rom::Bytes image = testsupport::BuildImage(plan);
+    image.resize(static_cast<std::size_t>(size.imageSize), 0);
+    // What reading the file gives: a file without a header gets zeros in
+    // front instead of the builder's header bytes.
+    at->second.fileHasHeader = size.fileHasHeader;
+    rom::ImageOfFileBytes(rom::FileBytesOf(image, size.fileHasHeader), at->second.image);
   }
   return at->second;
 }
@@ -192,7 +207,7 @@ void ApplyPatch(rom::Bytes& image, std::span<const std::int64_t> spots, FuzzInpu
       if (place >= 0 && place < size) image[static_cast<std::size_t>(place)] = value;
       break;
     case kFill: Fill(image, place, std::int64_t{extra + 1} << (kind >> 2 & 15), value); break;
-    case kResize: image.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(place, 0, kLargestImage)), 0); break;
+    case kResize: image.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(place, 0, kLargestFuzzImage)), 0); break;
     default: {
       const rom::PointerField field = kFields[value % kFields.size()];
       if (FieldsInside(image, field)) rom::WritePointer(image, field, place);

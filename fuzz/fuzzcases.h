@@ -33,9 +33,17 @@ rom::Bytes DescribeRest(std::span<const std::uint8_t> table);
 // An image is chosen by a variant byte and a size byte:
 //   variants: 0 the sample image, 1 the sample with both editors' tables in
 //   free space, 2 plain art with tables full of the codec's hard cases;
-//   sizes: the four known sizes and odd sizes next to them (the image is
-//   cut or padded with zeros to the size).
-const rom::Bytes& BaseImage(std::uint8_t variant, std::uint8_t sizeChoice);
+//   sizes: the four known sizes and odd sizes next to them, the largest
+//   image the pointer fields can address and one bank more (the image is
+//   cut or padded with zeros to the size), and the first three known sizes
+//   again as files without a copier header.
+// The image is what the data layer makes of the file (a file without a
+// header gets one in memory).
+struct BaseCase {
+  rom::Bytes image;
+  bool fileHasHeader = true;
+};
+const BaseCase& BaseImage(std::uint8_t variant, std::uint8_t sizeChoice);
 
 // Offsets worth damaging in an image: the pointer fields of both editors,
 // the graphics pointer tables and files, the start and end of every table
@@ -48,6 +56,7 @@ std::vector<std::int64_t> SpotsOf(const rom::Bytes& image);
 //   0 poke:    the byte at the place becomes value
 //   1 fill:    (extra + 1) << (kind >> 2 & 15) bytes from the place become value
 //   2 resize:  the image is cut or padded with zeros to end at the place
+//              (never beyond one bank more than the largest image)
 //   3 repoint: pointer field value % 4 (map low, map high, change table low,
 //              change table high) is made to point at the place
 enum PatchKind : std::uint8_t { kPoke = 0, kFill = 1, kResize = 2, kRepoint = 3 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzzcases.h"
+#include "rom/address.h"
 #include "rom/bytes.h"
 #include "rom/layout.h"
 #include "rom/pointerfields.h"
@@ -157,12 +158,28 @@ Bytes Described(const std::vector<Patch>& patches) {
   return described;
 }
 
+// Size choices of fuzz/fuzzcases.h beyond the first ten: the largest
+// image, one bank more, and files without a copier header.
+constexpr std::uint8_t kLargestSize = 10;
+constexpr std::uint8_t kPastLargestSize = 11;
+constexpr std::uint8_t kHeaderless512K = 12;
+constexpr std::uint8_t kHeaderless2M = 14;
+
+// Fills everything from the free space's start up to the largest image
+// ((239 + 1) << 15 bytes), so that the only zeros lie past it.
+const Patch kFillUpToTheLargestImage{kFillEverything, fuzz::kSpotFreeSpace, 0, 0xEA, 239};
+
 void LoadSeeds(const std::filesystem::path& root) {
   SeedFolder seeds(root, "fuzz_load");
   seeds.Add({0});
   seeds.Add(Join({{0}, ShortImage(20000)}));
+  const Bytes shortImage = ShortImage(20000);
+  seeds.Add(Join({{2}, Bytes(shortImage.begin() + rom::kHeaderSize, shortImage.end())}));
   for (std::uint8_t variant = 0; variant < 3; ++variant) {
     for (const auto& damage : Damages()) seeds.Add(Join({{1, variant, 0}, Described(damage)}));
+    for (const std::uint8_t size : {kLargestSize, kPastLargestSize, kHeaderless512K, kHeaderless2M}) {
+      seeds.Add({1, variant, size});
+    }
   }
 }
 
@@ -187,9 +204,11 @@ void RelocateSeeds(const std::filesystem::path& root) {
         seeds.Add(Join({{variant, 0, program, static_cast<std::uint8_t>(damage.size())}, Described(damage),
                         Tables(layout, tables)}));
       }
-      for (const std::uint8_t size : {std::uint8_t{3}, std::uint8_t{4}}) {
+      for (const std::uint8_t size : {std::uint8_t{3}, std::uint8_t{4}, kLargestSize, kHeaderless512K, kHeaderless2M}) {
         seeds.Add(Join({{variant, size, program, 0}, Tables(layout, tables)}));
       }
+      seeds.Add(Join({{variant, kPastLargestSize, program, 1}, Described({kFillUpToTheLargestImage}),
+                      Tables(layout, tables)}));
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include "mapworks/mapwindow.h"
 #include "ui/commandline.h"
+#include "ui/nativepath.h"
 
 // mapworks [IMAGE]: the image, when given, is loaded at start as if it had
 // been chosen in the open dialog.
@@ -10,7 +11,8 @@ const ui::EditorProgram kProgram{"mapworks", "Vanto Overworld Editor", "edits th
 int main(int argc, char** argv) {
   if (const auto status = ui::AnswerWithoutWindow(argc, argv, kProgram)) return *status;
   QApplication app(argc, argv);
-  const ui::EditorStart start = ui::ReadEditorArguments(QApplication::arguments(), kProgram);
+  // Taken as the bytes they were given: an image's name need not be UTF-8.
+  const ui::EditorStart start = ui::ReadEditorArguments(ui::NativeArguments(argc, argv), kProgram);
   if (start.exitStatus) return *start.exitStatus;
   mapworks::MapWindow window;
   window.show();

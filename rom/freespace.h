@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "rom/address.h"
 #include "rom/bytes.h"
 
 namespace rom {
@@ -18,6 +19,12 @@ constexpr std::int32_t kSize512K = 524800;
 constexpr std::int32_t kSize1M = 1049088;
 constexpr std::int32_t kSize2M = 2097664;
 constexpr std::int32_t kSize3M = 3146240;
+
+// The pointer fields name a bank with one byte, so nothing at or past the
+// start of bank $100 can be pointed at: this is the largest image, copier
+// header included. Free space is searched only below it, and larger files
+// are refused before they are read.
+constexpr std::int64_t kLargestImage = BankStart(0x100);  // 8,389,120 bytes
 
 // First file offset of a run of `length` zero bytes that lies in one bank,
 // searched from kFreeSpaceStart, or 0 when there is none. Bytes inside an

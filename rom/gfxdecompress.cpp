@@ -65,12 +65,17 @@ class OutputCursor {
 }  // namespace
 
 std::uint32_t DecompressGraphics(std::span<const std::uint8_t> image, std::int64_t fileOffset,
-                                 std::span<std::uint8_t> output) {
+                                 std::span<std::uint8_t> output, bool* endedByMarker) {
   StreamReader in(image, fileOffset);
   OutputCursor out(output);
   std::uint32_t total = 0;
   std::uint8_t header = 0;
-  while (in.Next(header) && header != kGraphicsEnd) {
+  if (endedByMarker != nullptr) *endedByMarker = false;
+  while (in.Next(header)) {
+    if (header == kGraphicsEnd) {
+      if (endedByMarker != nullptr) *endedByMarker = true;
+      break;
+    }
     unsigned command = header >> 5;
     std::size_t length = (header & 0x1Fu) + 1;
     if (header >= kLongHeader) {

@@ -20,9 +20,10 @@ constexpr std::size_t kGraphicsScratchSize = 4 * kGraphicsQuarterSize;
 // Decompresses the stream at `fileOffset` into `output`, whose first byte is
 // the base of copy offsets. Output past the end of `output` is dropped, copy
 // sources outside it read as 0, and the end of the image ends the stream as
-// the end marker would. Returns the sum of all announced chunk lengths.
+// the end marker would. Returns the sum of all announced chunk lengths;
+// `endedByMarker`, when given, tells whether the end marker ended it.
 std::uint32_t DecompressGraphics(std::span<const std::uint8_t> image, std::int64_t fileOffset,
-                                 std::span<std::uint8_t> output);
+                                 std::span<std::uint8_t> output, bool* endedByMarker = nullptr);
 
 // Builds the 512-tile sheet from four graphics files, one per 3072-byte
 // quarter of a zeroed scratch buffer (a file may run on into the next one).

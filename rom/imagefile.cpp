@@ -1,168 +1,182 @@
 #include "rom/imagefile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdint>
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
+#include <thread>
 #include <utility>
+
+#include "rom/address.h"
+#include "rom/freespace.h"
+#include "rom/replacement.h"
 
 namespace rom {
 
 namespace {
 
-[[noreturn]] void ThrowCannotOpen(const std::string& path) {
-  throw RomError("Cannot open file " + path);
+using namespace std::chrono_literals;
+
+// How long a save waits for another save of the same file to finish.
+constexpr auto kLockWait = 10s;
+constexpr auto kLockPoll = 10ms;
+// How often a save starts over when the file it locked was replaced
+// meanwhile by another save.
+constexpr int kLockAttempts = 20;
+
+std::string TooLarge(std::int64_t fileSize) {
+  return "the file is " + ByteCount(fileSize) + ", larger than the largest image the game can address (" +
+         ByteCount(kLargestImage) + ")";
 }
 
-[[noreturn]] void ThrowSystemError(const std::string& action, const std::string& path, int error) {
-  throw RomError(action + " " + path + ": " + std::strerror(error));
+std::string GrowsTooLarge() {
+  return "the file holds more than the largest image the game can address (" + ByteCount(kLargestImage) + ")";
 }
-
-// Owns a file descriptor for the length of one operation.
-class FileHandle {
- public:
-  explicit FileHandle(int fd) : fd_(fd) {}
-  FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-  // Closes now and reports the result: a failed close can mean lost data.
-  bool Close() {
-    const int fd = std::exchange(fd_, -1);
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // Opens an existing regular file; never creates one. O_NONBLOCK keeps a
 // named pipe from blocking the open before it can be refused.
-FileHandle OpenExisting(const std::string& path, int access, struct stat& status) {
+FileHandle OpenExisting(const std::string& path, int access, const Refusal& refusal, struct stat& status) {
   FileHandle file(::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    ThrowCannotOpen(path);
+  if (!file.IsOpen()) {
+    if (errno == EISDIR) refusal.Because("is a folder");
+    refusal.BecauseOf(errno);
   }
+  if (::fstat(file.Get(), &status) != 0) refusal.BecauseOf(errno);
+  if (S_ISDIR(status.st_mode)) refusal.Because("is a folder");
+  if (!S_ISREG(status.st_mode)) refusal.Because("is not a regular file");
+  if (status.st_size > kLargestImage) refusal.Because(TooLarge(status.st_size));
   return file;
 }
 
-Bytes ReadAll(const FileHandle& file, const struct stat& status, const std::string& path) {
-  Bytes bytes;
-  bytes.reserve(static_cast<std::size_t>(status.st_size));
-  std::uint8_t chunk[65536];
+// Room for the image and for its growth by one step, so that growing it
+// never moves it.
+std::size_t CapacityFor(std::int64_t imageSize) {
+  return static_cast<std::size_t>(std::max<std::int64_t>(imageSize <= kSize2M ? kSize3M : imageSize, 0));
+}
+
+struct ReadResult {
+  Bytes image;
+  bool hasHeader = true;
+};
+
+// Reads the file straight into the image, behind 512 zero bytes when its
+// size says it has no header. The size the file claimed is only a hint: it
+// is read to its end, but never much beyond the largest image. Reads ask
+// for whole pages, as some files of the system require.
+ReadResult ReadImage(const FileHandle& file, std::int64_t claimedSize, const Refusal& refusal) {
+  constexpr std::size_t kRoom = 4096;
+  const std::size_t front = HasCopierHeader(claimedSize) ? 0 : kHeaderSize;
+  const std::size_t most = front + static_cast<std::size_t>(kLargestImage) + kRoom;
+  Bytes image;
+  image.reserve(CapacityFor(static_cast<std::int64_t>(front) + claimedSize) + kRoom);
+  // Room beyond the claimed size, for the read that finds the end.
+  image.resize(std::min(most, front + static_cast<std::size_t>(claimedSize) + kRoom));
+  std::size_t got = front;
   for (;;) {
-    const ssize_t count = ::read(file.Get(), chunk, sizeof chunk);
+    if (got == image.size()) {
+      if (got == most) break;
+      image.resize(std::min(most, std::max(2 * got, got + 65536)));
+    }
+    const ssize_t count = ::read(file.Get(), image.data() + got, image.size() - got);
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) ThrowSystemError("Cannot read file", path, errno);
-    if (count == 0) return bytes;
-    bytes.insert(bytes.end(), chunk, chunk + count);
+    if (count < 0) refusal.BecauseOf(errno);
+    if (count == 0) break;
+    got += static_cast<std::size_t>(count);
+  }
+  if (got - front > static_cast<std::size_t>(kLargestImage)) refusal.Because(GrowsTooLarge());
+  image.resize(got);
+  const bool hasHeader = HasCopierHeader(static_cast<std::int64_t>(got - front));
+  // A file whose size changed while it was read: its kind follows what
+  // was read.
+  if (front == 0 && !hasHeader) image.insert(image.begin(), kHeaderSize, 0);
+  if (front != 0 && hasHeader) image.erase(image.begin(), image.begin() + kHeaderSize);
+  return {std::move(image), hasHeader};
+}
+
+// Waits until no other save of these editors holds the file.
+void WaitForLock(const FileHandle& file, const Refusal& refusal) {
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  while (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    // A file system without locks: saving goes on as it always could.
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return;
+    if (errno != EWOULDBLOCK) refusal.BecauseOf(errno);
+    if (std::chrono::steady_clock::now() > deadline) {
+      refusal.Because("another save of this file has not finished after 10 seconds; try again");
+    }
+    std::this_thread::sleep_for(kLockPoll);
   }
 }
 
-Bytes ReadExisting(const std::string& path, int access) {
-  struct stat status {};
-  const FileHandle file = OpenExisting(path, access, status);
-  return ReadAll(file, status, path);
-}
-
-std::string RealPath(const std::string& path) {
+std::string RealPath(const std::string& path, const Refusal& refusal) {
   char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) ThrowCannotOpen(path);
+  if (resolved == nullptr) refusal.BecauseOf(errno);
   std::string result(resolved);
   std::free(resolved);
   return result;
 }
 
-std::string FolderOf(const std::string& absolutePath) {
-  const std::size_t slash = absolutePath.rfind('/');
-  return slash == 0 ? std::string("/") : absolutePath.substr(0, slash);
-}
-
-std::string NameOf(const std::string& absolutePath) {
-  return absolutePath.substr(absolutePath.rfind('/') + 1);
-}
-
-// The new contents of an image file until it is renamed over the old one;
-// removed again on every path that does not get that far.
-class TemporaryFile {
- public:
-  TemporaryFile(const std::string& target, const std::string& shownName)
-      : path_(FolderOf(target) + "/." + NameOf(target) + ".XXXXXX"),
-        shownName_(shownName),
-        file_(::mkstemp(path_.data())) {
-    if (file_.Get() < 0) Fail(errno);
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (!renamed_) ::unlink(path_.c_str());
-  }
-
-  void TakePermissionsOf(const struct stat& status) {
-    // Only a privileged user can hand ownership on; otherwise the file
-    // simply belongs to whoever saved it.
-    [[maybe_unused]] const int owned = ::fchown(file_.Get(), status.st_uid, status.st_gid);
-    if (::fchmod(file_.Get(), status.st_mode & 07777) != 0) Fail(errno);
-  }
-
-  void Write(const Bytes& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t count = ::write(file_.Get(), bytes.data() + done, bytes.size() - done);
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0) Fail(errno);
-      if (count == 0) Fail(ENOSPC);
-      done += static_cast<std::size_t>(count);
-    }
-  }
-
-  void Commit(const std::string& target) {
-    if (::fsync(file_.Get()) != 0) Fail(errno);
-    if (!file_.Close()) Fail(errno);
-    if (::rename(path_.c_str(), target.c_str()) != 0) Fail(errno);
-    renamed_ = true;
-  }
-
- private:
-  [[noreturn]] void Fail(int error) const { ThrowSystemError("Cannot write file", shownName_, error); }
-
-  std::string path_;
-  std::string shownName_;
-  FileHandle file_;
-  bool renamed_ = false;
-};
-
-// Makes the rename itself durable. The file has been replaced by then, so
-// a failure here is not reported as a failed save.
-void SyncFolder(const std::string& folder) {
-  FileHandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (handle.Get() >= 0) ::fsync(handle.Get());
-}
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
 
-Bytes ReadImageFile(const std::string& path) { return ReadExisting(path, O_RDONLY); }
+bool HasCopierHeader(std::int64_t fileSize) { return fileSize % kBankSize != 0; }
 
-Bytes ReadImageFileForSaving(const std::string& path) { return ReadExisting(path, O_RDWR); }
+void ImageOfFileBytes(ByteView fileBytes, Bytes& image) {
+  const std::size_t front = HasCopierHeader(static_cast<std::int64_t>(fileBytes.size())) ? 0 : kHeaderSize;
+  image.assign(front, 0);
+  image.insert(image.end(), fileBytes.begin(), fileBytes.end());
+}
 
-void ReplaceImageFile(const std::string& path, const Bytes& image) {
-  // Only a file that exists and may be written is replaced; the new file
-  // is never what makes the save possible.
+ByteView FileBytesOf(ByteView image, bool fileHasHeader) {
+  return fileHasHeader ? image : image.subspan(std::min<std::size_t>(kHeaderSize, image.size()));
+}
+
+Bytes ReadImageFile(const std::string& path) {
+  const Refusal refusal("Cannot open", path);
   struct stat status {};
-  OpenExisting(path, O_RDWR, status);
-  const std::string target = RealPath(path);
-  TemporaryFile temporary(target, path);
-  temporary.TakePermissionsOf(status);
-  temporary.Write(image);
-  temporary.Commit(target);
-  SyncFolder(FolderOf(target));
+  const FileHandle file = OpenExisting(path, O_RDONLY, refusal, status);
+  return ReadImage(file, status.st_size, refusal).image;
+}
+
+ImageFileForSaving::ImageFileForSaving(const std::string& path) : refusal_("Cannot save", path) {
+  OpenLocked(path);
+  ReadResult read = ReadImage(file_, status_.st_size, refusal_);
+  image_ = std::move(read.image);
+  hasHeader_ = read.hasHeader;
+}
+
+// Another save renames a new file over the path while this one waits for
+// the lock: the lock then holds a file that is no longer the image, and
+// the save starts over with the one that is.
+void ImageFileForSaving::OpenLocked(const std::string& path) {
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    file_ = OpenExisting(path, O_RDWR, refusal_, status_);
+    WaitForLock(file_, refusal_);
+    target_ = RealPath(path, refusal_);
+    struct stat named {};
+    if (::stat(target_.c_str(), &named) == 0 && SameFile(named, status_)) {
+      // Taken again under the lock: the file may have changed while this
+      // save waited.
+      if (::fstat(file_.Get(), &status_) != 0) refusal_.BecauseOf(errno);
+      if (status_.st_size > kLargestImage) refusal_.Because(TooLarge(status_.st_size));
+      return;
+    }
+  }
+  refusal_.Because("other programs keep replacing it while this one waits to save it; try again");
+}
+
+void ImageFileForSaving::Replace() const {
+  const ByteView bytes = FileBytesOf(image_, hasHeader_);
+  Replacement replacement(target_, refusal_);
+  replacement.KeepAttributesOf(file_.Get(), status_);
+  replacement.Write(bytes);
+  replacement.CheckWritten(bytes);
+  replacement.PutInPlace();
 }
 
 }  // namespace rom

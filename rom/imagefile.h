@@ -1,23 +1,69 @@
-// The image file on disk: reading it whole, and replacing it atomically.
+// The image file on disk: its two kinds (with and without a copier
+// header), reading it whole without ever reading more than an image can
+// be, and holding it for one save from the read to the replace.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <string>
 
 #include "rom/bytes.h"
+#include "rom/filehandle.h"
+#include "rom/wording.h"
 
 namespace rom {
 
-// Loading opens an existing file read-only; saving requires an existing
-// file that may be written and never creates one. A file that cannot be
-// opened raises RomError("Cannot open file <name>").
+// A file whose size is a multiple of 32 KiB holds the cartridge contents
+// alone; every other file (one of 512 more, as copiers write them, or of an
+// odd size) is read as having a 512-byte copier header in front. The data
+// layer always works on an image with a header: a file without one gets
+// 512 zero bytes in front on reading, and they are left out on writing, so
+// offsets, pointers and growth steps are the same for both kinds and a file
+// keeps its kind.
+bool HasCopierHeader(std::int64_t fileSize);
+// The image a file's bytes make (written into `image`, whose memory is
+// reused), and the file bytes an image makes.
+void ImageOfFileBytes(ByteView fileBytes, Bytes& image);
+ByteView FileBytesOf(ByteView image, bool fileHasHeader);
+
+// Reads an existing file for loading, as an image with a header in front.
+// Refuses (RomError "Cannot open <path>: <why>") a file that is missing,
+// not a regular file, or larger than kLargestImage, before reading it, and
+// stops reading one that turns out larger (a file that grows or never
+// ends).
 Bytes ReadImageFile(const std::string& path);
-// Reads an image that is about to be replaced: it is opened for reading and
-// writing, so a file that may not be written is refused before any work.
-Bytes ReadImageFileForSaving(const std::string& path);
-// Replaces the file's contents with `image` atomically: a temporary file in
-// the same folder, flushed to disk, renamed over the target (a symbolic link
-// is followed to its target, whose permissions are kept). On any failure the
-// file is left exactly as it was and RomError is raised.
-void ReplaceImageFile(const std::string& path, const Bytes& image);
+
+// An image file held for one save. Opening it for reading and writing
+// refuses what ReadImageFile refuses and a file that may not be written; it
+// then waits for any other save of the same file by these editors (an
+// advisory lock held until this object ends) and reads it. Replace() puts
+// a new file with Image()'s contents in its place atomically, with the old
+// file's mode, owner, group and extended attributes (ACLs included), after
+// reading it back. Every failure leaves the file exactly as it was and is
+// refused as "Cannot save <path>: <why>".
+class ImageFileForSaving {
+ public:
+  explicit ImageFileForSaving(const std::string& path);
+
+  Bytes& Image() { return image_; }
+  // Where the file really is (links resolved): the name it is saved under.
+  const std::string& Target() const { return target_; }
+  // How many names (hard links) the file has.
+  std::uint64_t Names() const { return status_.st_nlink; }
+  bool HasHeader() const { return hasHeader_; }
+
+  void Replace() const;
+
+ private:
+  void OpenLocked(const std::string& path);
+
+  Refusal refusal_;
+  std::string target_;
+  FileHandle file_;
+  struct stat status_ {};
+  Bytes image_;
+  bool hasHeader_ = true;
+};
 
 }  // namespace rom

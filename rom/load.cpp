@@ -1,11 +1,15 @@
 #include "rom/load.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <utility>
 
+#include "rom/address.h"
 #include "rom/gfxdecompress.h"
 #include "rom/imagefile.h"
 #include "rom/palette.h"
+#include "rom/wording.h"
 
 namespace rom {
 
@@ -17,6 +21,8 @@ namespace {
 constexpr std::int64_t kGraphicsTablesEnd =
     kGraphicsBankTable + *std::max_element(kOverworldGraphicsFiles.begin(), kOverworldGraphicsFiles.end()) + 1;
 constexpr std::int64_t kShortestLoadableImage = std::max<std::int64_t>(kGraphicsTablesEnd, kOverworldPaletteEnd);
+// The console sees cartridge contents only in the upper half of a bank.
+constexpr std::uint32_t kCartridgeHalf = 0x8000;
 
 struct TableRead {
   Bytes entries;
@@ -50,12 +56,62 @@ LoadedTable ReadWholeTable(ByteView image, const TableLayout& table, RleReading 
   return LoadedTable{std::move(read.entries), read.consumed, offset};
 }
 
+// The address a pointer field holds, as stored (the fields lie inside).
+std::uint32_t StoredAddress(ByteView image, PointerField field) {
+  return std::uint32_t{image[static_cast<std::size_t>(field.bankAt)]} << 16 |
+         std::uint32_t{image[static_cast<std::size_t>(field.addressAt) + 1]} << 8 |
+         image[static_cast<std::size_t>(field.addressAt)];
+}
+
+std::uint32_t GraphicsAddress(ByteView image, unsigned file) {
+  return std::uint32_t{image[kGraphicsBankTable + file]} << 16 | std::uint32_t{image[kGraphicsHighTable + file]} << 8 |
+         image[kGraphicsLowTable + file];
+}
+
+void RequireLoadableLength(ByteView image) {
+  if (static_cast<std::int64_t>(image.size()) < kShortestLoadableImage) {
+    throw RomError("the file is too short to be an image of the game: it ends before the graphics pointer tables "
+                   "and the palettes");
+  }
+}
+
+void RequireCartridgeAddress(std::uint32_t address, const std::string& what) {
+  if ((address & 0xFFFF) < kCartridgeHalf) {
+    throw RomError("the pointer to " + what + " (" + AddressText(address) + ") is not a cartridge address");
+  }
+}
+
+void CheckGraphicsFile(ByteView image, unsigned file, std::span<std::uint8_t> scratch) {
+  const std::string what = "graphics file " + std::to_string(file);
+  const std::uint32_t address = GraphicsAddress(image, file);
+  RequireCartridgeAddress(address, what);
+  const std::int64_t offset = RomOffset(address);
+  if (offset >= static_cast<std::int64_t>(image.size())) {
+    throw RomError(what + " lies outside the image (its pointer says " + AddressText(address) + ")");
+  }
+  bool ended = false;
+  const std::uint32_t length = DecompressGraphics(image, offset, scratch, &ended);
+  if (!ended) throw RomError(what + " runs past the end of the image");
+  if (length > kGraphicsQuarterSize) {
+    throw RomError(what + " holds more than the 128 tiles of its place in the overworld graphics");
+  }
+}
+
+std::string ResolvedPath(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string result(resolved);
+  ::free(resolved);
+  return result;
+}
+
 }  // namespace
 
 std::int64_t LocateTable(ByteView image, const TableLayout& table) {
   const std::int64_t offset = ReadPointer(image, table.pointer, table.name);
   if (offset < 0 || offset >= static_cast<std::int64_t>(image.size())) {
-    throw RomError(std::string(table.name) + " points outside the image");
+    throw RomError(std::string(table.name) + " lies outside the image (its pointer says " +
+                   AddressText(StoredAddress(image, table.pointer)) + ")");
   }
   return offset;
 }
@@ -77,10 +133,14 @@ std::vector<LoadedTable> ReadTables(ByteView image, const ProgramLayout& layout)
   return tables;
 }
 
+std::vector<Bytes> EntriesOf(const std::vector<LoadedTable>& tables) {
+  std::vector<Bytes> entries;
+  for (const LoadedTable& table : tables) entries.push_back(table.entries);
+  return entries;
+}
+
 LoadedRom DecodeRom(ByteView image, const ProgramLayout& layout) {
-  if (static_cast<std::int64_t>(image.size()) < kShortestLoadableImage) {
-    throw RomError("the image is too short to hold the graphics pointer tables and the palettes");
-  }
+  RequireLoadableLength(image);
   LoadedRom loaded;
   loaded.graphics.sheet = LoadGraphicsSet(image, kOverworldGraphicsFiles);
   loaded.tables = ReadTables(image, layout);
@@ -89,7 +149,29 @@ LoadedRom DecodeRom(ByteView image, const ProgramLayout& layout) {
 }
 
 LoadedRom LoadRom(const std::string& path, const ProgramLayout& layout) {
-  return DecodeRom(ReadImageFile(path), layout);
+  const Refusal refusal("Cannot load", path);
+  return RefusingEveryFailure(refusal, "load it", [&] {
+    const Bytes image = ReadImageFile(path);
+    LoadedRom loaded;
+    try {
+      loaded = DecodeRom(image, layout);
+    } catch (const RomError& error) {
+      refusal.Because(std::string(error.what()) + ". The file is damaged, or it is not an image of the game.");
+    }
+    loaded.image = ResolvedPath(path);
+    return loaded;
+  });
+}
+
+void CheckSavableImage(ByteView image, const ProgramLayout& layout) {
+  RequireLoadableLength(image);
+  Bytes scratch(kGraphicsQuarterSize);
+  for (const unsigned file : kOverworldGraphicsFiles) CheckGraphicsFile(image, file, scratch);
+  for (const TableLayout& table : layout.tables) {
+    ReadPointer(image, table.pointer, table.name);
+    RequireCartridgeAddress(StoredAddress(image, table.pointer), table.name);
+    ReadWholeTable(image, table, layout.reading);
+  }
 }
 
 }  // namespace rom

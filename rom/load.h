@@ -1,5 +1,6 @@
 // The one load path of both editors: reading an editor's tables, the
-// graphics set and the palettes out of an image.
+// graphics set and the palettes out of an image, and judging whether a file
+// is an image a save may write into.
 #pragma once
 
 #include <cstddef>
@@ -35,16 +36,31 @@ Extent MeasureTable(ByteView image, const TableLayout& table, RleReading reading
 // Reads an editor's tables into fresh zeroed tables. Throws RomError naming
 // what is missing when a pointer or table lies outside the image.
 std::vector<LoadedTable> ReadTables(ByteView image, const ProgramLayout& layout);
+// Just the entries of each table.
+std::vector<Bytes> EntriesOf(const std::vector<LoadedTable>& tables);
 
 // Everything a load gives an editor.
 struct LoadedRom {
   GraphicsSet graphics;
   std::vector<LoadedTable> tables;
+  std::string image;  // the file's resolved path: the image it came from
 };
 
 // Decodes a whole image in memory: graphics set, tables, palettes.
 LoadedRom DecodeRom(ByteView image, const ProgramLayout& layout);
-// Reads the file and decodes it; nothing is kept unless everything succeeds.
+// Reads the file and decodes it; nothing is kept unless everything
+// succeeds. Every failure, of any kind, is a RomError that names the file:
+// "Cannot open <path>: <why>" when it cannot be read, "Cannot load <path>:
+// <what is wrong with the image>" when it is no image the editor can use.
 LoadedRom LoadRom(const std::string& path, const ProgramLayout& layout);
+
+// Whether an image is one a save of `layout`'s tables may write into: its
+// overworld graphics files and this editor's tables are where their
+// pointers say, at cartridge addresses (the upper half of a bank), inside
+// the image, and complete (the graphics files end with their end marker
+// and hold no more than their place in the graphics set). Loading is more
+// lenient; a save never writes into a file that is not plainly an image of
+// the game. Throws RomError saying what is wrong.
+void CheckSavableImage(ByteView image, const ProgramLayout& layout);
 
 }  // namespace rom

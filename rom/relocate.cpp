@@ -6,8 +6,11 @@
 
 #include "rom/address.h"
 #include "rom/freespace.h"
+#include "rom/gfxdecompress.h"
 #include "rom/imagefile.h"
 #include "rom/load.h"
+#include "rom/palette.h"
+#include "rom/wording.h"
 
 namespace rom {
 
@@ -26,6 +29,14 @@ std::vector<Extent> OldTables(ByteView image, const ProgramLayout& layout) {
 std::optional<std::int64_t> TryLocateTable(ByteView image, const TableLayout& table) {
   try {
     return LocateTable(image, table);
+  } catch (const RomError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::vector<Bytes>> TryReadEntries(ByteView image, const ProgramLayout& layout) {
+  try {
+    return EntriesOf(ReadTables(image, layout));
   } catch (const RomError&) {
     return std::nullopt;
   }
@@ -78,15 +89,6 @@ void RefuseFieldsInside(const std::vector<Extent>& occupied, const ProgramLayout
   }
 }
 
-// The copier header is never written, whatever an old pointer claims.
-void Erase(Bytes& image, const Extent& old, const std::vector<Extent>& keep) {
-  const std::int64_t from = std::max<std::int64_t>(old.offset, kHeaderSize);
-  const std::int64_t to = std::min(old.end(), static_cast<std::int64_t>(image.size()));
-  for (std::int64_t offset = from; offset < to; ++offset) {
-    if (!InsideAny(offset, keep)) image[static_cast<std::size_t>(offset)] = 0;
-  }
-}
-
 std::vector<Bytes> Encode(const ProgramLayout& layout, const std::vector<Bytes>& tables) {
   if (tables.size() != layout.tables.size()) {
     throw std::invalid_argument("a table is needed for every entry of the layout");
@@ -108,52 +110,205 @@ std::size_t TotalSize(const std::vector<Bytes>& pieces) {
   return total;
 }
 
+// The bytes a relocation changes, kept so that a refusal can put them
+// back: a few small ranges, never a copy of the whole image.
+class UndoLog {
+ public:
+  explicit UndoLog(Bytes& image) : image_(image), size_(image.size()) {}
+
+  // Call before bytes [at, at + length) of the image change.
+  void Remember(std::int64_t at, std::int64_t length) {
+    const auto from = static_cast<std::size_t>(at);
+    saved_.push_back({from, Bytes(image_.begin() + at, image_.begin() + at + length)});
+  }
+  void Undo() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) std::copy(it->bytes.begin(), it->bytes.end(), image_.begin() + static_cast<std::ptrdiff_t>(it->at));
+    image_.resize(size_);
+  }
+
+ private:
+  struct Saved {
+    std::size_t at;
+    Bytes bytes;
+  };
+  Bytes& image_;
+  std::size_t size_;
+  std::vector<Saved> saved_;
+};
+
+// The copier header is never written, whatever an old pointer claims.
+void Erase(Bytes& image, UndoLog& undo, const Extent& old, const std::vector<Extent>& keep) {
+  const std::int64_t from = std::max<std::int64_t>(old.offset, kHeaderSize);
+  const std::int64_t to = std::min(old.end(), static_cast<std::int64_t>(image.size()));
+  if (from >= to) return;
+  undo.Remember(from, to - from);
+  for (std::int64_t offset = from; offset < to; ++offset) {
+    if (!InsideAny(offset, keep)) image[static_cast<std::size_t>(offset)] = 0;
+  }
+}
+
+// Only space the pointer fields can name counts: a bank byte names no
+// bank past $FF, so nothing at or after kLargestImage is searched.
+std::int64_t FindAddressableSpace(const Bytes& image, std::size_t length, const std::vector<Extent>& occupied) {
+  const ByteView addressable = ByteView(image).first(std::min<std::size_t>(image.size(), kLargestImage));
+  return FindFreeSpace(addressable, length, occupied);
+}
+
 std::int64_t FindRoom(Bytes& image, std::size_t length, const std::vector<Extent>& occupied,
                       const ProgramLayout& layout) {
-  std::int64_t start = FindFreeSpace(image, length, occupied);
-  if (start == 0 && ExpandRom(image)) start = FindFreeSpace(image, length, occupied);
+  std::int64_t start = FindAddressableSpace(image, length, occupied);
+  if (start == 0 && ExpandRom(image)) start = FindAddressableSpace(image, length, occupied);
   if (start == 0) {
-    throw RomError("No free space for the " + std::to_string(length) + " bytes of " + layout.name +
+    throw RomError("No free space for the " + ByteCount(static_cast<std::int64_t>(length)) + " of " + layout.name +
                    " in the image");
   }
   return start;
 }
 
-std::vector<PlacedTable> WritePieces(Bytes& image, std::int64_t start, const ProgramLayout& layout,
+std::vector<PlacedTable> WritePieces(Bytes& image, UndoLog& undo, std::int64_t start, const ProgramLayout& layout,
                                      const std::vector<Bytes>& pieces) {
   std::vector<PlacedTable> placed;
   std::int64_t at = start;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const PointerField field = layout.tables[i].pointer;
+    undo.Remember(at, static_cast<std::int64_t>(pieces[i].size()));
+    undo.Remember(field.bankAt, 1);
+    undo.Remember(field.addressAt, 2);
     std::copy(pieces[i].begin(), pieces[i].end(), image.begin() + at);
-    WritePointer(image, layout.tables[i].pointer, at);
+    WritePointer(image, field, at);
     placed.push_back({layout.tables[i].name, SnesAddress(at), pieces[i].size()});
     at += static_cast<std::int64_t>(pieces[i].size());
   }
   return placed;
 }
 
+// What a load reads of an image besides the saver's tables: a save must
+// leave all of it as it was.
+struct Readings {
+  std::vector<std::optional<std::vector<Bytes>>> others;  // in AllLayouts order; none: unreadable
+  TileSheet sheet;
+  PaletteTable palettes{};
+};
+
+Readings ReadingsOf(ByteView image, const ProgramLayout& saving) {
+  Readings readings;
+  for (const ProgramLayout* other : AllLayouts()) {
+    if (other != &saving) readings.others.push_back(TryReadEntries(image, *other));
+  }
+  readings.sheet = LoadGraphicsSet(image, kOverworldGraphicsFiles);
+  readings.palettes = LoadOverworldPalettes(image);
+  return readings;
+}
+
+// The first thing a load of the relocated image would read differently
+// from what the save means, or nothing.
+std::optional<std::string> Difference(ByteView image, const ProgramLayout& saving, const std::vector<Bytes>& tables,
+                                      const Readings& before) {
+  if (TryReadEntries(image, saving) != tables) return std::string(saving.name) + " would not read back as saved";
+  std::size_t o = 0;
+  for (const ProgramLayout* other : AllLayouts()) {
+    if (other == &saving) continue;
+    const auto& was = before.others[o++];
+    if (was && TryReadEntries(image, *other) != was) return std::string(other->name) + " would change";
+  }
+  if (LoadGraphicsSet(image, kOverworldGraphicsFiles).tiles != before.sheet.tiles) return "the overworld graphics would change";
+  if (LoadOverworldPalettes(image) != before.palettes) return "the overworld palettes would change";
+  return std::nullopt;
+}
+
+std::string Capitalised(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
+}
+
+// The questions a save asks before it writes, in the order they matter.
+std::optional<SaveQuestion> QuestionBefore(ImageFileForSaving& file, const std::string& path,
+                                           const ProgramLayout& layout, const SaveContext& context) {
+  if (!context.onDisk.image.empty() && context.onDisk.image == file.Target()) {
+    std::vector<Bytes> now = EntriesOf(ReadTables(file.Image(), layout));
+    if (now != context.onDisk.entries) {
+      return SaveQuestion{SaveQuestion::Kind::TablesChangedOnDisk,
+                          Capitalised(layout.name) + " in " + path +
+                              " has been changed since you last loaded or saved it, perhaps by another editor; "
+                              "saving replaces those changes with yours.",
+                          {file.Target(), std::move(now)}};
+    }
+  }
+  if (file.Names() > 1 && !context.splitNames) {
+    return SaveQuestion{SaveQuestion::Kind::FileHasOtherNames,
+                        path + " has " + std::to_string(file.Names()) +
+                            " names (hard links); saving gives this name a new file, and the other names keep the "
+                            "old image.",
+                        {}};
+  }
+  return std::nullopt;
+}
+
+// Runs a step on the image in memory; its reasons become the file's.
+template <typename Step>
+void AboutTheImage(const Refusal& refusal, Step step, const std::string& before = "") {
+  try {
+    step();
+  } catch (const RomError& error) {
+    refusal.Because(before + error.what());
+  }
+}
+
 }  // namespace
 
+void SaveQuestion::Agree(SaveContext& context) const {
+  if (kind == Kind::TablesChangedOnDisk) context.onDisk = found;
+  if (kind == Kind::FileHasOtherNames) context.splitNames = true;
+}
+
 SaveReport RelocateInImage(Bytes& image, const ProgramLayout& layout, const std::vector<Bytes>& tables) {
+  const std::vector<Bytes> pieces = Encode(layout, tables);
   const std::vector<Extent> old = OldTables(image, layout);
   const std::vector<Extent> occupied = OtherEditorsTables(image, layout);
   RefuseFieldsInside(occupied, layout);
-  const std::vector<Bytes> pieces = Encode(layout, tables);
+  const Readings before = ReadingsOf(image, layout);
 
-  Bytes copy = image;
-  for (const Extent& extent : old) Erase(copy, extent, occupied);
-  const std::int64_t start = FindRoom(copy, TotalSize(pieces), occupied, layout);
-  SaveReport report{WritePieces(copy, start, layout, pieces), image.size(), copy.size()};
-  image.swap(copy);
+  SaveReport report;
+  report.sizeBefore = image.size();
+  UndoLog undo(image);
+  try {
+    for (const Extent& extent : old) Erase(image, undo, extent, occupied);
+    const std::int64_t start = FindRoom(image, TotalSize(pieces), occupied, layout);
+    report.tables = WritePieces(image, undo, start, layout, pieces);
+    if (const auto difference = Difference(image, layout, tables, before)) {
+      throw RomError("the saved image would not read back as meant: " + *difference + "; nothing was saved");
+    }
+  } catch (...) {
+    undo.Undo();
+    throw;
+  }
+  report.sizeAfter = image.size();
   return report;
 }
 
-SaveReport RelocateData(const std::string& path, const ProgramLayout& layout,
-                        const std::vector<Bytes>& tables) {
-  Bytes image = ReadImageFileForSaving(path);
-  SaveReport report = RelocateInImage(image, layout, tables);
-  ReplaceImageFile(path, image);
-  return report;
+std::optional<SaveQuestion> RelocateData(const std::string& path, const ProgramLayout& layout,
+                                         const std::vector<Bytes>& tables, SaveContext& context) {
+  const Refusal refusal("Cannot save", path);
+  return RefusingEveryFailure(refusal, "save it", [&]() -> std::optional<SaveQuestion> {
+    ImageFileForSaving file(path);
+    AboutTheImage(refusal, [&] { CheckSavableImage(file.Image(), layout); },
+                  "nothing was written, because it does not look like an image of the game: ");
+    std::optional<SaveQuestion> question;
+    AboutTheImage(refusal, [&] { question = QuestionBefore(file, path, layout, context); });
+    if (question) return question;
+    SaveReport report;
+    AboutTheImage(refusal, [&] { report = RelocateInImage(file.Image(), layout, tables); });
+    file.Replace();
+    context.onDisk = {file.Target(), tables};
+    context.lastSave = std::move(report);
+    return std::nullopt;
+  });
+}
+
+std::optional<SaveQuestion> RelocateData(const std::string& path, const ProgramLayout& layout,
+                                         const std::vector<Bytes>& tables) {
+  SaveContext context;
+  return RelocateData(path, layout, tables, context);
 }
 
 }  // namespace rom

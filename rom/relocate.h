@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,15 +32,59 @@ struct SaveReport {
 // The save sequence on an image in memory: measure and erase this editor's
 // old tables (never touching bytes of the other editor's live tables or
 // anything before the header's end), encode the new ones, find one run of
-// free space in one bank (growing the image one step if there is none),
-// write them back to back and repoint the game at them. `tables` holds one
+// free space in one bank that the pointer fields can name (growing the image
+// one step if there is none), write them back to back and repoint the game
+// at them. Then the image is read back as a load would read it: this
+// editor's tables must be `tables`, and the other editor's tables, the
+// graphics set and the palettes must be what they were. `tables` holds one
 // table per layout entry. Throws RomError, leaving `image` unchanged, when
-// the old pointers lie past the end or there is no room.
+// the old pointers lie past the end, there is no room, or the image would
+// not read back as meant. Returns where the tables went.
 SaveReport RelocateInImage(Bytes& image, const ProgramLayout& layout, const std::vector<Bytes>& tables);
 
-// The same on a file: read whole, relocate in memory, replace atomically.
-// Any failure leaves the file byte-for-byte as it was.
-SaveReport RelocateData(const std::string& path, const ProgramLayout& layout,
-                  const std::vector<Bytes>& tables);
+// What an editor's tables were on disk when it last loaded or saved an
+// image.
+struct TablesOnDisk {
+  std::string image;           // the image's resolved path; empty: nothing known
+  std::vector<Bytes> entries;  // in layout order
+};
+
+// What a save may take for granted beyond the tables it writes.
+struct SaveContext {
+  // A save into `onDisk.image` replaces this editor's tables there without
+  // asking only while they are still `onDisk.entries` (another editor may
+  // have saved them meanwhile). Every save that succeeds sets it to the
+  // image saved and the tables written.
+  TablesOnDisk onDisk;
+  // The user agreed that a file with other names (hard links) gets a new
+  // file under this name only.
+  bool splitNames = false;
+  // What the last save that succeeded did.
+  SaveReport lastSave{};
+};
+
+// What a save needs the user's word on before it writes anything; the
+// file is left untouched until the save is tried again.
+struct SaveQuestion {
+  enum class Kind { TablesChangedOnDisk, FileHasOtherNames };
+  Kind kind;
+  std::string text;    // what saving would do, in the user's words
+  TablesOnDisk found;  // TablesChangedOnDisk: what is on disk now
+  // Records the user's yes, so that the next save with `context` goes
+  // ahead (unless the file changes once more).
+  void Agree(SaveContext& context) const;
+};
+
+// The same on a file: open it for saving and wait for any other save of it
+// to finish, check that it is an image this editor may write into, ask
+// first where `context` says so, relocate in memory, and replace the file
+// atomically (keeping its mode, owner, group and extended attributes) after
+// reading the new file back. Every failure, of any kind, is a RomError
+// naming the file, and leaves it byte for byte as it was.
+[[nodiscard]] std::optional<SaveQuestion> RelocateData(const std::string& path, const ProgramLayout& layout,
+                                                       const std::vector<Bytes>& tables, SaveContext& context);
+// A save that knows nothing of earlier loads or saves.
+[[nodiscard]] std::optional<SaveQuestion> RelocateData(const std::string& path, const ProgramLayout& layout,
+                                                       const std::vector<Bytes>& tables);
 
 }  // namespace rom

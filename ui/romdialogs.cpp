@@ -20,7 +20,7 @@ QString ChooseRomFile(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
   dialog.setAcceptMode(mode);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  dialog.setNameFilters({QStringLiteral("SNES Roms (*.smc)"), QStringLiteral("All Files (*)")});
+  dialog.setNameFilters({QStringLiteral("SNES Roms (*.smc *.sfc)"), QStringLiteral("All Files (*)")});
   dialog.setDefaultSuffix(QStringLiteral("smc"));
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles().value(0);
@@ -36,6 +36,13 @@ UnsavedChoice AskSaveDiscardCancel(QWidget* parent, const QString& imageName) {
     case QMessageBox::Discard: return UnsavedChoice::Discard;
     default: return UnsavedChoice::Cancel;
   }
+}
+
+// No is the default: the question comes before something the user did not
+// ask for.
+bool AskYesOrNo(QWidget* parent, const QString& question) {
+  return QMessageBox::question(parent, QApplication::applicationDisplayName(), question,
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace
@@ -55,6 +62,7 @@ RomDialogs DefaultRomDialogs() {
   };
   dialogs.AskToSave = AskSaveDiscardCancel;
   dialogs.ChooseExport = ChooseExportInDialogs;
+  dialogs.Confirm = AskYesOrNo;
   return dialogs;
 }
 

@@ -38,6 +38,10 @@ struct RomDialogs {
   std::function<void(QWidget* parent, const QString& message)> ShowError;
   // Asks before edits to `imageName` would be lost.
   std::function<UnsavedChoice(QWidget* parent, const QString& imageName)> AskToSave;
+  // Asks before a save does what the user may not expect (replacing changes
+  // another editor saved, splitting a file's names); true: go ahead. When
+  // empty, the answer is no.
+  std::function<bool(QWidget* parent, const QString& question)> Confirm;
   // Told of the image last loaded or saved into, so that the dialogs can
   // start at it. May be empty.
   std::function<void(const QString& path)> RememberImage;
@@ -46,8 +50,9 @@ struct RomDialogs {
       ChooseExport;
 };
 
-// "Select Rom" file dialogs for .smc images, a critical message box, a
-// Save / Discard / Cancel question and the picture export's questions.
+// "Select Rom" file dialogs for .smc and .sfc images, a critical message
+// box, a Save / Discard / Cancel question, a yes-or-no question and the
+// picture export's questions, all titled with the program's display name.
 RomDialogs DefaultRomDialogs();
 
 }  // namespace ui

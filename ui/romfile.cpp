@@ -1,48 +1,71 @@
 #include "ui/romfile.h"
 
-#include "rom/relocate.h"
-
 #include <QFile>
 
+#include <exception>
 #include <string>
 #include <utility>
+
+#include "ui/nativepath.h"
 
 namespace ui {
 namespace {
 
-std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
 // The data layer's messages quote file names in their native encoding.
-QString MessageOf(const rom::RomError& error) { return QFile::decodeName(error.what()); }
+QString MessageOf(const char* text) { return QFile::decodeName(text); }
+
+// Runs one load or save and shows why it failed. The data layer words its
+// own refusals; anything else that escapes is still reported, so that no
+// exception ends the program with the user's edits.
+template <typename Step>
+bool Reporting(QWidget* parent, const RomDialogs& dialogs, const QString& verb, const QString& path, Step step) {
+  try {
+    return step();
+  } catch (const rom::RomError& error) {
+    dialogs.ShowError(parent, MessageOf(error.what()));
+  } catch (const std::exception& error) {
+    dialogs.ShowError(parent, verb + " " + path + ": unexpected error (" + MessageOf(error.what()) + ")");
+  } catch (...) {
+    dialogs.ShowError(parent, verb + " " + path + ": unexpected error");
+  }
+  return false;
+}
 
 }  // namespace
 
 std::optional<OpenedRom> LoadRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
-                                     QString path) {
+                                     QString path, rom::TablesOnDisk* onDisk) {
   if (path.isEmpty()) path = dialogs.ChooseLoad(parent);
   if (path.isEmpty()) return std::nullopt;
-  try {
-    rom::LoadedRom loaded = rom::LoadRom(NativePath(path), layout);
-    if (dialogs.RememberImage) dialogs.RememberImage(path);
-    return OpenedRom{path, std::move(loaded)};
-  } catch (const rom::RomError& error) {
-    dialogs.ShowError(parent, MessageOf(error));
-    return std::nullopt;
-  }
+  std::optional<OpenedRom> opened;
+  const bool done = Reporting(parent, dialogs, QStringLiteral("Cannot load"), path, [&] {
+    opened = OpenedRom{path, rom::LoadRom(NativePath(path), layout)};
+    if (onDisk) *onDisk = {opened->rom.image, rom::EntriesOf(opened->rom.tables)};
+    return true;
+  });
+  if (!done) return std::nullopt;
+  if (dialogs.RememberImage) dialogs.RememberImage(path);
+  return opened;
 }
 
 std::optional<SavedRom> SaveRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
-                                    const std::vector<rom::Bytes>& tables, QString path) {
+                                    const std::vector<rom::Bytes>& tables, QString path, rom::TablesOnDisk* onDisk) {
   if (path.isEmpty()) path = dialogs.ChooseSave(parent);
   if (path.isEmpty()) return std::nullopt;
-  try {
-    rom::SaveReport report = rom::RelocateData(NativePath(path), layout, tables);
-    if (dialogs.RememberImage) dialogs.RememberImage(path);
-    return SavedRom{path, std::move(report)};
-  } catch (const rom::RomError& error) {
-    dialogs.ShowError(parent, MessageOf(error));
-    return std::nullopt;
-  }
+  rom::SaveContext context;
+  if (onDisk) context.onDisk = *onDisk;
+  const bool done = Reporting(parent, dialogs, QStringLiteral("Cannot save"), path, [&] {
+    while (const auto question = rom::RelocateData(NativePath(path), layout, tables, context)) {
+      const QString ask = MessageOf(question->text.c_str()) + QStringLiteral(" Save anyway?");
+      if (!dialogs.Confirm || !dialogs.Confirm(parent, ask)) return false;
+      question->Agree(context);
+    }
+    if (onDisk) *onDisk = context.onDisk;
+    return true;
+  });
+  if (!done) return std::nullopt;
+  if (dialogs.RememberImage) dialogs.RememberImage(path);
+  return SavedRom{path, std::move(context.lastSave)};
 }
 
 }  // namespace ui

@@ -23,10 +23,11 @@ struct OpenedRom {
 };
 
 // Loads `path`, or the file the user chooses when `path` is empty. Gives
-// nothing when the user cancels or the data layer refuses the file (its
-// message has then been shown).
+// nothing when the user cancels or the file is refused (its message has
+// then been shown); nothing of any kind escapes. `onDisk`, when given, is
+// set to the tables as the image holds them, for the next save to check.
 std::optional<OpenedRom> LoadRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
-                                     QString path);
+                                     QString path, rom::TablesOnDisk* onDisk = nullptr);
 
 struct SavedRom {
   QString path;
@@ -34,10 +35,14 @@ struct SavedRom {
 };
 
 // Relocates the editor's tables into the existing image `path`, or the one
-// the user chooses when `path` is empty. Gives the path saved into and what
-// the save did, or nothing when the user cancels or the save fails (its
-// message shown).
+// the user chooses when `path` is empty, asking first when the data layer
+// needs the user's word (the tables in `onDisk`'s image changed since, or
+// the file has other names). Gives the path saved into and what the save
+// did, or nothing when the user cancels, says no, or the save fails (its
+// message shown). After a save `onDisk`, when given, holds the image saved
+// and the tables written.
 std::optional<SavedRom> SaveRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
-                    const std::vector<rom::Bytes>& tables, QString path);
+                                    const std::vector<rom::Bytes>& tables, QString path,
+                                    rom::TablesOnDisk* onDisk = nullptr);
 
 }  // namespace ui

@@ -98,6 +98,17 @@ TEST_F(VantoTest, InfoTellsWhereEverythingIs) {
   EXPECT_EQ(mapLow["address"].toString(), "$0A:8000");
   EXPECT_EQ(mapLow["bankField"].toInt(), 155257);
   EXPECT_EQ(tables[2].toObject()["bytes"].toInteger(), 3328) << "the raw low bytes";
+
+  // The same image without its copier header: the same places, the file's
+  // own size and kind.
+  const rom::Bytes image = Image();
+  testsupport::WriteFile(Path("headerless.sfc"), rom::Bytes(image.begin() + rom::kHeaderSize, image.end()));
+  const clitest::Outcome headerless = Vanto({"info", Path("headerless.sfc"), "--json"});
+  ASSERT_EQ(headerless.status, 0) << headerless;
+  const QJsonObject without = QJsonDocument::fromJson(QByteArray::fromStdString(headerless.out)).object();
+  EXPECT_EQ(without["size"].toInteger(), rom::kSize1M - rom::kHeaderSize);
+  EXPECT_THAT(without["header"].toString().toStdString(), HasSubstr("none"));
+  EXPECT_EQ(without["tables"].toArray()[0].toObject()["offset"].toInteger(), plan.mapAt);
   // The second half of the image is zero: 16 banks, each one run.
   EXPECT_EQ(info["freeBytes"].toInteger(), rom::kSize1M - rom::kFreeSpaceStart);
   EXPECT_EQ(info["largestFreeRun"].toInteger(), 32768);
@@ -116,12 +127,12 @@ TEST_F(VantoTest, VerifyAndInfoNameProblems) {
   testsupport::WriteFile(image_, image);
   const clitest::Outcome verify = Vanto({"verify", image_});
   EXPECT_EQ(verify.status, 1);
-  EXPECT_THAT(verify.err, HasSubstr("the map's low-byte stream points outside the image"));
+  EXPECT_THAT(verify.err, HasSubstr("the map's low-byte stream lies outside the image"));
   const clitest::Outcome info = Vanto({"info", image_});
   EXPECT_EQ(info.status, 0) << "info reports problems; it does not judge";
   EXPECT_THAT(info.out, HasSubstr("-> unreadable"));
   EXPECT_EQ(Vanto({"verify", Path("absent.smc")}).status, 1);
-  EXPECT_THAT(Vanto({"info", Path("absent.smc")}).err, HasSubstr("Cannot open file"));
+  EXPECT_THAT(Vanto({"info", Path("absent.smc")}).err, HasSubstr("Cannot open " + Path("absent.smc") + ": "));
 }
 
 TEST_F(VantoTest, RendersWhatTheEditorsDraw) {

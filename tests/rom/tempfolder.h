@@ -1,6 +1,7 @@
 // Helpers for the tests that touch real files: a scratch folder per test,
-// and running one step in a child process (without root's privileges, or
-// under a file size limit) to see how it ended.
+// a file's bytes, a step's refusal, a save that asks nothing, and running
+// one step in a child process (without root's privileges, or under a file
+// size limit) to see how it ended.
 #pragma once
 
 #include <grp.h>
@@ -15,11 +16,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "rom/bytes.h"
+#include "rom/layout.h"
+#include "rom/relocate.h"
 
 namespace romtest {
 
@@ -78,12 +83,43 @@ inline bool DropRoot() {
   return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
 }
 
+// Becomes an unprivileged user with the given groups (the first is the
+// primary one); only root may do so.
+inline bool BecomeUser(uid_t uid, const std::vector<gid_t>& groups) {
+  return ::geteuid() == 0 && ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(groups.front()) == 0 &&
+         ::setuid(uid) == 0;
+}
+
 // A file size limit of `bytes`, with the signal that would kill the writer
 // ignored so that the write itself fails.
 inline bool LimitFileSize(rlim_t bytes) {
   ::signal(SIGXFSZ, SIG_IGN);
   const rlimit limit{bytes, bytes};
   return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+// The message of the RomError a step raises, or "no error".
+inline std::string ErrorOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const rom::RomError& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+// What a file holds, read past the data layer.
+inline rom::Bytes OnDisk(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return rom::Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// A save that must go through without asking anything: a question is a
+// failure of the test like any refusal.
+inline void Save(const std::string& path, const rom::ProgramLayout& layout, const std::vector<rom::Bytes>& tables) {
+  if (const auto question = rom::RelocateData(path, layout, tables)) {
+    throw rom::RomError("the save asked: " + question->text);
+  }
 }
 
 struct ChildOutcome {

@@ -150,36 +150,36 @@ struct DamageCase {
 void PrintTo(const DamageCase& damage, std::ostream* out) { *out << damage.name; }
 
 std::vector<DamageCase> DamageCases() {
-  const std::string tooShort = "too short to hold the graphics pointer tables";
+  const std::string tooShort = "the file is too short to be an image of the game";
   return {
       {"AnEmptyFile", [] { return Bytes(); }, Refused(tooShort), Refused(tooShort)},
-      {"AFolder", nullptr, Refused("Cannot open file "), Refused("Cannot open file ")},
+      {"AFolder", nullptr, Refused(": is a folder"), Refused(": is a folder")},
       {"CutBeforeTheGraphicsPointerTables", [] { return CutAt(10000); }, Refused(tooShort), Refused(tooShort)},
       {"CutBeforeThePointerFields", [] { return CutAt(kMapLowAddressField - 100); },
        Refused("too short to hold the pointer to the map's low-byte stream"),
        Refused("too short to hold the pointer to the change table's low bytes")},
       {"CutInsideTheLastPointerField", [] { return CutAt(kBlockLowAddressField + 1); },
-       Refused("the map's low-byte stream points outside the image"),
+       Refused("the map's low-byte stream lies outside the image"),
        Refused("too short to hold the pointer to the change table's low bytes")},
       {"CutInsideAGraphicsFile", [] { return CutAt(Plan().graphicsAt + 100); },
-       Refused("the map's low-byte stream points outside the image"),
-       Refused("the change table's low bytes points outside the image")},
+       Refused("the map's low-byte stream lies outside the image"),
+       Refused("the change table's low bytes lies outside the image")},
       {"CutInsideTheMapsLowByteStream", [] { return CutAt(StartOf(0, MapLayout()) + 50); },
        Refused("the map's low-byte stream runs past the end of the image"),
-       Refused("the change table's low bytes points outside the image")},
+       Refused("the change table's low bytes lies outside the image")},
       {"CutInsideTheMapsHighByteStream", [] { return CutAt(StartOf(1, MapLayout()) + 50); },
        Refused("the map's high-byte stream runs past the end of the image"),
-       Refused("the change table's low bytes points outside the image")},
+       Refused("the change table's low bytes lies outside the image")},
       {"CutInsideTheChangeTablesLowBytes", [] { return CutAt(StartOf(0, BlockLayout()) + 100); }, kLoads,
        Refused("the change table's low bytes runs past the end of the image")},
       {"CutInsideTheChangeTablesHighByteStream", [] { return CutAt(StartOf(1, BlockLayout()) + 20); }, kLoads,
        Refused("the change table's high-byte stream runs past the end of the image")},
       {"TheMapsBankPastTheEnd", [] { return Poked(kMapBankField, 0x7F); },
-       Refused("the map's low-byte stream points outside the image"), kLoads},
+       Refused("the map's low-byte stream lies outside the image"), kLoads},
       {"TheChangeTablesLowBankPastTheEnd", [] { return Poked(kBlockLowBankField, 0x7F); }, kLoads,
-       Refused("the change table's low bytes points outside the image")},
+       Refused("the change table's low bytes lies outside the image")},
       {"TheChangeTablesHighBankPastTheEnd", [] { return Poked(kBlockHighBankField, 0x7F); }, kLoads,
-       Refused("the change table's high-byte stream points outside the image")},
+       Refused("the change table's high-byte stream lies outside the image")},
       {"AGraphicsFileWithoutEndMarker", [] { return LastFileAt(kFreeSpaceStart); },
        LoadsWithSoundQuarters(3), LoadsWithSoundQuarters(3)},
       {"AGraphicsFileCutInsideItsLongHeader", [] { return LastFileAt(kSize1M - 1, {0xE3}); },
@@ -204,6 +204,12 @@ void ExpectTablesInside(const LoadedRom& loaded, const ProgramLayout& layout, st
   }
 }
 
+// "Cannot open <path>: <why>" or "Cannot load <path>: <why>".
+void ExpectNamesTheFile(const std::string& message, const std::string& path) {
+  EXPECT_TRUE(message.rfind("Cannot open " + path + ": ", 0) == 0 || message.rfind("Cannot load " + path + ": ", 0) == 0)
+      << message;
+}
+
 void CheckLoad(const std::string& path, std::size_t imageSize, const ProgramLayout& layout, const Outcome& outcome) {
   std::optional<LoadedRom> loaded;
   std::string message;
@@ -224,10 +230,11 @@ void CheckLoad(const std::string& path, std::size_t imageSize, const ProgramLayo
     case Outcome::Refused:
       EXPECT_FALSE(loaded);
       EXPECT_NE(message.find(outcome.words), std::string::npos) << message;
+      ExpectNamesTheFile(message, path);
       break;
     case Outcome::Either:
       if (loaded) ExpectTablesInside(*loaded, layout, imageSize);
-      else EXPECT_FALSE(message.empty());
+      else ExpectNamesTheFile(message, path);
       break;
   }
 }
@@ -281,8 +288,8 @@ TEST(ChangedOnDisk, AfterTheOtherEditorSavedBothEditorsKeepTheirTables) {
   const auto before = LoadRom(path, MapLayout());
   ASSERT_EQ(Entries(before.tables), PlanTables(MapLayout()));
 
-  RelocateData(path, BlockLayout(), Edited(BlockLayout(), 0x11));
-  RelocateData(path, MapLayout(), Edited(MapLayout(), 0x22));
+  romtest::Save(path, BlockLayout(), Edited(BlockLayout(), 0x11));
+  romtest::Save(path, MapLayout(), Edited(MapLayout(), 0x22));
   EXPECT_EQ(Load(path, MapLayout()), Edited(MapLayout(), 0x22));
   EXPECT_EQ(Load(path, BlockLayout()), Edited(BlockLayout(), 0x11));
 }
@@ -324,7 +331,7 @@ TEST_P(ReplacedOnDisk, TheSaveErasesOnlyTheStreamsOfTheImageItSaves) {
   std::vector<Extent> oldStreams;
   for (const TableLayout& table : MapLayout().tables) oldStreams.push_back(MeasureTable(replaced, table, RleReading::Map));
 
-  RelocateData(path, MapLayout(), Edited(MapLayout(), 0x33));
+  romtest::Save(path, MapLayout(), Edited(MapLayout(), 0x33));
   const Bytes saved = ReadImageFile(path);
   EXPECT_EQ(Load(path, MapLayout()), Edited(MapLayout(), 0x33));
   EXPECT_EQ(Load(path, BlockLayout()), (std::vector<Bytes>{GetParam().plan.blockLow, GetParam().plan.blockHigh}));
@@ -362,7 +369,7 @@ TEST_F(SavingIntoDamagedImages, IsRefusedWhenTheOtherEditorsTableCoversThePointe
   WritePointer(covered, BlockLowPointer, kMapBankField - 4);
   romtest::WriteBytes(path_, covered);
   try {
-    RelocateData(path_, MapLayout(), Edited(MapLayout(), 0x44));
+    romtest::Save(path_, MapLayout(), Edited(MapLayout(), 0x44));
     ADD_FAILURE() << "the map was saved over the change table";
   } catch (const RomError& error) {
     EXPECT_NE(std::string(error.what()).find("The pointers to the map lie inside another table"), std::string::npos)
@@ -382,7 +389,7 @@ TEST_F(SavingIntoDamagedImages, KeepsTheOtherEditorsPointerFieldsThatAnOldStream
   romtest::WriteBytes(path_, overlapping);
   const std::vector<Bytes> blockBefore = Load(path_, BlockLayout());
 
-  RelocateData(path_, MapLayout(), Edited(MapLayout(), 0x55));
+  romtest::Save(path_, MapLayout(), Edited(MapLayout(), 0x55));
   EXPECT_EQ(Load(path_, MapLayout()), Edited(MapLayout(), 0x55));
   EXPECT_EQ(Load(path_, BlockLayout()), blockBefore);
 }

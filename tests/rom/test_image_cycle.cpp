@@ -164,8 +164,8 @@ rom::Bytes SaveBoth(Way way, rom::Bytes image, const Planes& planes) {
   romtest::TempFolder folder;
   const std::string path = folder.Path("image.smc");
   WriteFile(path, image);
-  rom::RelocateData(path, rom::MapLayout(), planes.Map());
-  rom::RelocateData(path, rom::BlockLayout(), planes.Block());
+  romtest::Save(path, rom::MapLayout(), planes.Map());
+  romtest::Save(path, rom::BlockLayout(), planes.Block());
   return rom::ReadImageFile(path);
 }
 

@@ -4,21 +4,32 @@
 #include "rom/imagefile.h"
 #include "rom/layout.h"
 #include "rom/load.h"
+#include "rom/palette.h"
 #include "rom/pointerfields.h"
 #include "rom/relocate.h"
 #include "rom/tilemaprle.h"
+#include "rom/wording.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "tempfolder.h"
+#include "testsupport/imagebuilder.h"
 
 namespace rom {
 namespace {
+
+using romtest::ErrorOf;
+using romtest::OnDisk;
 
 using ::testing::HasSubstr;
 
@@ -93,15 +104,6 @@ std::vector<Bytes> Entries(const std::vector<LoadedTable>& tables) {
   return entries;
 }
 
-std::string ErrorOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const RomError& error) {
-    return error.what();
-  }
-  return "no error";
-}
-
 bool AllZero(const Bytes& image, std::int64_t from, std::int64_t to) {
   return std::all_of(image.begin() + from, image.begin() + to, [](std::uint8_t b) { return b == 0; });
 }
@@ -159,13 +161,13 @@ TEST(ReadTables, NamesWhatLiesOutsideTheImage) {
        },
        "the image is too short to hold the pointer to the map's high-byte stream"},
       {MapLayout(), [](Bytes& image) { WritePointer(image, MapLowPointer, kSize512K); },
-       "the map's low-byte stream points outside the image"},
+       "the map's low-byte stream lies outside the image (its pointer says $10:8000)"},
       {MapLayout(),
        [](Bytes& image) {  // $00:0000 lies before the file
          image[kMapBankField] = 0;
          std::fill_n(image.begin() + kMapLowAddressField, 2, 0);
        },
-       "the map's low-byte stream points outside the image"},
+       "the map's low-byte stream lies outside the image (its pointer says $00:0000)"},
       {BlockLayout(), [](Bytes& image) { image.resize(kBlockLowBankField); },
        "the image is too short to hold the pointer to the change table's low bytes"},
       {BlockLayout(), [](Bytes& image) { WritePointer(image, BlockLowPointer, kSize512K - 100); },
@@ -181,7 +183,7 @@ TEST(ReadTables, NamesWhatLiesOutsideTheImage) {
 
 TEST(DecodeRom, RefusesAnImageTooShortForGraphicsAndPalettes) {
   const Bytes image(15000, 0);
-  EXPECT_THAT(ErrorOf([&] { DecodeRom(image, MapLayout()); }), HasSubstr("the image is too short"));
+  EXPECT_THAT(ErrorOf([&] { DecodeRom(image, MapLayout()); }), HasSubstr("the file is too short"));
 }
 
 TEST(DecodeRom, ReadsTheTablesOfAnImageWhateverItsGraphics) {
@@ -285,7 +287,7 @@ TEST(RelocateInImage, WithoutRoomChangesNothingAndSaysHowMuchWasNeeded) {
     std::fill(image.begin() + kFree, image.end(), 0xEA);
     const Bytes before = image;
     EXPECT_THAT(ErrorOf([&] { RelocateInImage(image, BlockLayout(), planes.Block()); }),
-                HasSubstr(std::to_string(needed) + " bytes"));
+                HasSubstr(ByteCount(static_cast<std::int64_t>(needed))));
     EXPECT_EQ(image, before);
   }
 }
@@ -295,7 +297,7 @@ TEST(RelocateInImage, RefusesOldPointersItCannotFollow) {
   WritePointer(image, BlockHighPointer, kSize1M + 10);
   const Bytes before = image;
   EXPECT_EQ(ErrorOf([&] { RelocateInImage(image, BlockLayout(), UniformPlanes(1).Block()); }),
-            "the change table's high-byte stream points outside the image");
+            "the change table's high-byte stream lies outside the image (its pointer says $20:800A)");
   EXPECT_EQ(image, before);
 }
 
@@ -349,7 +351,168 @@ TEST(RelocateInImage, ErasingSkipsBytesTheOtherEditorStillUses) {
   EXPECT_EQ(Entries(ReadTables(image, MapLayout())), planes.Map());
 }
 
+// Only what a bank byte can name is free space: nothing at or past bank
+// $100 (kLargestImage), however large the image in memory is.
+TEST(RelocateInImage, UsesOnlySpaceThePointerFieldsCanName) {
+  const Planes planes = VariedPlanes();
+  const Planes edited = UniformPlanes(2);
+  const std::int64_t needed = static_cast<std::int64_t>(EncodeRleStream(edited.mapLow).size() +
+                                                        EncodeRleStream(edited.mapHigh).size());
+  struct Case {
+    const char* what;
+    std::vector<Extent> zeros;  // beyond the free space start, all else is taken
+    std::int64_t expected;      // where the map lands; 0: no room
+  };
+  const Case cases[] = {
+      {"zeros only past the last bank", {{kLargestImage, 65536}}, 0},
+      {"a run that starts in bank $FF and ends past it", {{kLargestImage - needed / 2, 65536}}, 0},
+      {"exactly enough at the end of bank $FF", {{kLargestImage - needed, needed}}, kLargestImage - needed},
+  };
+  Bytes whole = SmallImage(static_cast<std::size_t>(kLargestImage + 65536), planes);
+  std::fill(whole.begin() + kFree, whole.end(), 0xEA);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes image = whole;
+    for (const Extent& zero : c.zeros) std::fill_n(image.begin() + zero.offset, zero.length, 0);
+    const Bytes before = image;
+    const std::string error = ErrorOf([&] { RelocateInImage(image, MapLayout(), edited.Map()); });
+    if (c.expected == 0) {
+      EXPECT_THAT(error, HasSubstr("No free space"));
+      EXPECT_TRUE(image == before) << "the image changed";
+    } else {
+      EXPECT_EQ(error, "no error");
+      EXPECT_EQ(image[kMapBankField], 0xFF);
+      EXPECT_EQ(ReadTables(image, MapLayout())[0].offset, c.expected);
+      EXPECT_EQ(Entries(ReadTables(image, MapLayout())), edited.Map());
+    }
+  }
+}
+
+// The relocated image is read back as a load would read it; where erasing
+// the old tables or writing the new ones would change what else a load
+// reads, nothing is saved.
+TEST(RelocateInImage, RefusesAnImageThatWouldNotReadBackAsMeant) {
+  const testsupport::ImagePlan plan = testsupport::SamplePlan(kSize1M);
+  const Bytes sound = testsupport::BuildImage(plan);
+  const std::int64_t mapAt = ReadTables(sound, MapLayout())[0].offset;
+  struct Case {
+    const char* what;
+    std::function<void(Bytes&)> damage;
+    const ProgramLayout& saving;
+    std::string difference;
+  };
+  const Case cases[] = {
+      {"graphics file 30 inside the map's old stream",
+       [&](Bytes& image) { WriteGraphicsFileOffset(image, 30, mapAt + 40); }, MapLayout(),
+       "the overworld graphics would change"},
+      {"graphics file 30 where the new tables go",
+       [](Bytes& image) { WriteGraphicsFileOffset(image, 30, kFreeSpaceStart); }, BlockLayout(),
+       "the overworld graphics would change"},
+      {"the palette rows inside the change table's old stream",
+       [](Bytes& image) { WritePointer(image, BlockHighPointer, kOverworldPaletteOffset - 2); }, BlockLayout(),
+       "the overworld palettes would change"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes image = sound;
+    c.damage(image);
+    const Bytes before = image;
+    const std::vector<Bytes> tables =
+        &c.saving == &MapLayout() ? std::vector<Bytes>{plan.mapLow, plan.mapHigh} : std::vector<Bytes>{plan.blockLow, plan.blockHigh};
+    EXPECT_EQ(ErrorOf([&] { RelocateInImage(image, c.saving, tables); }),
+              "the saved image would not read back as meant: " + c.difference + "; nothing was saved");
+    EXPECT_TRUE(image == before) << "the image changed";
+  }
+}
+
+// ---- Which files a save writes into -------------------------------------------
+
+Bytes RandomBytes(std::size_t size, std::mt19937& random) {
+  Bytes bytes(size);
+  for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+  return bytes;
+}
+
+TEST(CheckSavableImage, AcceptsEveryImageOurBuilderWrites) {
+  std::vector<testsupport::ImagePlan> plans;
+  for (const std::int32_t size : {kSize512K, kSize1M, kSize2M, kSize3M}) plans.push_back(testsupport::SamplePlan(size));
+  plans.push_back(testsupport::SamplePlan(kSize1M));
+  plans.back().graphicsAt = BankStart(20);  // everything in the free space
+  plans.back().mapAt = BankStart(21);
+  plans.back().blockAt = BankStart(22);
+  for (const testsupport::ImagePlan& plan : plans) {
+    SCOPED_TRACE(plan.size);
+    const Bytes image = testsupport::BuildImage(plan);
+    for (const ProgramLayout* layout : AllLayouts()) {
+      EXPECT_EQ(ErrorOf([&] { CheckSavableImage(image, *layout); }), "no error");
+    }
+  }
+}
+
+// Random files of image sizes: today's load reads some of them, but no save
+// may write into any.
+TEST(CheckSavableImage, RefusesRandomFilesOfImageSizes) {
+  std::mt19937 random(20240601);
+  int accepted = 0;
+  for (int n = 0; n < 300; ++n) {
+    const std::size_t size = n % 3 == 0 ? kSize512K : n % 3 == 1 ? 1u << 20 : kSize1M;
+    const Bytes image = RandomBytes(size, random);
+    for (const ProgramLayout* layout : AllLayouts()) {
+      if (ErrorOf([&] { CheckSavableImage(image, *layout); }) == "no error") ++accepted;
+    }
+  }
+  EXPECT_EQ(accepted, 0);
+}
+
+TEST(CheckSavableImage, SaysWhatIsWrong) {
+  const testsupport::ImagePlan plan = testsupport::SamplePlan(kSize1M);
+  const Bytes sound = testsupport::BuildImage(plan);
+  struct Case {
+    const char* what;
+    std::function<void(Bytes&)> damage;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"all zero", [](Bytes& image) { std::fill(image.begin(), image.end(), 0); },
+       "the pointer to graphics file 28 ($00:0000) is not a cartridge address"},
+      {"a graphics file without end", [](Bytes& image) { WriteGraphicsFileOffset(image, 8, kFreeSpaceStart); },
+       "graphics file 8 runs past the end of the image"},
+      {"a graphics file past the end", [](Bytes& image) { WriteGraphicsFileOffset(image, 29, kSize2M); },
+       "graphics file 29 lies outside the image (its pointer says $40:8000)"},
+      {"a graphics file of more than 128 tiles",
+       [](Bytes& image) {
+         WriteGraphicsFileOffset(image, 30, kFreeSpaceStart);
+         // Three byte fills of 1024 and a direct copy of one: 3073 bytes.
+         const Bytes stream{0xE7, 0xFF, 0x11, 0xE7, 0xFF, 0x22, 0xE7, 0xFF, 0x33, 0x00, 0x44, 0xFF};
+         std::copy(stream.begin(), stream.end(), image.begin() + kFreeSpaceStart);
+       },
+       "graphics file 30 holds more than the 128 tiles of its place in the overworld graphics"},
+      {"the map below a bank's cartridge half",
+       [](Bytes& image) {
+         image[kMapLowAddressField] = 0x00;
+         image[kMapLowAddressField + 1] = 0x70;
+       },
+       "the pointer to the map's low-byte stream ($0A:7000) is not a cartridge address"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes image = sound;
+    c.damage(image);
+    EXPECT_EQ(ErrorOf([&] { CheckSavableImage(image, MapLayout()); }), c.message);
+  }
+}
+
 // ---- Saving to a file ---------------------------------------------------------
+
+// A complete image of our builder holding `planes`.
+Bytes BuiltImage(std::int32_t size, const Planes& planes) {
+  testsupport::ImagePlan plan = testsupport::SamplePlan(size);
+  plan.mapLow = planes.mapLow;
+  plan.mapHigh = planes.mapHigh;
+  plan.blockLow = planes.blockLow;
+  plan.blockHigh = planes.blockHigh;
+  return testsupport::BuildImage(plan);
+}
 
 class SaveFile : public ::testing::Test {
  protected:
@@ -359,33 +522,127 @@ class SaveFile : public ::testing::Test {
 };
 
 TEST_F(SaveFile, WritesWhatTheImageInMemoryBecomes) {
-  Bytes image = SmallImage(kSize512K, planes_);
+  Bytes image = BuiltImage(kSize512K, planes_);
   romtest::WriteBytes(path_, image);
   const Planes edited = UniformPlanes(6);
-  RelocateData(path_, MapLayout(), edited.Map());
+  EXPECT_FALSE(RelocateData(path_, MapLayout(), edited.Map()).has_value());
   RelocateInImage(image, MapLayout(), edited.Map());
-  EXPECT_EQ(ReadImageFile(path_), image);
+  EXPECT_EQ(OnDisk(path_), image);
   EXPECT_EQ(Entries(LoadRom(path_, MapLayout()).tables), edited.Map());
 }
 
 TEST_F(SaveFile, ThatFailsLeavesTheFileAsItWas) {
-  Bytes full = SmallImage(kSize3M, planes_);
+  Bytes full = BuiltImage(kSize3M, planes_);
   std::fill(full.begin() + kFree, full.end(), 0xEA);
   romtest::WriteBytes(path_, full);
-  EXPECT_THAT(ErrorOf([&] { RelocateData(path_, MapLayout(), planes_.Map()); }), HasSubstr("No free space"));
-  EXPECT_EQ(ReadImageFile(path_), full);
+  EXPECT_THAT(ErrorOf([&] { romtest::Save(path_, MapLayout(), planes_.Map()); }),
+              HasSubstr("Cannot save " + path_ + ": No free space"));
+  EXPECT_EQ(OnDisk(path_), full);
 
   std::filesystem::permissions(path_, std::filesystem::perms(0444));
-  const auto readOnly = romtest::RunInChild(romtest::DropRoot, [&] { RelocateData(path_, MapLayout(), planes_.Map()); });
+  const auto readOnly = romtest::RunInChild(romtest::DropRoot, [&] { romtest::Save(path_, MapLayout(), planes_.Map()); });
   ASSERT_TRUE(readOnly.ran);
-  EXPECT_EQ(readOnly.message, "Cannot open file " + path_);
-  EXPECT_EQ(ReadImageFile(path_), full);
+  EXPECT_EQ(readOnly.message, "Cannot save " + path_ + ": Permission denied");
+  EXPECT_EQ(OnDisk(path_), full);
 }
 
 TEST_F(SaveFile, NeverCreatesAFile) {
   const std::string missing = folder_.Path("missing.smc");
-  EXPECT_EQ(ErrorOf([&] { RelocateData(missing, BlockLayout(), planes_.Block()); }), "Cannot open file " + missing);
+  EXPECT_EQ(ErrorOf([&] { romtest::Save(missing, BlockLayout(), planes_.Block()); }),
+            "Cannot save " + missing + ": No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// Of random files of an image's size, a save writes into none: each is
+// refused by name, byte for byte as it was.
+TEST_F(SaveFile, NeverWritesIntoAFileThatIsNoImageOfTheGame) {
+  std::mt19937 random(7);
+  for (int n = 0; n < 40; ++n) {
+    SCOPED_TRACE(n);
+    const Bytes noise = RandomBytes(1u << 20, random);
+    romtest::WriteBytes(path_, noise);
+    const ProgramLayout& layout = n % 2 ? MapLayout() : BlockLayout();
+    EXPECT_THAT(ErrorOf([&] { romtest::Save(path_, layout, n % 2 ? planes_.Map() : planes_.Block()); }),
+                HasSubstr("Cannot save " + path_ + ": nothing was written, because it does not look like an image of the game: "));
+    EXPECT_TRUE(OnDisk(path_) == noise) << "the file changed";
+  }
+}
+
+// An image without the copier header loads, saves, grows by the same steps
+// less 512 bytes, and never gets a header.
+TEST_F(SaveFile, KeepsAnImageWithoutCopierHeaderWithout) {
+  Bytes image = BuiltImage(kSize512K, planes_);
+  romtest::WriteBytes(path_, Bytes(image.begin() + kHeaderSize, image.end()));
+  ASSERT_EQ(Entries(LoadRom(path_, BlockLayout()).tables), planes_.Block());
+
+  const Planes edited = UniformPlanes(6);
+  EXPECT_FALSE(RelocateData(path_, MapLayout(), edited.Map()).has_value());
+  RelocateInImage(image, MapLayout(), edited.Map());
+  EXPECT_EQ(image.size(), static_cast<std::size_t>(kSize1M));
+  EXPECT_EQ(OnDisk(path_), Bytes(image.begin() + kHeaderSize, image.end()));
+  EXPECT_EQ(std::filesystem::file_size(path_), 1u << 20);
+  EXPECT_EQ(Entries(LoadRom(path_, MapLayout()).tables), edited.Map());
+  EXPECT_EQ(Entries(LoadRom(path_, BlockLayout()).tables), planes_.Block());
+}
+
+std::uintmax_t Inode(const std::string& path) {
+  struct stat status {};
+  ::stat(path.c_str(), &status);
+  return status.st_ino;
+}
+
+// A file with a second name (hard link) is not split without the user's
+// word: the save asks, and writes nothing until the user agrees.
+TEST_F(SaveFile, AsksBeforeGivingOneOfAFilesNamesANewFile) {
+  const Bytes image = BuiltImage(kSize1M, planes_);
+  romtest::WriteBytes(path_, image);
+  const std::string other = folder_.Path("other.smc");
+  std::filesystem::create_hard_link(path_, other);
+  const Planes edited = UniformPlanes(6);
+
+  SaveContext context;
+  const auto question = RelocateData(path_, MapLayout(), edited.Map(), context);
+  ASSERT_TRUE(question.has_value());
+  EXPECT_EQ(question->kind, SaveQuestion::Kind::FileHasOtherNames);
+  EXPECT_THAT(question->text, HasSubstr(path_ + " has 2 names (hard links)"));
+  EXPECT_EQ(Inode(path_), Inode(other));
+  EXPECT_EQ(OnDisk(path_), image);
+
+  question->Agree(context);
+  EXPECT_FALSE(RelocateData(path_, MapLayout(), edited.Map(), context).has_value());
+  EXPECT_EQ(Entries(LoadRom(path_, MapLayout()).tables), edited.Map());
+  EXPECT_EQ(OnDisk(other), image);
+}
+
+// Two editors of the same kind on one image: each save asks before it
+// replaces tables that another save changed since this editor's last load
+// or save of the image. Changes to the other editor's tables ask nothing.
+TEST_F(SaveFile, AsksBeforeReplacingTablesChangedSinceTheLastLoadOrSave) {
+  romtest::WriteBytes(path_, BuiltImage(kSize1M, planes_));
+  const auto contextOf = [&](const LoadedRom& loaded) { return SaveContext{{loaded.image, EntriesOf(loaded.tables)}}; };
+  SaveContext first = contextOf(LoadRom(path_, MapLayout()));
+  SaveContext second = contextOf(LoadRom(path_, MapLayout()));
+  SaveContext block = contextOf(LoadRom(path_, BlockLayout()));
+  const Planes mine = UniformPlanes(6);
+  const Planes theirs = UniformPlanes(9);
+
+  EXPECT_FALSE(RelocateData(path_, MapLayout(), mine.Map(), first).has_value());
+  EXPECT_FALSE(RelocateData(path_, BlockLayout(), mine.Block(), block).has_value());
+  const Bytes afterFirst = OnDisk(path_);
+  const auto question = RelocateData(path_, MapLayout(), theirs.Map(), second);
+  ASSERT_TRUE(question.has_value());
+  EXPECT_EQ(question->kind, SaveQuestion::Kind::TablesChangedOnDisk);
+  EXPECT_THAT(question->text, HasSubstr("The map in " + path_ + " has been changed since you last loaded or saved it"));
+  EXPECT_EQ(OnDisk(path_), afterFirst);
+
+  question->Agree(second);
+  EXPECT_FALSE(RelocateData(path_, MapLayout(), theirs.Map(), second).has_value());
+  EXPECT_EQ(Entries(LoadRom(path_, MapLayout()).tables), theirs.Map());
+  EXPECT_EQ(Entries(LoadRom(path_, BlockLayout()).tables), mine.Block());
+  // The first editor's memory of the image is out of date now; its own
+  // further saves ask too, the second's do not.
+  EXPECT_TRUE(RelocateData(path_, MapLayout(), mine.Map(), first).has_value());
+  EXPECT_FALSE(RelocateData(path_, MapLayout(), mine.Map(), second).has_value());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // part-way, the disk fills up. Every time the save says why, and the folder
 // holds exactly what it held before: the image byte for byte, no leftovers.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -10,24 +11,31 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "rom/bytes.h"
 #include "rom/freespace.h"
 #include "rom/layout.h"
+#include "rom/load.h"
 #include "rom/relocate.h"
 #include "tempfolder.h"
 #include "testsupport/imagebuilder.h"
 
 namespace rom {
 namespace {
+
+using romtest::OnDisk;
 
 namespace fs = std::filesystem;
 
@@ -71,7 +79,8 @@ struct Fault {
   std::function<std::string(const romtest::TempFolder&, const std::string& image)> arrange;
   // In the child that saves; false when the fault cannot be arranged.
   std::function<bool()> prepare;
-  // What the message says, the saved path in place of %s.
+  // What the message says, the saved path in place of %s and its folder in
+  // place of %f.
   std::string message;
 };
 
@@ -88,32 +97,36 @@ std::vector<Fault> Faults() {
          fs::permissions(image, fs::perms(0444));
          return image;
        },
-       romtest::DropRoot, "Cannot open file %s"},
+       romtest::DropRoot, "Cannot save %s: Permission denied"},
       {"AReadOnlyFolder",
        [](const romtest::TempFolder& folder, const std::string& image) {
          fs::permissions(image, fs::perms(0666));
          fs::permissions(folder.Root(), fs::perms(0555));
          return image;
        },
-       romtest::DropRoot, "Cannot write file %s: Permission denied"},
+       romtest::DropRoot,
+       "Cannot save %s: the folder %f is read-only for you, and saving writes the new image beside the old one first"},
       {"APathThroughARegularFile", [](const romtest::TempFolder&, const std::string& image) { return image + "/game.smc"; },
-       Nothing, "Cannot open file %s"},
+       Nothing, "Cannot save %s: Not a directory"},
       {"AFolderWhereTheImageWas",
        [](const romtest::TempFolder&, const std::string& image) {
          fs::remove(image);
          fs::create_directory(image);
          return image;
        },
-       Nothing, "Cannot open file %s"},
-      {"NoFileMayGrowAtAll", same, sizeLimit(0), "Cannot write file %s: File too large"},
-      {"WritesStopWithinTheFirstBlock", same, sizeLimit(4096), "Cannot write file %s: File too large"},
-      {"WritesStopOneByteShortOfTheGrownImage", same, sizeLimit(kSize1M - 1),
-       "Cannot write file %s: File too large"},
+       Nothing, "Cannot save %s: is a folder"},
+      {"NoFileMayGrowAtAll", same, sizeLimit(0), "Cannot save %s: File too large"},
+      {"WritesStopWithinTheFirstBlock", same, sizeLimit(4096), "Cannot save %s: File too large"},
+      {"WritesStopOneByteShortOfTheGrownImage", same, sizeLimit(kSize1M - 1), "Cannot save %s: File too large"},
   };
 }
 
 std::string Expand(std::string pattern, const std::string& path) {
-  return pattern.replace(pattern.find("%s"), 2, path);
+  pattern.replace(pattern.find("%s"), 2, path);
+  if (const std::size_t folder = pattern.find("%f"); folder != std::string::npos) {
+    pattern.replace(folder, 2, path.substr(0, path.rfind('/')));
+  }
+  return pattern;
 }
 
 class SaveFault : public ::testing::TestWithParam<Fault> {
@@ -128,7 +141,7 @@ TEST_P(SaveFault, IsReportedAndLeavesTheFolderAsItWas) {
   const std::string path = fault.arrange(folder_, image);
   const Snapshot before = Take(folder_.Root());
 
-  const auto outcome = romtest::RunInChild(fault.prepare, [&] { RelocateData(path, MapLayout(), NewMap()); });
+  const auto outcome = romtest::RunInChild(fault.prepare, [&] { romtest::Save(path, MapLayout(), NewMap()); });
   fs::permissions(folder_.Root(), fs::perms(0777));
   ASSERT_TRUE(outcome.ran) << "the fault could not be arranged";
   EXPECT_TRUE(outcome.threw);
@@ -207,7 +220,7 @@ std::string SaveOnSmallDisk(const DiskFault& fault, const std::string& mountPoin
   const Snapshot before = Take(mountPoint);
   std::string message = "saved";
   try {
-    RelocateData(image, MapLayout(), NewMap());
+    romtest::Save(image, MapLayout(), NewMap());
   } catch (const RomError& error) {
     message = error.what();
   }
@@ -238,11 +251,11 @@ std::vector<DiskFault> DiskFaults() {
   const std::string partly = "size=" + std::to_string((129 + 64) * 4096);
   return {
       {"NoRoomForTheWholeNewImage", partly, [](const std::string&) {},
-       "Cannot write file %s: No space left on device"},
-      {"AFullDisk", "size=2m", FillUp, "Cannot write file %s: No space left on device"},
+       "Cannot save %s: No space left on device"},
+      {"AFullDisk", "size=2m", FillUp, "Cannot save %s: No space left on device"},
       {"AReadOnlyFileSystem", "size=2m",
        [](const std::string& folder) { ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr); },
-       "Cannot open file %s"},
+       "Cannot save %s: Read-only file system"},
   };
 }
 
@@ -263,6 +276,135 @@ TEST_P(DiskFaultTest, IsReportedAndLeavesTheFolderAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DiskFaultTest, ::testing::ValuesIn(DiskFaults()), [](const auto& row) { return row.param.name; });
+
+// ---- Saves killed part-way ----------------------------------------------------
+
+// Saves of a 3 MiB image killed at random moments: the image is always
+// exactly the old or the new one, at most the one hidden name of an
+// unfinished save is left beside it, and the next save that finishes
+// leaves nothing but the image.
+TEST(KilledSaves, LeaveTheOldOrTheNewImageAndNothingElse) {
+  romtest::TempFolder folder;
+  const std::string path = folder.Path("game.smc");
+  const Bytes old = testsupport::BuildImage(testsupport::SamplePlan(kSize3M));
+  Bytes fresh = old;
+  RelocateInImage(fresh, MapLayout(), NewMap());
+  romtest::WriteBytes(path, old);
+
+  const auto started = std::chrono::steady_clock::now();
+  romtest::Save(path, MapLayout(), NewMap());
+  const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  ASSERT_EQ(OnDisk(path), fresh);
+
+  std::mt19937 random(5);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    romtest::WriteBytes(path, old);
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+      try {
+        romtest::Save(path, MapLayout(), NewMap());
+      } catch (...) {
+      }
+      std::_Exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (saveTime.count() + 1)));
+    ::kill(saver, SIGKILL);
+    ::waitpid(saver, nullptr, 0);
+    const Bytes now = OnDisk(path);
+    EXPECT_TRUE(now == old || now == fresh) << "the image is neither the old nor the new one";
+    EXPECT_LE(folder.Entries(), 2u);
+  }
+  romtest::WriteBytes(path, old);
+  romtest::Save(path, MapLayout(), NewMap());
+  EXPECT_EQ(OnDisk(path), fresh);
+  EXPECT_EQ(folder.Entries(), 1u);
+}
+
+// ---- Saves at the same time -------------------------------------------------------
+
+// Tables that differ from round to round, so that a lost save shows.
+std::vector<Bytes> RoundTables(const ProgramLayout& layout, int round) {
+  testsupport::ImagePlan plan = testsupport::SamplePlan(kSize1M);
+  std::vector<Bytes> tables = &layout == &MapLayout() ? std::vector<Bytes>{plan.mapLow, plan.mapHigh}
+                                                        : std::vector<Bytes>{plan.blockLow, plan.blockHigh};
+  for (Bytes& table : tables) {
+    for (std::size_t i = round; i < table.size(); i += 97) table[i] = static_cast<std::uint8_t>(round * 5 + 1);
+  }
+  return tables;
+}
+
+std::vector<Bytes> Loaded(const std::string& path, const ProgramLayout& layout) {
+  return EntriesOf(LoadRom(path, layout).tables);
+}
+
+// A map save and a block save started at the same moment: one waits for
+// the other, so each reads what the other wrote and both tables are kept.
+TEST(SavesAtTheSameTime, KeepTheTablesOfBoth) {
+  romtest::TempFolder folder;
+  const std::string path = folder.Path("game.smc");
+  romtest::WriteBytes(path, testsupport::BuildImage(testsupport::SamplePlan(kSize1M)));
+  for (int round = 1; round <= 15; ++round) {
+    SCOPED_TRACE(round);
+    std::atomic<int> ready{0};
+    const auto save = [&](const ProgramLayout& layout, std::string& error) {
+      const std::vector<Bytes> tables = RoundTables(layout, round);
+      ++ready;
+      while (ready < 2) {
+      }
+      try {
+        romtest::Save(path, layout, tables);
+      } catch (const RomError& failure) {
+        error = failure.what();
+      }
+    };
+    std::string mapError;
+    std::string blockError;
+    std::thread map(save, std::cref(MapLayout()), std::ref(mapError));
+    std::thread block(save, std::cref(BlockLayout()), std::ref(blockError));
+    map.join();
+    block.join();
+    ASSERT_EQ(mapError + blockError, "");
+    EXPECT_EQ(Loaded(path, MapLayout()), RoundTables(MapLayout(), round));
+    EXPECT_EQ(Loaded(path, BlockLayout()), RoundTables(BlockLayout(), round));
+  }
+  EXPECT_EQ(folder.Entries(), 1u);
+}
+
+// Another save holds the image and then renames a new image over it (as a
+// save does): the save that waited goes into the new image, not into the
+// file it waited for.
+TEST(SavesAtTheSameTime, ASaveThatWaitedGoesIntoTheImageNowThere) {
+  romtest::TempFolder folder;
+  const std::string path = folder.Path("game.smc");
+  romtest::WriteBytes(path, testsupport::BuildImage(testsupport::SamplePlan(kSize1M)));
+  const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  std::string error = "not finished";
+  std::thread saver([&] {
+    try {
+      romtest::Save(path, MapLayout(), RoundTables(MapLayout(), 3));
+      error.clear();
+    } catch (const RomError& failure) {
+      error = failure.what();
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  testsupport::ImagePlan other = testsupport::SamplePlan(kSize1M);
+  const std::vector<Bytes> otherBlock = RoundTables(BlockLayout(), 4);
+  other.blockLow = otherBlock[0];
+  other.blockHigh = otherBlock[1];
+  romtest::WriteBytes(folder.Path("other.smc"), testsupport::BuildImage(other));
+  std::filesystem::rename(folder.Path("other.smc"), path);
+  EXPECT_EQ(error, "not finished") << "the save did not wait";
+  ::close(held);
+  saver.join();
+
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(Loaded(path, MapLayout()), RoundTables(MapLayout(), 3));
+  EXPECT_EQ(Loaded(path, BlockLayout()), otherBlock);
+}
 
 }  // namespace
 }  // namespace rom

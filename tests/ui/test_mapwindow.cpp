@@ -211,7 +211,7 @@ TEST_F(MapWindowTest, ARefusedImageChangesNothing) {
       {folder.Write("short.smc", rom::Bytes(1000, 1)), "too short"},
       {folder.Write("pointer.smc", pointerPastEnd), "outside the image"},
       {folder.Write("stream.smc", streamPastEnd), "runs past the end"},
-      {folder.Path("missing.smc"), "Cannot open file " + folder.Path("missing.smc")},
+      {folder.Path("missing.smc"), "Cannot open " + folder.Path("missing.smc") + ": No such file or directory"},
   };
   const rom::EntryTable table = window.document().table();
   const auto canvasBefore = std::vector<std::uint32_t>(canvas().Bits(), canvas().Bits() + 256 * 2048);
@@ -300,7 +300,7 @@ TEST_F(MapWindowTest, AFailedSaveLeavesTheFileUnchanged) {
   };
   const std::vector<Case> cases = {
       {folder.Write("full.smc", noRoom), "No free space"},
-      {folder.Path("missing.smc"), "Cannot open file " + folder.Path("missing.smc")},
+      {folder.Path("missing.smc"), "Cannot save " + folder.Path("missing.smc") + ": No such file or directory"},
   };
   const rom::EntryTable table = window.document().table();
   for (const Case& c : cases) {

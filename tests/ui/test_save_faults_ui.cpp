@@ -1,13 +1,18 @@
-// The map editor after a save that fails: the error is shown once, the
-// image file is what it was, and the editor's memory (its table, the drawn
-// map, the image it saves into and its unsaved mark) is what it was, edits
-// included.
+// The map editor's saves and loads under hostile conditions. A save that
+// fails shows its error once, leaves the image file as it was and the
+// editor's memory (its table, the drawn map, the image it saves into and
+// its unsaved mark) as it was, edits included; a save that would replace
+// another editor's changes asks first; file names are kept as the file
+// system's bytes; message boxes carry the program's name.
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -15,7 +20,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <memory>
 #include <vector>
 
@@ -28,6 +37,9 @@
 #include "rom/freespace.h"
 #include "rom/pointerfields.h"
 #include "testsupport/imagebuilder.h"
+#include "ui/nativepath.h"
+#include "ui/romdialogs.h"
+#include "ui/romfile.h"
 #include "windowtest.h"
 
 namespace {
@@ -49,9 +61,18 @@ EditorMemory MemoryOf(mapworks::MapWindow& window) {
 }
 
 // The bytes of a file; nothing for a folder or a path that is not there.
+// Of a file far larger than an image, its first megabyte and its size
+// stand for it.
 rom::Bytes ReadBytes(const QString& path) {
   QFile file(path);
   if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return {};
+  if (file.size() > rom::kLargestImage) {
+    const QByteArray start = file.read(1 << 20);
+    const QByteArray size = QByteArray::number(file.size());
+    rom::Bytes stand(start.begin(), start.end());
+    stand.insert(stand.end(), size.begin(), size.end());
+    return stand;
+  }
   const QByteArray bytes = file.readAll();
   return rom::Bytes(bytes.begin(), bytes.end());
 }
@@ -113,9 +134,9 @@ std::vector<SaveFailure> SaveFailures() {
          QDir(dir.path()).mkdir("folder.smc");
          return dir.filePath("folder.smc");
        },
-       NoFault, "Cannot open file %1"},
+       NoFault, "Cannot save %1: is a folder"},
       {"APathThroughARegularFile", [](const QTemporaryDir&, const QString& image) { return image + "/game.smc"; },
-       NoFault, "Cannot open file %1"},
+       NoFault, "Cannot save %1: Not a directory"},
       {"AReadOnlyFile",
        [](const QTemporaryDir& dir, const QString& image) {
          QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
@@ -123,9 +144,30 @@ std::vector<SaveFailure> SaveFailures() {
          QFile::setPermissions(image, QFileDevice::ReadOwner | QFileDevice::ReadOther);
          return image;
        },
-       [] { return std::make_shared<WithoutRootsRights>(); }, "Cannot open file %1"},
+       [] { return std::make_shared<WithoutRootsRights>(); }, "Cannot save %1: Permission denied"},
       {"WritesStopPartWay", same, [] { return std::make_shared<FileSizeLimit>(4096); },
-       "Cannot write file %1: File too large"},
+       "Cannot save %1: File too large"},
+      {"AFileFarLargerThanAnImage",
+       [](const QTemporaryDir& dir, const QString&) {
+         const QString path = dir.filePath("big.smc");
+         QFile big(path);
+         big.open(QIODevice::WriteOnly);
+         big.resize(qint64{64} << 30);  // sparse
+         return path;
+       },
+       NoFault,
+       "Cannot save %1: the file is 68,719,476,736 bytes, larger than the largest image the game can address "
+       "(8,389,120 bytes)"},
+      {"AFileThatIsNoImage",
+       [](const QTemporaryDir& dir, const QString&) {
+         rom::Bytes noise(1u << 20);
+         std::mt19937 random(11);
+         for (std::uint8_t& b : noise) b = static_cast<std::uint8_t>(random());
+         const QString path = dir.filePath("noise.bin");
+         testsupport::WriteFile(path.toStdString(), noise);
+         return path;
+       },
+       NoFault, "Cannot save %1: nothing was written, because it does not look like an image of the game"},
       {"TheChangeTableCoversTheMapsPointerFields",
        [](const QTemporaryDir& dir, const QString& image) {
          rom::Bytes damaged = ReadBytes(image);
@@ -178,5 +220,147 @@ TEST_P(FailedMapSave, ShowsTheErrorAndLeavesFileAndMemoryAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedMapSave, ::testing::ValuesIn(SaveFailures()),
                          [](const auto& row) { return row.param.name; });
+
+// ---- Two map editors on one image ------------------------------------------------
+
+class TwoMapEditors : public ::testing::Test {
+ protected:
+  TwoMapEditors() {
+    testsupport::WriteFile(image_.toStdString(), testsupport::BuildImage(testsupport::SamplePlan(rom::kSize1M)));
+    for (mapworks::MapWindow* window : {&first_, &second_}) {
+      window->dialogs.ShowError = [this](QWidget*, const QString& message) { errors_ << message; };
+      window->dialogs.Confirm = [this](QWidget*, const QString& question) {
+        questions_ << question;
+        return answer_;
+      };
+    }
+  }
+
+  // The map as the image on disk holds it.
+  rom::EntryTable MapOnDisk() {
+    mapworks::MapWindow reader;
+    reader.dialogs.ShowError = [this](QWidget*, const QString& message) { errors_ << message; };
+    reader.loadRomFile(image_);
+    return reader.document().table();
+  }
+
+  static void Paint(mapworks::MapWindow& window, int tile, QPoint at) {
+    window.picker()->selectedTile = tile;
+    windowtest::Click(window.mapView, Qt::LeftButton, at);
+  }
+
+  QTemporaryDir dir_;
+  const QString image_ = dir_.filePath("game.smc");
+  mapworks::MapWindow first_;
+  mapworks::MapWindow second_;
+  QStringList errors_;
+  QStringList questions_;
+  bool answer_ = false;
+};
+
+// The first saves; the second, which loaded before that save, is asked
+// before it replaces the first one's map, and keeps it when told no.
+TEST_F(TwoMapEditors, TheLaterSaveAsksBeforeItReplacesTheEarlierOnesMap) {
+  ASSERT_TRUE(first_.loadRomFile(image_));
+  ASSERT_TRUE(second_.loadRomFile(image_));
+  Paint(first_, 7, QPoint(100, 300));
+  Paint(second_, 9, QPoint(10, 10));
+
+  ASSERT_TRUE(first_.save());
+  EXPECT_TRUE(questions_.isEmpty());
+  ASSERT_TRUE(MapOnDisk() == first_.document().table());
+
+  answer_ = false;
+  EXPECT_FALSE(second_.save());
+  ASSERT_EQ(questions_.size(), 1);
+  EXPECT_TRUE(questions_[0].startsWith("The map in " + image_ + " has been changed since you last loaded or saved it"))
+      << questions_[0].toStdString();
+  EXPECT_TRUE(MapOnDisk() == first_.document().table());
+  EXPECT_TRUE(second_.isWindowModified()) << "the edits no save has taken are still unsaved";
+
+  answer_ = true;
+  EXPECT_TRUE(second_.save());
+  EXPECT_EQ(questions_.size(), 2);
+  EXPECT_TRUE(MapOnDisk() == second_.document().table());
+  // What the second editor saved is what it now knows to be there.
+  Paint(second_, 11, QPoint(20, 20));
+  EXPECT_TRUE(second_.save());
+  EXPECT_EQ(questions_.size(), 2);
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+// ---- File names as the file system keeps them ----------------------------------------
+
+TEST(NativePaths, CarryAnyBytesThroughAQStringAndBack) {
+  const std::string names[] = {
+      "/tmp/plain.smc", "/tmp/\xc3\x9c" "berwelt \xc3\xa4.smc", "bad\xff\xfe.smc", "\x80lone.smc",
+      "over\xc0\xaflong.smc", "half\xed\xa0\x80surrogate.smc", "cut\xe2\x82", "smile\xf0\x9f\x98\x80.smc",
+  };
+  for (const std::string& name : names) {
+    EXPECT_EQ(ui::NativePath(ui::PathFromNative(name)), name);
+  }
+}
+
+// A name that is not UTF-8 loads from the command line (its exact bytes)
+// and from the dialogs (which show such bytes as U+FFFD), and saves there.
+TEST(NativePaths, NameAnImageWhoseNameIsNotUtf8) {
+  QTemporaryDir dir;
+  const std::string folder = QFile::encodeName(dir.path()).toStdString();
+  const std::string path = folder + "/bad\xff\xfe.smc";
+  testsupport::WriteFile(path, testsupport::BuildImage(testsupport::SamplePlan(rom::kSize1M)));
+  const auto bytesOf = [](const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return rom::Bytes(std::istreambuf_iterator<char>(in), {});
+  };
+  const rom::Bytes before = bytesOf(path);
+
+  mapworks::MapWindow window;
+  QStringList errors;
+  window.dialogs.ShowError = [&](QWidget*, const QString& message) { errors << message; };
+  const QString shownByTheDialogs = QFile::decodeName(QByteArray::fromStdString(path));
+  window.dialogs.ChooseLoad = [&](QWidget*) { return shownByTheDialogs; };
+  window.dialogs.ChooseSave = [&](QWidget*) { return shownByTheDialogs; };
+
+  EXPECT_TRUE(window.loadRomFile(ui::PathFromNative(path)));
+  window.loadRomAction->trigger();
+  EXPECT_TRUE(window.romLoaded());
+  window.picker()->selectedTile = 40;
+  windowtest::Click(window.mapView, Qt::LeftButton, {100, 300});
+  window.saveRomAction->trigger();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+  EXPECT_FALSE(bytesOf(path) == before) << "the edit was not saved into the file";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+}
+
+// ---- Message boxes ---------------------------------------------------------------
+
+TEST(ErrorBox, IsTitledWithTheProgramsNameNotTheExecutables) {
+  mapworks::MapWindow window;
+  QString title;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      title = box->windowTitle();
+      box->accept();
+    }
+  });
+  ui::DefaultRomDialogs().ShowError(&window, QStringLiteral("Cannot open demo.smc: No such file or directory"));
+  EXPECT_EQ(title, "Vanto Overworld Editor");
+}
+
+// An exception the data layer did not expect (here: tables of the wrong
+// size) is still reported by name, and nothing is written.
+TEST(UnexpectedFailures, AreReportedAndWriteNothing) {
+  QTemporaryDir dir;
+  const QString image = dir.filePath("game.smc");
+  testsupport::WriteFile(image.toStdString(), testsupport::BuildImage(testsupport::SamplePlan(rom::kSize1M)));
+  const rom::Bytes before = ReadBytes(image);
+  QStringList errors;
+  ui::RomDialogs dialogs;
+  dialogs.ShowError = [&](QWidget*, const QString& message) { errors << message; };
+  EXPECT_FALSE(ui::SaveRomFile(nullptr, dialogs, rom::MapLayout(), {rom::Bytes(5)}, image).has_value());
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].startsWith("Cannot save " + image + ": unexpected error")) << errors[0].toStdString();
+  EXPECT_TRUE(ReadBytes(image) == before);
+}
 
 }  // namespace

@@ -228,7 +228,7 @@ TEST(DefaultRomDialogs, AskForAnExistingRomAndGiveItsPathOrNothing) {
       EXPECT_EQ(dialog.acceptMode(), c.mode);
       EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
       EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
-      EXPECT_EQ(dialog.nameFilters(), (QStringList{"SNES Roms (*.smc)", "All Files (*)"}));
+      EXPECT_EQ(dialog.nameFilters(), (QStringList{"SNES Roms (*.smc *.sfc)", "All Files (*)"}));
       EXPECT_EQ(dialog.defaultSuffix(), "smc");
       if (!c.accept) return dialog.reject();
       dialog.selectFile(existing);
@@ -332,7 +332,8 @@ TEST_F(RomFileGlue, LoadAsksOnlyWithoutPathAndReportsRefusals) {
     const auto loaded = ui::LoadRomFile(nullptr, fake.Hooks(), rom::MapLayout(), c.path);
     EXPECT_FALSE(loaded.has_value());
     EXPECT_EQ(fake.questions, c.questions);
-    const QStringList expected = c.reportsMissing ? QStringList{"Cannot open file " + missing} : QStringList{};
+    const QStringList expected =
+        c.reportsMissing ? QStringList{"Cannot open " + missing + ": No such file or directory"} : QStringList{};
     EXPECT_EQ(fake.errors, expected);
   }
 }
@@ -353,7 +354,7 @@ TEST_F(RomFileGlue, SaveAsksOnlyWithoutPathAndRefusesCancelAndMissingFiles) {
             .has_value());
     EXPECT_EQ(fake.questions, c.questions);
     const bool tried = !c.path.isEmpty() || !c.answer.isEmpty();
-    EXPECT_EQ(fake.errors, tried ? QStringList{"Cannot open file " + missing} : QStringList{});
+    EXPECT_EQ(fake.errors, tried ? QStringList{"Cannot save " + missing + ": No such file or directory"} : QStringList{});
     EXPECT_TRUE(fake.remembered.isEmpty());
     EXPECT_FALSE(QFile::exists(missing));
   }

@@ -1,0 +1,224 @@
+#include "rom/replacement.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace rom {
+
+namespace {
+
+constexpr std::size_t kDefaultNameMax = 255;
+constexpr std::size_t kCheckChunk = 256 * 1024;
+
+std::string FolderOf(const std::string& absolutePath) {
+  const std::size_t slash = absolutePath.rfind('/');
+  return slash == 0 ? std::string("/") : absolutePath.substr(0, slash);
+}
+
+std::string NameOf(const std::string& absolutePath) { return absolutePath.substr(absolutePath.rfind('/') + 1); }
+
+std::size_t NameMaxOf(const FileHandle& folder) {
+  const long most = ::fpathconf(folder.Get(), _PC_NAME_MAX);
+  return most > 0 ? static_cast<std::size_t>(most) : kDefaultNameMax;
+}
+
+std::uint32_t NameHash(const std::string& name) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char c : name) hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+  return hash;
+}
+
+std::string UserName(uid_t uid) {
+  char buffer[1024];
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) return found->pw_name;
+  return "user " + std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid) {
+  char buffer[1024];
+  group entry{};
+  group* found = nullptr;
+  if (::getgrgid_r(gid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) return found->gr_name;
+  return "group " + std::to_string(gid);
+}
+
+// The names of a file's extended attributes; none where the file system
+// keeps none.
+std::vector<std::string> AttributeNames(int fd) {
+  for (;;) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size <= 0) return {};
+    std::string list(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+    if (got < 0 && errno == ERANGE) continue;  // it grew meanwhile
+    if (got < 0) return {};
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+      names.emplace_back(list.c_str() + at);
+      at += names.back().size() + 1;
+    }
+    return names;
+  }
+}
+
+std::optional<std::string> AttributeValue(int fd, const std::string& name) {
+  for (;;) {
+    const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::string value(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+    if (got < 0 && errno == ERANGE) continue;
+    if (got < 0) return std::nullopt;
+    value.resize(static_cast<std::size_t>(got));
+    return value;
+  }
+}
+
+// Security labels are the system's to give; a new file may carry one the
+// old did not, and removing it is neither possible nor wanted.
+bool IsSecurityLabel(const std::string& name) { return name.rfind("security.", 0) == 0; }
+
+}  // namespace
+
+std::string TemporaryNameFor(const std::string& imageName, std::size_t nameMax) {
+  char tail[32];
+  std::snprintf(tail, sizeof tail, ".%08x.saving", NameHash(imageName));
+  const std::size_t fixed = 1 + std::strlen(tail);
+  const std::size_t kept = nameMax > fixed ? std::min(imageName.size(), nameMax - fixed) : 0;
+  return "." + imageName.substr(0, kept) + tail;
+}
+
+Replacement::Replacement(const std::string& target, const Refusal& refusal)
+    : refusal_(refusal), folderPath_(FolderOf(target)), name_(NameOf(target)) {
+  folder_ = FileHandle(::open(folderPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder_.IsOpen()) refusal_.BecauseOf(errno);
+  temporaryName_ = TemporaryNameFor(name_, NameMaxOf(folder_));
+  // Left by a save that was killed: this save holds the image's lock, so
+  // no other save can be using it.
+  ::unlinkat(folder_.Get(), temporaryName_.c_str(), 0);
+  file_ = FileHandle(::openat(folder_.Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (!file_.IsOpen() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) CreateNamed();
+  if (!file_.IsOpen()) {
+    if (errno == EACCES || errno == EPERM) {
+      refusal_.Because("the folder " + folderPath_ +
+                       " is read-only for you, and saving writes the new image beside the old one first");
+    }
+    refusal_.BecauseOf(errno);
+  }
+}
+
+Replacement::~Replacement() {
+  if (named_ && !placed_) ::unlinkat(folder_.Get(), temporaryName_.c_str(), 0);
+}
+
+// Where a file without a name cannot be made, the new file is named at
+// once; a killed save then leaves it behind until the next save of the
+// image removes it.
+void Replacement::CreateNamed() {
+  file_ = FileHandle(::openat(folder_.Get(), temporaryName_.c_str(),
+                              O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600));
+  named_ = file_.IsOpen();
+}
+
+void Replacement::KeepAttributesOf(int oldFile, const struct stat& old) const {
+  KeepOwnerAndGroup(old);
+  KeepExtendedAttributes(oldFile);
+  // Last: changing the owner may clear the set-id bits, and an ACL sets
+  // the group bits.
+  if (::fchmod(file_.Get(), old.st_mode & 07777) != 0) refusal_.BecauseOf(errno);
+}
+
+void Replacement::KeepOwnerAndGroup(const struct stat& old) const {
+  if (::fchown(file_.Get(), old.st_uid, old.st_gid) == 0) return;
+  if (old.st_uid != ::geteuid()) {
+    refusal_.Because("it belongs to " + UserName(old.st_uid) +
+                     ", and a saved image would belong to you; only its owner can save it");
+  }
+  refusal_.Because("its group is " + GroupName(old.st_gid) +
+                   ", which you are not a member of, so a saved image could not keep that group");
+}
+
+// Copies every attribute the old file has, and removes those the new one
+// was given by its folder (a default ACL) that the old one did not have.
+void Replacement::KeepExtendedAttributes(int oldFile) const {
+  const std::vector<std::string> names = AttributeNames(oldFile);
+  for (const std::string& name : names) {
+    const std::optional<std::string> value = AttributeValue(oldFile, name);
+    if (!value || AttributeValue(file_.Get(), name) == value) continue;
+    if (::fsetxattr(file_.Get(), name.c_str(), value->data(), value->size(), 0) != 0) {
+      refusal_.Because("its extended attribute " + name + " cannot be given to a saved image (" +
+                       std::strerror(errno) + ")");
+    }
+  }
+  for (const std::string& name : AttributeNames(file_.Get())) {
+    if (std::find(names.begin(), names.end(), name) != names.end() || IsSecurityLabel(name)) continue;
+    if (::fremovexattr(file_.Get(), name.c_str()) != 0) refusal_.BecauseOf(errno);
+  }
+}
+
+void Replacement::Write(ByteView bytes) const {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count = ::write(file_.Get(), bytes.data() + done, bytes.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) refusal_.BecauseOf(errno);
+    if (count == 0) refusal_.BecauseOf(ENOSPC);
+    done += static_cast<std::size_t>(count);
+  }
+}
+
+void Replacement::CheckWritten(ByteView bytes) const {
+  if (::fsync(file_.Get()) != 0) refusal_.BecauseOf(errno);
+  struct stat written {};
+  if (::fstat(file_.Get(), &written) != 0) refusal_.BecauseOf(errno);
+  const std::string mismatch = "the saved image read back differently from what was written; the file was left as it was";
+  if (written.st_size != static_cast<off_t>(bytes.size())) refusal_.Because(mismatch);
+  std::vector<std::uint8_t> chunk(std::min(kCheckChunk, bytes.size()));
+  for (std::size_t at = 0; at < bytes.size();) {
+    const ssize_t count = ::pread(file_.Get(), chunk.data(), std::min(chunk.size(), bytes.size() - at),
+                                  static_cast<off_t>(at));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) refusal_.BecauseOf(errno);
+    if (count == 0 || std::memcmp(chunk.data(), bytes.data() + at, static_cast<std::size_t>(count)) != 0) {
+      refusal_.Because(mismatch);
+    }
+    at += static_cast<std::size_t>(count);
+  }
+}
+
+// A file without a name gets one only now, for the instant before the
+// rename.
+void Replacement::GiveName() {
+  if (named_) return;
+  if (::linkat(file_.Get(), "", folder_.Get(), temporaryName_.c_str(), AT_EMPTY_PATH) != 0) {
+    const std::string open = "/proc/self/fd/" + std::to_string(file_.Get());
+    if (::linkat(AT_FDCWD, open.c_str(), folder_.Get(), temporaryName_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      refusal_.BecauseOf(errno);
+    }
+  }
+  named_ = true;
+}
+
+void Replacement::PutInPlace() {
+  GiveName();
+  if (!file_.Close()) refusal_.BecauseOf(errno);
+  if (::renameat(folder_.Get(), temporaryName_.c_str(), folder_.Get(), name_.c_str()) != 0) refusal_.BecauseOf(errno);
+  placed_ = true;
+  // Makes the rename itself durable. The file has been replaced by then,
+  // so a failure here is not reported as a failed save.
+  ::fsync(folder_.Get());
+}
+
+}  // namespace rom

@@ -1,0 +1,60 @@
+// The new file that replaces an image file on saving: written in full
+// beside it, given everything the old file had, read back, and only then
+// put in its place by one rename.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <string>
+
+#include "rom/bytes.h"
+#include "rom/filehandle.h"
+#include "rom/wording.h"
+
+namespace rom {
+
+class Replacement {
+ public:
+  // Creates the new file in the folder of `target` (a resolved path) and
+  // removes one a killed save of the same image left there. Where the file
+  // system allows, the new file has no name until it is complete, so a
+  // save killed before leaves nothing behind.
+  Replacement(const std::string& target, const Refusal& refusal);
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+  ~Replacement();
+
+  // Owner and group (refused where they cannot be kept: a save never gives
+  // the image away silently), extended attributes including ACLs, mode.
+  void KeepAttributesOf(int oldFile, const struct stat& old) const;
+  void Write(ByteView bytes) const;
+  // Flushes the file to disk and reads it back: any difference from
+  // `bytes` refuses the save.
+  void CheckWritten(ByteView bytes) const;
+  // Renames the new file over the old one and makes that durable.
+  void PutInPlace();
+
+ private:
+  void CreateNamed();
+  void KeepOwnerAndGroup(const struct stat& old) const;
+  void KeepExtendedAttributes(int oldFile) const;
+  void GiveName();
+
+  const Refusal& refusal_;
+  std::string folderPath_;
+  std::string name_;
+  std::string temporaryName_;
+  FileHandle folder_;
+  FileHandle file_;
+  bool named_ = false;
+  bool placed_ = false;
+};
+
+// The name the new file has between its writing and its taking the image's
+// place: hidden, recognisably the image's (a save removes one left behind
+// by a killed save), and never longer than `nameMax` when the image's own
+// name is not.
+std::string TemporaryNameFor(const std::string& imageName, std::size_t nameMax);
+
+}  // namespace rom
