@@ -61,6 +61,12 @@ void WriteDurably(const std::string& folder, const std::string& path, const rom:
   ::close(folderFd);
 }
 
+// A save that knows nothing of earlier ones asks nothing either; one that
+// asked would not have saved.
+void Save(const std::string& path, const std::vector<rom::Bytes>& tables) {
+  if (rom::RelocateData(path, rom::MapLayout(), tables)) Fail("a save asked first, saving", path);
+}
+
 Pair LoadAndDrawPair(const WorkFolder& folder, std::int32_t size) {
   const std::string path = folder.File("load-" + SizeName(size) + ".smc");
   testsupport::WriteFile(path, DemoImage(size));
@@ -87,7 +93,7 @@ Pair SavePair(const WorkFolder& folder, std::int32_t size) {
   const testsupport::ImagePlan plan = DemoPlanOfSize(size);
   const auto tables = std::make_shared<const std::vector<rom::Bytes>>(std::vector<rom::Bytes>{plan.mapLow, plan.mapHigh});
   testsupport::WriteFile(path, *original);
-  rom::RelocateData(path, rom::MapLayout(), *tables);
+  Save(path, *tables);
   // The baseline writes as many bytes as a save does.
   const auto saved = std::make_shared<const rom::Bytes>(rom::ReadImageFile(path));
   const bool grows = saved->size() != original->size();
@@ -101,7 +107,7 @@ Pair SavePair(const WorkFolder& folder, std::int32_t size) {
                     testsupport::WriteFile(path, *original);
                     state.ResumeTiming();
                   }
-                  rom::RelocateData(path, rom::MapLayout(), *tables);
+                  Save(path, *tables);
                 }
               },
               [folderPath, copyPath, saved](benchmark::State& state) {

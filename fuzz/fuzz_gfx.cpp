@@ -1,6 +1,7 @@
 // Graphics decompression of arbitrary streams: into a quarter of the
-// scratch buffer from an arbitrary offset, and the whole graphics set of the
-// input taken as an image and of an image whose four files lie in it.
+// scratch buffer from an arbitrary offset, the stream's measured length,
+// and the whole graphics set of the input taken as an image and of an
+// image whose four files lie in it.
 //
 // Input: quarter, offset + 16 (24 bits), four file starts (16 bits each,
 // counted from the stream bytes), then the stream bytes.
@@ -36,6 +37,25 @@ void DecompressIntoQuarter(std::span<const std::uint8_t> stream, std::int64_t of
                            [](std::uint8_t b) { return b == kUntouched; }));
 }
 
+// The stream's measured length holds everything a decompression reads:
+// cut right after it, the image decompresses the same.
+void RequireLengthHoldsTheStream(std::span<const std::uint8_t> stream, std::int64_t offset) {
+  const std::size_t length = rom::GraphicsStreamLength(stream, offset);
+  if (offset < 0 || offset >= static_cast<std::int64_t>(stream.size())) {
+    FUZZ_REQUIRE(length == 0);
+    return;
+  }
+  const auto end = static_cast<std::size_t>(offset) + length;
+  FUZZ_REQUIRE(end <= stream.size());
+  std::vector<std::uint8_t> whole(rom::kGraphicsScratchSize, 0);
+  std::vector<std::uint8_t> cut(rom::kGraphicsScratchSize, 0);
+  bool wholeEnded = false;
+  bool cutEnded = false;
+  FUZZ_REQUIRE(rom::DecompressGraphics(stream, offset, whole, &wholeEnded) ==
+               rom::DecompressGraphics(stream.first(end), offset, cut, &cutEnded));
+  FUZZ_REQUIRE(whole == cut && wholeEnded == cutEnded);
+}
+
 // The stream bytes behind the pointer tables, each file at its own start
 // (a start at the very end gives an empty stream).
 rom::Bytes ImageAround(std::span<const std::uint8_t> stream, const std::array<std::uint16_t, 4>& starts) {
@@ -60,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> stream = in.Rest();
 
   DecompressIntoQuarter(stream, offset, quarter);
+  RequireLengthHoldsTheStream(stream, offset);
   try {
     RequireColourIndices(rom::LoadGraphicsSet(whole, rom::kOverworldGraphicsFiles));
   } catch (const rom::RomError&) {

@@ -20,6 +20,8 @@ class StreamReader {
       : image_(image), pos_(offset < 0 ? image.size() : static_cast<std::size_t>(std::min<std::int64_t>(
                                                             offset, static_cast<std::int64_t>(image.size())))) {}
 
+  std::size_t Position() const { return pos_; }
+
   bool Next(std::uint8_t& byte) {
     if (pos_ >= image_.size()) return false;
     byte = image_[pos_++];
@@ -62,12 +64,9 @@ class OutputCursor {
   std::size_t cursor_ = 0;
 };
 
-}  // namespace
-
-std::uint32_t DecompressGraphics(std::span<const std::uint8_t> image, std::int64_t fileOffset,
-                                 std::span<std::uint8_t> output, bool* endedByMarker) {
-  StreamReader in(image, fileOffset);
-  OutputCursor out(output);
+// Runs the stream in `in` to its end into `out`; returns the sum of all
+// announced chunk lengths.
+std::uint32_t Decompress(StreamReader& in, OutputCursor& out, bool* endedByMarker) {
   std::uint32_t total = 0;
   std::uint8_t header = 0;
   if (endedByMarker != nullptr) *endedByMarker = false;
@@ -118,6 +117,24 @@ std::uint32_t DecompressGraphics(std::span<const std::uint8_t> image, std::int64
     }
   }
   return total;
+}
+
+}  // namespace
+
+std::uint32_t DecompressGraphics(std::span<const std::uint8_t> image, std::int64_t fileOffset,
+                                 std::span<std::uint8_t> output, bool* endedByMarker) {
+  StreamReader in(image, fileOffset);
+  OutputCursor out(output);
+  return Decompress(in, out, endedByMarker);
+}
+
+std::size_t GraphicsStreamLength(std::span<const std::uint8_t> image, std::int64_t fileOffset) {
+  if (fileOffset < 0 || fileOffset >= static_cast<std::int64_t>(image.size())) return 0;
+  StreamReader in(image, fileOffset);
+  // Nothing is produced: only where the stream ends matters.
+  OutputCursor out(std::span<std::uint8_t>{});
+  Decompress(in, out, nullptr);
+  return in.Position() - static_cast<std::size_t>(fileOffset);
 }
 
 TileSheet LoadGraphicsSet(std::span<const std::uint8_t> image, const std::array<unsigned, 4>& files) {

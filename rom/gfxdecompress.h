@@ -25,6 +25,10 @@ constexpr std::size_t kGraphicsScratchSize = 4 * kGraphicsQuarterSize;
 std::uint32_t DecompressGraphics(std::span<const std::uint8_t> image, std::int64_t fileOffset,
                                  std::span<std::uint8_t> output, bool* endedByMarker = nullptr);
 
+// How many image bytes the stream at `fileOffset` occupies, its end marker
+// included, cut at the end of the image: all a decompression of it reads.
+std::size_t GraphicsStreamLength(std::span<const std::uint8_t> image, std::int64_t fileOffset);
+
 // Builds the 512-tile sheet from four graphics files, one per 3072-byte
 // quarter of a zeroed scratch buffer (a file may run on into the next one).
 TileSheet LoadGraphicsSet(std::span<const std::uint8_t> image, const std::array<unsigned, 4>& files);

@@ -143,6 +143,54 @@ Bytes ReadImageFile(const std::string& path) {
   return ReadImage(file, status.st_size, refusal).image;
 }
 
+ImageFileForLoading::ImageFileForLoading(const std::string& path) {
+  const Refusal refusal("Cannot open", path);
+  struct stat status {};
+  file_ = OpenExisting(path, O_RDONLY, refusal, status);
+  front_ = HasCopierHeader(status.st_size) ? 0 : kHeaderSize;
+  size_ = front_ + static_cast<std::size_t>(status.st_size);
+  // Left as it comes: a load reads only bytes it read from the file, and
+  // the pages of a large block it never reads into stay untouched, never
+  // resident. Only a header put in front is written.
+  image_.reset(new std::uint8_t[std::max<std::size_t>(size_, 1)]);
+  std::fill_n(image_.get(), front_, 0);
+  pageRead_.assign((size_ + kPageSize - 1) / kPageSize, false);
+}
+
+bool ImageFileForLoading::Read(std::int64_t offset, std::int64_t length) {
+  if (offset < 0 || length <= 0 || static_cast<std::uint64_t>(offset) >= size_) return true;
+  const std::size_t end = std::min(size_, static_cast<std::size_t>(offset) + static_cast<std::size_t>(length));
+  std::size_t page = static_cast<std::size_t>(offset) / kPageSize;
+  const std::size_t endPage = (end + kPageSize - 1) / kPageSize;
+  while (page < endPage) {
+    if (pageRead_[page]) {
+      ++page;
+      continue;
+    }
+    // One read for each run of pages not read yet.
+    std::size_t runEnd = page;
+    while (runEnd < endPage && !pageRead_[runEnd]) ++runEnd;
+    if (!ReadRun(page * kPageSize, std::min(size_, runEnd * kPageSize))) return false;
+    std::fill(pageRead_.begin() + static_cast<std::ptrdiff_t>(page), pageRead_.begin() + static_cast<std::ptrdiff_t>(runEnd),
+              true);
+    page = runEnd;
+  }
+  return true;
+}
+
+// Reads image bytes [begin, end): the header put in front of a file
+// without one is zero already.
+bool ImageFileForLoading::ReadRun(std::size_t begin, std::size_t end) {
+  begin = std::max(begin, front_);
+  while (begin < end) {
+    const ssize_t count = ::pread(file_.Get(), image_.get() + begin, end - begin, static_cast<off_t>(begin - front_));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    begin += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
 ImageFileForSaving::ImageFileForSaving(const std::string& path) : refusal_("Cannot save", path) {
   OpenLocked(path);
   ReadResult read = ReadImage(file_, status_.st_size, refusal_);

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "rom/bytes.h"
 #include "rom/filehandle.h"
@@ -33,6 +35,36 @@ ByteView FileBytesOf(ByteView image, bool fileHasHeader);
 // stops reading one that turns out larger (a file that grows or never
 // ends).
 Bytes ReadImageFile(const std::string& path);
+
+// An image file opened for a load, read only where the load looks: the
+// image has the file's size (and a header in front), but only the parts
+// read hold the file's bytes; the rest is never to be looked at. The memory
+// behind it is never touched, so a load of a large image costs what it
+// reads, not its size.
+class ImageFileForLoading {
+ public:
+  // Refuses what ReadImageFile refuses ("Cannot open <path>: <why>").
+  explicit ImageFileForLoading(const std::string& path);
+
+  ByteView Image() const { return {image_.get(), size_}; }
+  // Reads `length` bytes of the image from `offset` (cut at its end), in
+  // whole pages, unless read already. Returns false when the file no longer
+  // holds them: it changed since it was opened.
+  bool Read(std::int64_t offset, std::int64_t length);
+  // Whether the page of the image that holds byte `offset` has been read.
+  bool HasRead(std::size_t offset) const { return offset < size_ && pageRead_[offset / kPageSize]; }
+
+  static constexpr std::size_t kPageSize = 4096;
+
+ private:
+  bool ReadRun(std::size_t begin, std::size_t end);
+
+  FileHandle file_;
+  std::size_t front_ = 0;  // zero bytes put in front of a file without header
+  std::size_t size_ = 0;   // of the image, header included
+  std::unique_ptr<std::uint8_t[]> image_;
+  std::vector<bool> pageRead_;
+};
 
 // An image file held for one save. Opening it for reading and writing
 // refuses what ReadImageFile refuses and a file that may not be written; it

@@ -97,6 +97,26 @@ void CheckGraphicsFile(ByteView image, unsigned file, std::span<std::uint8_t> sc
   }
 }
 
+// A load reads each stream in a window of this many bytes at first, grown
+// until the stream ends inside it.
+constexpr std::int64_t kStreamWindow = 8192;
+
+// Reads the stream at `offset` into `file`'s image, in a window grown
+// until the stream ends inside it. `measure` tells how many bytes the
+// stream occupies in an image; it is shown the image only as far as read,
+// so a stream that runs on to the end of that may go on past it.
+template <typename Measure>
+bool ReadStream(ImageFileForLoading& file, std::int64_t offset, Measure measure) {
+  const auto size = static_cast<std::int64_t>(file.Image().size());
+  if (offset < 0 || offset >= size) return true;
+  for (std::int64_t window = kStreamWindow;; window *= 2) {
+    if (!file.Read(offset, window)) return false;
+    const std::int64_t readEnd = std::min(size, offset + window);
+    const ByteView read = file.Image().first(static_cast<std::size_t>(readEnd));
+    if (offset + static_cast<std::int64_t>(measure(read)) < readEnd || readEnd == size) return true;
+  }
+}
+
 std::string ResolvedPath(const std::string& path) {
   char* resolved = ::realpath(path.c_str(), nullptr);
   if (resolved == nullptr) return path;
@@ -148,10 +168,37 @@ LoadedRom DecodeRom(ByteView image, const ProgramLayout& layout) {
   return loaded;
 }
 
+bool ReadWhatDecodingReads(ImageFileForLoading& file, const ProgramLayout& layout) {
+  const ByteView image = file.Image();
+  if (static_cast<std::int64_t>(image.size()) < kShortestLoadableImage) return false;
+  if (!file.Read(0, kShortestLoadableImage)) return false;
+  for (const TableLayout& table : layout.tables) {
+    if (!file.Read(table.pointer.bankAt, 1) || !file.Read(table.pointer.addressAt, 2)) return false;
+  }
+  for (const unsigned graphicsFile : kOverworldGraphicsFiles) {
+    const std::int64_t offset = GraphicsFileOffset(image, graphicsFile);
+    if (!ReadStream(file, offset, [&](ByteView read) { return GraphicsStreamLength(read, offset); })) return false;
+  }
+  for (const TableLayout& table : layout.tables) {
+    std::int64_t offset = 0;
+    try {
+      offset = LocateTable(image, table);
+    } catch (const RomError&) {
+      continue;  // decoding refuses it, for the same reason
+    }
+    const auto measure = [&](ByteView read) { return TableExtentAt(read, offset, table, layout.reading).length; };
+    if (!ReadStream(file, offset, measure)) return false;
+  }
+  return true;
+}
+
 LoadedRom LoadRom(const std::string& path, const ProgramLayout& layout) {
   const Refusal refusal("Cannot load", path);
   return RefusingEveryFailure(refusal, "load it", [&] {
-    const Bytes image = ReadImageFile(path);
+    ImageFileForLoading file(path);
+    const bool readInParts = ReadWhatDecodingReads(file, layout);
+    const Bytes whole = readInParts ? Bytes() : ReadImageFile(path);
+    const ByteView image = readInParts ? file.Image() : ByteView(whole);
     LoadedRom loaded;
     try {
       loaded = DecodeRom(image, layout);

@@ -10,6 +10,7 @@
 
 #include "rom/bytes.h"
 #include "rom/canvas.h"
+#include "rom/imagefile.h"
 #include "rom/layout.h"
 
 namespace rom {
@@ -48,8 +49,18 @@ struct LoadedRom {
 
 // Decodes a whole image in memory: graphics set, tables, palettes.
 LoadedRom DecodeRom(ByteView image, const ProgramLayout& layout);
+// Reads into `file` what decoding its image looks at: the graphics pointer
+// tables and the palettes at its start, the tables' pointer fields, and
+// every stream they point at, each in a window grown until the stream ends
+// inside it. False when the file is best read whole: one too short to be
+// an image (its end, not its size, then tells what it holds) or one that
+// changed since it was opened.
+bool ReadWhatDecodingReads(ImageFileForLoading& file, const ProgramLayout& layout);
+
 // Reads the file and decodes it; nothing is kept unless everything
-// succeeds. Every failure, of any kind, is a RomError that names the file:
+// succeeds. Only the parts of the file decoding looks at are read (a small
+// or changing file is read whole), with the same result as decoding it
+// whole. Every failure, of any kind, is a RomError that names the file:
 // "Cannot open <path>: <why>" when it cannot be read, "Cannot load <path>:
 // <what is wrong with the image>" when it is no image the editor can use.
 LoadedRom LoadRom(const std::string& path, const ProgramLayout& layout);
