@@ -137,13 +137,19 @@ std::size_t GraphicsStreamLength(std::span<const std::uint8_t> image, std::int64
   return in.Position() - static_cast<std::size_t>(fileOffset);
 }
 
-TileSheet LoadGraphicsSet(std::span<const std::uint8_t> image, const std::array<unsigned, 4>& files) {
+std::vector<std::uint8_t> DecompressGraphicsSet(std::span<const std::uint8_t> image,
+                                                const std::array<unsigned, 4>& files) {
   // Cleared first: bytes a short file leaves unwritten are colour 0.
   std::vector<std::uint8_t> scratch(kGraphicsScratchSize, 0);
   for (std::size_t q = 0; q < files.size(); ++q) {
     const std::int64_t offset = GraphicsFileOffset(image, files[q]);
     DecompressGraphics(image, offset, std::span(scratch).subspan(q * kGraphicsQuarterSize));
   }
+  return scratch;
+}
+
+TileSheet LoadGraphicsSet(std::span<const std::uint8_t> image, const std::array<unsigned, 4>& files) {
+  const std::vector<std::uint8_t> scratch = DecompressGraphicsSet(image, files);
   TileSheet sheet;
   for (int t = 0; t < kSheetTiles; ++t) DecodeTile3bpp(sheet.tiles[t], scratch, t);
   return sheet;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "rom/tiles.h"
 
@@ -29,8 +30,12 @@ std::uint32_t DecompressGraphics(std::span<const std::uint8_t> image, std::int64
 // included, cut at the end of the image: all a decompression of it reads.
 std::size_t GraphicsStreamLength(std::span<const std::uint8_t> image, std::int64_t fileOffset);
 
-// Builds the 512-tile sheet from four graphics files, one per 3072-byte
-// quarter of a zeroed scratch buffer (a file may run on into the next one).
+// Four graphics files decompressed one per 3072-byte quarter of a zeroed
+// buffer (a file may run on into the next one): the bytes the sheet's
+// tiles are decoded from.
+std::vector<std::uint8_t> DecompressGraphicsSet(std::span<const std::uint8_t> image,
+                                                const std::array<unsigned, 4>& files);
+// Builds the 512-tile sheet from them.
 TileSheet LoadGraphicsSet(std::span<const std::uint8_t> image, const std::array<unsigned, 4>& files);
 
 }  // namespace rom

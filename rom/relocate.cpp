@@ -137,13 +137,24 @@ class UndoLog {
 };
 
 // The copier header is never written, whatever an old pointer claims.
+// Bytes inside a kept extent stay; the rest is zeroed a stretch at a time.
 void Erase(Bytes& image, UndoLog& undo, const Extent& old, const std::vector<Extent>& keep) {
   const std::int64_t from = std::max<std::int64_t>(old.offset, kHeaderSize);
   const std::int64_t to = std::min(old.end(), static_cast<std::int64_t>(image.size()));
   if (from >= to) return;
   undo.Remember(from, to - from);
-  for (std::int64_t offset = from; offset < to; ++offset) {
-    if (!InsideAny(offset, keep)) image[static_cast<std::size_t>(offset)] = 0;
+  for (std::int64_t at = from; at < to;) {
+    std::int64_t stretchEnd = to;  // where the next kept extent starts
+    const auto covering = std::find_if(keep.begin(), keep.end(), [&](const Extent& extent) {
+      if (extent.offset > at) stretchEnd = std::min(stretchEnd, extent.offset);
+      return at >= extent.offset && at < extent.end();
+    });
+    if (covering != keep.end()) {
+      at = covering->end();
+      continue;
+    }
+    std::fill(image.begin() + at, image.begin() + stretchEnd, 0);
+    at = stretchEnd;
   }
 }
 
@@ -186,7 +197,7 @@ std::vector<PlacedTable> WritePieces(Bytes& image, UndoLog& undo, std::int64_t s
 // leave all of it as it was.
 struct Readings {
   std::vector<std::optional<std::vector<Bytes>>> others;  // in AllLayouts order; none: unreadable
-  TileSheet sheet;
+  std::vector<std::uint8_t> graphics;  // decompressed; the sheet's tiles follow from it
   PaletteTable palettes{};
 };
 
@@ -195,7 +206,7 @@ Readings ReadingsOf(ByteView image, const ProgramLayout& saving) {
   for (const ProgramLayout* other : AllLayouts()) {
     if (other != &saving) readings.others.push_back(TryReadEntries(image, *other));
   }
-  readings.sheet = LoadGraphicsSet(image, kOverworldGraphicsFiles);
+  readings.graphics = DecompressGraphicsSet(image, kOverworldGraphicsFiles);
   readings.palettes = LoadOverworldPalettes(image);
   return readings;
 }
@@ -211,7 +222,7 @@ std::optional<std::string> Difference(ByteView image, const ProgramLayout& savin
     const auto& was = before.others[o++];
     if (was && TryReadEntries(image, *other) != was) return std::string(other->name) + " would change";
   }
-  if (LoadGraphicsSet(image, kOverworldGraphicsFiles).tiles != before.sheet.tiles) return "the overworld graphics would change";
+  if (DecompressGraphicsSet(image, kOverworldGraphicsFiles) != before.graphics) return "the overworld graphics would change";
   if (LoadOverworldPalettes(image) != before.palettes) return "the overworld palettes would change";
   return std::nullopt;
 }

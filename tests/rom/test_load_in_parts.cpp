@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -176,7 +177,7 @@ TEST(LoadInParts, DecodingNeverLooksWhereTheLoadDidNotRead) {
       ASSERT_TRUE(ReadWhatDecodingReads(file, *layout));
       const std::string whole = LoadResult([&] { return DecodeRom(image, *layout); });
       // Graphics commands that write nothing, an end marker, zeros.
-      for (const std::uint8_t junk : {0xA0, 0xFF, 0x00}) {
+      for (const std::uint8_t junk : std::array<std::uint8_t, 3>{0xA0, 0xFF, 0x00}) {
         EXPECT_EQ(LoadResult([&] { return DecodeRom(WithUnreadPagesJunk(image, file, junk), *layout); }), whole)
             << "junk " << int{junk};
       }
