@@ -69,25 +69,27 @@ std::int64_t FindZeroRun(ByteView image, std::int64_t begin, std::int64_t end, s
 }  // namespace
 
 // The first run in file order that lies in one bank and touches no
-// occupied byte: each bank from kFreeSpaceStart on is searched in the
+// occupied byte: each bank from where the search starts is searched in the
 // pieces that the reserved extents leave free.
-std::int64_t FindFreeSpace(ByteView image, std::size_t length, std::span<const Extent> occupied) {
+std::int64_t FindFreeSpace(ByteView image, std::size_t length, std::span<const Extent> occupied,
+                           std::int64_t from) {
   if (length > static_cast<std::size_t>(kBankSize)) return 0;  // no bank holds it
   // Asking for nothing finds the first free zero byte, as asking for one does.
   const std::int64_t wanted = std::max<std::int64_t>(static_cast<std::int64_t>(length), 1);
   const auto size = static_cast<std::int64_t>(image.size());
-  const std::vector<Extent> reserved = Reserved(occupied, kFreeSpaceStart, size);
+  const std::int64_t searchFrom = std::max<std::int64_t>(from, kFreeSpaceStart);
+  const std::vector<Extent> reserved = Reserved(occupied, searchFrom, size);
   auto next = reserved.begin();
-  for (std::int64_t bank = BankOf(kFreeSpaceStart); BankStart(bank) < size; ++bank) {
-    std::int64_t from = std::max<std::int64_t>(BankStart(bank), kFreeSpaceStart);
+  for (std::int64_t bank = BankOf(searchFrom); BankStart(bank) < size; ++bank) {
+    std::int64_t at = std::max<std::int64_t>(BankStart(bank), searchFrom);
     const std::int64_t bankEnd = std::min(BankStart(bank + 1), size);
-    while (from < bankEnd) {
-      while (next != reserved.end() && next->end() <= from) ++next;
+    while (at < bankEnd) {
+      while (next != reserved.end() && next->end() <= at) ++next;
       const bool reservedAhead = next != reserved.end() && next->offset < bankEnd;
-      const std::int64_t pieceEnd = reservedAhead ? std::max(from, next->offset) : bankEnd;
-      const std::int64_t found = FindZeroRun(image, from, pieceEnd, wanted);
+      const std::int64_t pieceEnd = reservedAhead ? std::max(at, next->offset) : bankEnd;
+      const std::int64_t found = FindZeroRun(image, at, pieceEnd, wanted);
       if (found >= 0) return found;
-      from = reservedAhead ? next->end() : bankEnd;
+      at = reservedAhead ? next->end() : bankEnd;
     }
   }
   return 0;

@@ -27,13 +27,16 @@ constexpr std::int32_t kSize3M = 3146240;
 constexpr std::int64_t kLargestImage = BankStart(0x100);  // 8,389,120 bytes
 
 // First file offset of a run of `length` zero bytes that lies in one bank,
-// searched from kFreeSpaceStart, or 0 when there is none. Bytes inside an
-// `occupied` extent count as non-zero (live data of another table).
-std::int64_t FindFreeSpace(ByteView image, std::size_t length,
-                           std::span<const Extent> occupied = {});
+// searched from `from` (never before kFreeSpaceStart), or 0 when there is
+// none. Bytes inside an `occupied` extent count as non-zero (live data of
+// another table).
+std::int64_t FindFreeSpace(ByteView image, std::size_t length, std::span<const Extent> occupied = {},
+                           std::int64_t from = kFreeSpaceStart);
 
 // Grows a 512 KiB, 1 MiB or 2 MiB image by one step with zero bytes; any
-// other size is left alone. Returns whether the image grew.
+// other size is left alone. Returns whether the image grew. Every size ends
+// where a bank ends, so a run in one bank that was not there before the
+// growth lies wholly in the new banks.
 bool ExpandRom(Bytes& image);
 
 }  // namespace rom

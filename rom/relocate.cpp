@@ -160,15 +160,19 @@ void Erase(Bytes& image, UndoLog& undo, const Extent& old, const std::vector<Ext
 
 // Only space the pointer fields can name counts: a bank byte names no
 // bank past $FF, so nothing at or after kLargestImage is searched.
-std::int64_t FindAddressableSpace(const Bytes& image, std::size_t length, const std::vector<Extent>& occupied) {
+std::int64_t FindAddressableSpace(const Bytes& image, std::size_t length, const std::vector<Extent>& occupied,
+                                  std::int64_t from) {
   const ByteView addressable = ByteView(image).first(std::min<std::size_t>(image.size(), kLargestImage));
-  return FindFreeSpace(addressable, length, occupied);
+  return FindFreeSpace(addressable, length, occupied, from);
 }
 
+// One pass over the image even when it grows: the grown part is all that
+// can hold a run the first search did not find.
 std::int64_t FindRoom(Bytes& image, std::size_t length, const std::vector<Extent>& occupied,
                       const ProgramLayout& layout) {
-  std::int64_t start = FindAddressableSpace(image, length, occupied);
-  if (start == 0 && ExpandRom(image)) start = FindAddressableSpace(image, length, occupied);
+  std::int64_t start = FindAddressableSpace(image, length, occupied, kFreeSpaceStart);
+  const auto sizeBefore = static_cast<std::int64_t>(image.size());
+  if (start == 0 && ExpandRom(image)) start = FindAddressableSpace(image, length, occupied, sizeBefore);
   if (start == 0) {
     throw RomError("No free space for the " + ByteCount(static_cast<std::int64_t>(length)) + " of " + layout.name +
                    " in the image");

@@ -1,7 +1,8 @@
 // The free-space search against the first way it was written, byte by byte
 // with a mask of occupied bytes: on images full of zero runs of every
-// length, some across bank ends, with occupied extents anywhere, both must
-// give the same offset for every length asked for.
+// length, some across bank ends, with occupied extents anywhere, searched
+// from the start of the free space or from anywhere, both must give the
+// same offset for every length asked for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,8 @@
 namespace rom {
 namespace {
 
-std::int64_t ByteByByteSearch(ByteView image, std::size_t length, const std::vector<Extent>& occupied) {
+std::int64_t ByteByByteSearch(ByteView image, std::size_t length, const std::vector<Extent>& occupied,
+                              std::int64_t from) {
   std::vector<bool> busy(image.size(), false);
   const auto size = static_cast<std::int64_t>(image.size());
   for (const Extent& extent : occupied)
@@ -23,7 +25,7 @@ std::int64_t ByteByByteSearch(ByteView image, std::size_t length, const std::vec
       busy[static_cast<std::size_t>(i)] = true;
   std::size_t run = 0;
   std::int64_t runStart = 0;
-  std::int64_t position = kFreeSpaceStart;
+  std::int64_t position = std::max<std::int64_t>(from, kFreeSpaceStart);
   while (position < size) {
     const std::int64_t here = position++;
     if (image[static_cast<std::size_t>(here)] != 0 || busy[static_cast<std::size_t>(here)]) {
@@ -111,10 +113,15 @@ TEST(FindFreeSpace, FindsWhatTheByteByByteSearchFinds) {
         const std::vector<std::size_t> atEnds = LengthsAtBankEnds(bytes);
         lengths.insert(lengths.end(), atEnds.begin(), atEnds.end());
       }
+      // Every third search starts somewhere inside the image, as the one
+      // after a growth starts where the image ended.
+      const std::int64_t from =
+          ask % 3 == 2 ? draw.Below(static_cast<std::int64_t>(bytes.size()) + 100) : kFreeSpaceStart;
       for (const std::size_t length : lengths) {
-        const std::int64_t expected = ByteByByteSearch(bytes, length, occupied);
-        ASSERT_EQ(FindFreeSpace(bytes, length, occupied), expected)
-            << "image " << image << ", length " << length << ", " << occupied.size() << " occupied extents";
+        const std::int64_t expected = ByteByByteSearch(bytes, length, occupied, from);
+        ASSERT_EQ(FindFreeSpace(bytes, length, occupied, from), expected)
+            << "image " << image << ", length " << length << ", " << occupied.size() << " occupied extents, from "
+            << from;
         found += expected != 0;
       }
     }
