@@ -128,7 +128,6 @@ void EditorWindow::createStatusBar() {
 }
 
 void EditorWindow::connectPicker() {
-  picker_->setSheetZoom(settings_.zoom(kPickerZoom));
   connect(picker_, &TilePicker::sheetZoomChanged, this, [this](int zoom) { settings_.setZoom(kPickerZoom, zoom); });
   connect(picker_, &TilePicker::visibilityChanged, pickerAction, &QAction::setChecked);
   // The outline shows what a click would change, so it follows the choice.
@@ -153,8 +152,11 @@ void EditorWindow::addView(ui::ZoomView* view) {
           [this](int notches, QPoint anchor) { setViewZoom(viewZoom_ + notches, anchor); });
 }
 
-// A fresh window shows its views from their top-left corner.
+// A fresh window shows its views from their top-left corner. The picker
+// takes its zoom only now that the window stands where it opens, since it
+// grows away from it.
 void EditorWindow::restoreView() {
+  picker_->setSheetZoom(settings_.zoom(kPickerZoom));
   setViewZoom(settings_.zoom(kViewZoom), QPoint(0, 0));
   setGridShown(settings_.flag(kGrid, false));
 }

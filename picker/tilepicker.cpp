@@ -196,8 +196,18 @@ void TilePicker::setSheetZoom(int zoom, std::optional<QPoint> anchor) {
 
 // The sheet takes as much of the screen as it needs and scrolls beyond
 // that; the controls keep their places below it, the window fits both.
+// Standing left of the main window, the picker grows leftwards, away from
+// it, as far as the screen's edge, and never covers it: its room ends where
+// the main window begins.
 void TilePicker::arrange() {
-  const QSize room = ui::RoomOnScreen(this);
+  const QWidget* mainWindow = parentWidget();
+  const bool growsLeftwards = mainWindow != nullptr && x() < mainWindow->x();
+  const int screenLeft = ui::ScreenArea(this).left();
+  QSize room = ui::RoomOnScreen(this);
+  if (growsLeftwards) {
+    const int frameWidth = frameGeometry().width() - width();
+    room.setWidth(mainWindow->frameGeometry().left() - screenLeft - frameWidth);
+  }
   const int belowSheet = kClientHeight - kSheetShownHeight;
   const QSize limit(std::max(kSheetShownWidth, room.width() - kSheetAt.x() - kRightMargin),
                     std::max(kSheetShownHeight, room.height() - belowSheet));
@@ -206,6 +216,10 @@ void TilePicker::arrange() {
   const int below = sheet.height() - kSheetShownHeight;
   for (const auto& [control, at] : controlsBelowSheet_) control->move(at + QPoint(0, below));
   resize(std::max(kClientWidth, kSheetAt.x() + sheet.width() + kRightMargin), kClientHeight + below);
+  if (growsLeftwards) {
+    const int clearOfMain = mainWindow->frameGeometry().left() - frameGeometry().width();
+    move(std::max(screenLeft, std::min(x(), clearOfMain)), y());
+  }
 }
 
 void TilePicker::showEvent(QShowEvent* event) {

@@ -13,8 +13,12 @@ const QRect kNoScreen(0, 0, 1280, 1024);
 
 }  // namespace
 
+QRect ScreenArea(const QWidget* window) {
+  return window->screen() ? window->screen()->availableGeometry() : kNoScreen;
+}
+
 QSize RoomOnScreen(const QWidget* window) {
-  const QRect desktop = window->screen() ? window->screen()->availableGeometry() : kNoScreen;
+  const QRect desktop = ScreenArea(window);
   const QPoint at = window->geometry().topLeft();
   return {desktop.x() + desktop.width() - at.x() - kFrameAllowance,
           desktop.y() + desktop.height() - at.y() - kFrameAllowance};

@@ -121,7 +121,10 @@ TEST_F(Viewing, TheKeysZoomTheMainViewAndTheMapWindowGrowsWithIt) {
 TEST_F(Viewing, TheKeysZoomThePickersSheetWhileItIsActive) {
   ASSERT_TRUE(map.loadRomFile(Image("a.smc")));
   TilePicker* picker = map.picker();
-  picker->move(0, 0);
+  // Right of the main window, at the top of the screen: it grows to the
+  // right and down.
+  map.move(0, 0);
+  picker->move(map.frameGeometry().right() + 1, 0);
   const int roomHigh = ui::RoomOnScreen(picker).height();
   Press(picker, "Ctrl+=");
   Press(picker, "Ctrl+=");
@@ -139,6 +142,26 @@ TEST_F(Viewing, TheKeysZoomThePickersSheetWhileItIsActive) {
   EXPECT_EQ(picker->sheetZoom(), 1);
   EXPECT_EQ(picker->size(), QSize(143, 397));
   EXPECT_EQ(picker->flipXBox->y(), 269);
+}
+
+// Standing left of its main window, as it opens, the picker grows
+// leftwards, away from it, and never covers it: what does not fit scrolls.
+TEST_F(Viewing, ThePickerGrowsAwayFromTheMainWindowNeverOverIt) {
+  TilePicker* picker = map.picker();
+  ASSERT_EQ(picker->pos(), QPoint(200, 108));
+  ASSERT_LT(picker->x(), map.x());
+  picker->setSheetZoom(2);
+  EXPECT_EQ(picker->frameGeometry().right(), map.frameGeometry().left() - 1) << "2x fits, moved left";
+  EXPECT_GE(picker->sheetView->width(), 256) << "with the sheet's whole width";
+  for (const int zoom : {3, 8}) {
+    SCOPED_TRACE(zoom);
+    picker->setSheetZoom(zoom);
+    EXPECT_LT(picker->frameGeometry().right(), map.frameGeometry().left());
+    EXPECT_EQ(picker->x(), ui::ScreenArea(picker).left()) << "it takes all the room left of the window";
+    EXPECT_LT(picker->sheetView->width(), 128 * zoom) << "and the rest of the sheet scrolls";
+  }
+  picker->setSheetZoom(1);
+  EXPECT_EQ(picker->size(), QSize(143, 397));
 }
 
 // Ctrl with the wheel zooms around the pointer: the row under it stays (the
