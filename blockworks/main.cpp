@@ -17,6 +17,6 @@ int main(int argc, char** argv) {
   if (start.exitStatus) return *start.exitStatus;
   blockworks::BlockWindow window;
   window.show();
-  if (!start.imagePath.isEmpty()) window.loadRomFile(start.imagePath);
+  if (!start.imagePath.isEmpty()) window.loadAtStart(start.imagePath);
   return QApplication::exec();
 }

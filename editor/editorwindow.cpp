@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -39,7 +41,6 @@ QString ZoomText(int zoom) { return QStringLiteral("%1x").arg(zoom); }
 
 EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& programTitle, const QString& program)
     : layout_(layout), programTitle_(programTitle), settings_(program), document_(layout.tables.front().entries) {
-  picker_ = new TilePicker(graphics_, this);
   // The program is known by its main window's title, not by the name of
   // its executable: message boxes carry it.
   QApplication::setApplicationDisplayName(programTitle);
@@ -47,7 +48,6 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
   createEditMenu();
   createViewMenu();
   createStatusBar();
-  connectPicker();
   connect(document_.undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
     setWindowModified(!clean);
     if (!clean) statusBar()->clearMessage();
@@ -107,7 +107,7 @@ void EditorWindow::createViewMenu() {
   pickerAction->setEnabled(false);
   connect(pickerAction, &QAction::triggered, this, [this](bool shown) {
     pickerHiddenByUser_ = !shown;
-    picker_->setVisible(shown);
+    picker()->setVisible(shown);
   });
 }
 
@@ -127,8 +127,17 @@ void EditorWindow::createStatusBar() {
   statusBar()->addPermanentWidget(zoomLabel);
 }
 
-void EditorWindow::connectPicker() {
+TilePicker* EditorWindow::picker() {
+  if (!picker_) createPicker();
+  return picker_;
+}
+
+// The picker takes the sheet's zoom from the last run and the grid from
+// the View menu.
+void EditorWindow::createPicker() {
+  picker_ = new TilePicker(graphics_, this);
   picker_->setSheetZoom(settings_.zoom(kPickerZoom));
+  picker_->sheetView->setGridShown(gridShown());
   connect(picker_, &TilePicker::sheetZoomChanged, this, [this](int zoom) { settings_.setZoom(kPickerZoom, zoom); });
   connect(picker_, &TilePicker::visibilityChanged, pickerAction, &QAction::setChecked);
   // The outline shows what a click would change, so it follows the choice.
@@ -139,8 +148,8 @@ void EditorWindow::connectPicker() {
 
 GridView* EditorWindow::createGridView(rom::EntryGrid grid, QWidget* parent) {
   auto* view = new GridView(document_, graphics_, grid, parent);
-  view->brushSource = [this] { return picker_->brush(); };
-  view->pickedUp = [this](const rom::TileEntry& entry) { picker_->pickUp(entry); };
+  view->brushSource = [this] { return picker()->brush(); };
+  view->pickedUp = [this](const rom::TileEntry& entry) { picker()->pickUp(entry); };
   connect(view, &GridView::hoveredEntryChanged, this, &EditorWindow::showReadout);
   gridViews_.push_back(view);
   addView(view);
@@ -167,14 +176,14 @@ void EditorWindow::setViewZoom(int zoom, std::optional<QPoint> anchor) {
 }
 
 void EditorWindow::zoomActiveViewBy(int steps) {
-  if (QApplication::activeWindow() == picker_)
+  if (picker_ && QApplication::activeWindow() == picker_)
     picker_->setSheetZoom(picker_->sheetZoom() + steps);
   else
     setViewZoom(viewZoom_ + steps);
 }
 
 void EditorWindow::resetActiveViewZoom() {
-  if (QApplication::activeWindow() == picker_)
+  if (picker_ && QApplication::activeWindow() == picker_)
     picker_->setSheetZoom(ui::kMinZoom);
   else
     setViewZoom(ui::kMinZoom);
@@ -185,7 +194,7 @@ bool EditorWindow::gridShown() const { return gridAction->isChecked(); }
 void EditorWindow::setGridShown(bool shown) {
   gridAction->setChecked(shown);
   for (ui::ZoomView* view : views_) view->setGridShown(shown);
-  picker_->sheetView->setGridShown(shown);
+  if (picker_) picker_->sheetView->setGridShown(shown);
   settings_.setFlag(kGrid, shown);
 }
 
@@ -243,11 +252,22 @@ bool EditorWindow::loadRomFile(const QString& path) {
   settings_.addRecentImage(imagePath_);
   refreshRecentMenu();
   tableLoaded();
-  if (pickerHiddenByUser_)
-    picker_->redrawSheet();
-  else
-    picker_->showLoadedGraphics();
+  if (!pickerAwaitsFirstFrame_) showPickerAfterLoad();
   return true;
+}
+
+bool EditorWindow::loadAtStart(const QString& path) {
+  pickerAwaitsFirstFrame_ = !firstFrameDrawn_;
+  const bool loaded = loadRomFile(path);
+  pickerAwaitsFirstFrame_ = loaded && pickerAwaitsFirstFrame_;
+  return loaded;
+}
+
+void EditorWindow::showPickerAfterLoad() {
+  if (pickerHiddenByUser_)
+    picker()->redrawSheet();
+  else
+    picker()->showLoadedGraphics();
 }
 
 bool EditorWindow::save() { return romLoaded() && saveInto(imagePath_); }
@@ -269,12 +289,12 @@ bool EditorWindow::saveInto(const QString& path) {
 bool EditorWindow::exportImage() {
   if (!romLoaded()) return false;
   const std::vector<ui::ExportOffer> offers{{pictureName(), viewZoom_},
-                                            {QStringLiteral("Tile sheet"), picker_->sheetZoom()}};
+                                            {QStringLiteral("Tile sheet"), picker()->sheetZoom()}};
   const auto choice = dialogs.ChooseExport(this, offers);
   if (!choice || choice->picture >= offers.size() || choice->path.isEmpty()) return false;
   // The sheet in the picker's mirroring and palette, as the picker shows it.
   const rom::PixelCanvas picture =
-      choice->picture == 0 ? renderPicture() : rom::RenderSheet(picker_->brush().entry, graphics_);
+      choice->picture == 0 ? renderPicture() : rom::RenderSheet(picker()->brush().entry, graphics_);
   const QImage image = ui::ZoomedImage(picture, choice->zoomed ? offers[choice->picture].zoom : 1);
   const QString error = ui::WritePng(image, choice->path);
   if (!error.isEmpty()) {
@@ -303,6 +323,15 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
     event->accept();
   else
     event->ignore();
+}
+
+// The frame is on screen once this paint and its children's are flushed,
+// which is done before the event loop turns to what is queued.
+void EditorWindow::paintEvent(QPaintEvent* event) {
+  QMainWindow::paintEvent(event);
+  firstFrameDrawn_ = true;
+  if (!std::exchange(pickerAwaitsFirstFrame_, false)) return;
+  QTimer::singleShot(0, this, &EditorWindow::showPickerAfterLoad);
 }
 
 QString EditorWindow::imageName() const { return QFileInfo(imagePath_).fileName(); }

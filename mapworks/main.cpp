@@ -16,6 +16,6 @@ int main(int argc, char** argv) {
   if (start.exitStatus) return *start.exitStatus;
   mapworks::MapWindow window;
   window.show();
-  if (!start.imagePath.isEmpty()) window.loadRomFile(start.imagePath);
+  if (!start.imagePath.isEmpty()) window.loadAtStart(start.imagePath);
   return QApplication::exec();
 }

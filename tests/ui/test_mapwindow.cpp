@@ -134,6 +134,22 @@ TEST_F(MapWindowTest, LoadDrawsEveryCellFromTheImage) {
   for (int n : {0, 1, 2, 3, 4, 8, 12, 32, 33, 8191}) ExpectCellShows(n, entry(static_cast<std::size_t>(n)));
 }
 
+// The image named on the command line is in the window's first frame; the
+// picker is no part of that frame and appears right after it, drawn from
+// the image (tile 40 in the picker's palette 7) as after any load.
+TEST_F(MapWindowTest, AnImageOpenedAtStartIsInTheFirstFrameAndThePickerFollows) {
+  window.show();
+  ASSERT_TRUE(window.loadAtStart(folder.Write("image.smc", testsupport::BuildImage(plan))));
+  ExpectCellShows(33, entry(33));
+  EXPECT_FALSE(picker().isVisible()) << "the first frame does not wait for the picker";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTRY_VERIFY(picker().isVisible());
+  EXPECT_TRUE(window.pickerAction->isChecked());
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      ASSERT_EQ(picker().sheetCanvas.Pixel(64 + x, 16 + y), ExpectedPixel(plan, 7 << 10 | 40, x, y));
+}
+
 // The real mouse on the map places the picker's brush, 2 x 2 included.
 TEST_F(MapWindowTest, TheMapPlacesThePickersBrush) {
   LoadFixture();
