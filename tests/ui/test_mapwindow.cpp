@@ -2,6 +2,7 @@
 // before and after a load, its size, the picker's brush and pick-ups on the
 // map, refused images, and saving.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -23,6 +24,7 @@
 #include "rom/tilemaprle.h"
 #include "rom/tiles.h"
 #include "testsupport/imagebuilder.h"
+#include "ui/deferredicons.h"
 #include "windowtest.h"
 
 namespace {
@@ -148,6 +150,27 @@ TEST_F(MapWindowTest, AnImageOpenedAtStartIsInTheFirstFrameAndThePickerFollows) 
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
       ASSERT_EQ(picker().sheetCanvas.Pixel(64 + x, 16 + y), ExpectedPixel(plan, 7 << 10 | 40, x, y));
+}
+
+// The editors run under a style that defers rarely shown icons: the map
+// window and its picker look exactly as under the style it wraps.
+TEST_F(MapWindowTest, LooksTheSameUnderTheStyleThatDefersIcons) {
+  LoadFixture();
+  window.show();
+  const QImage plainWindow = window.grab().toImage();
+  const QImage plainPicker = picker().grab().toImage();
+  ASSERT_FALSE(plainWindow.isNull());
+  const QString style = QApplication::style()->name();
+  QApplication::setStyle(new ui::DeferredIconsStyle(style));
+  {
+    mapworks::MapWindow deferred;
+    dialogs.InstallIn(deferred);
+    ASSERT_TRUE(deferred.loadRomFile(folder.Write("again.smc", testsupport::BuildImage(plan))));
+    deferred.show();
+    EXPECT_EQ(deferred.grab().toImage(), plainWindow);
+    EXPECT_EQ(deferred.picker()->grab().toImage(), plainPicker);
+  }
+  QApplication::setStyle(style);
 }
 
 // The real mouse on the map places the picker's brush, 2 x 2 included.

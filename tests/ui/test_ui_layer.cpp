@@ -1,5 +1,6 @@
-// The toolkit layer: number conversion, canvases on screen, the paint box
-// and the shared load and save glue with fake dialogs.
+// The toolkit layer: number conversion, canvases on screen, the paint box,
+// icons made when first drawn, and the shared load and save glue with fake
+// dialogs.
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -25,6 +27,7 @@
 #include "rom/layout.h"
 #include "testsupport/imagebuilder.h"
 #include "ui/canvasimage.h"
+#include "ui/deferredicons.h"
 #include "ui/lenientint.h"
 #include "ui/paintbox.h"
 #include "ui/romdialogs.h"
@@ -158,6 +161,63 @@ TEST(PaintCanvasZoomed, PaintsALargeSourceWholeBandAfterBand) {
       {{37, 101, 90, 151}, 3, {2, 1}, {2, 1, 270, 453}},
   };
   for (const ZoomedPaint& c : cases) ExpectPaintedAsSquares(canvas, c, {2048, 700});
+}
+
+// The icon is made at its first use, once for the icon and its copies, and
+// from then on answers as the icon made.
+TEST(DeferredIcon, IsMadeAtItsFirstUseOnceAndIsThatIcon) {
+  QPixmap art(16, 16);
+  art.fill(Qt::darkCyan);
+  const QIcon made(art);
+  int makings = 0;
+  const QIcon deferred = ui::DeferredIcon([&] {
+    ++makings;
+    return made;
+  });
+  const QIcon copy = deferred;
+  EXPECT_FALSE(copy.isNull());
+  EXPECT_EQ(makings, 0) << "being built, copied or asked whether it is null makes nothing";
+
+  EXPECT_EQ(copy.pixmap(16).toImage(), made.pixmap(16).toImage());
+  EXPECT_EQ(makings, 1);
+  EXPECT_EQ(deferred.actualSize(QSize(32, 32)), made.actualSize(QSize(32, 32)));
+  EXPECT_EQ(deferred.actualSize(QSize(8, 8)), made.actualSize(QSize(8, 8)));
+  EXPECT_EQ(deferred.availableSizes(), made.availableSizes());
+  EXPECT_EQ(deferred.pixmap(QSize(8, 8), QIcon::Disabled).toImage(),
+            made.pixmap(QSize(8, 8), QIcon::Disabled).toImage());
+  QImage drawn(20, 20, QImage::Format_ARGB32_Premultiplied);
+  QImage expected = drawn;
+  drawn.fill(Qt::white);
+  expected.fill(Qt::white);
+  {
+    QPainter painter(&drawn);
+    deferred.paint(&painter, QRect(2, 2, 16, 16));
+  }
+  {
+    QPainter painter(&expected);
+    made.paint(&painter, QRect(2, 2, 16, 16));
+  }
+  EXPECT_EQ(drawn, expected);
+  EXPECT_EQ(makings, 1);
+}
+
+// The extension buttons' icons are the wrapped style's; every other icon
+// comes from it as asked.
+TEST(DeferredIconsStyle, GivesTheWrappedStylesIcons) {
+  const QString name = QApplication::style()->name();
+  ui::DeferredIconsStyle style(name);
+  QStyle* const wrapped = style.baseStyle();
+  ASSERT_EQ(wrapped->name(), name);
+  for (const QStyle::StandardPixmap icon :
+       {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+        QStyle::SP_TitleBarCloseButton, QStyle::SP_ArrowDown}) {
+    for (const int extent : {8, 16, 32}) {
+      SCOPED_TRACE(testing::Message() << "icon " << icon << " at " << extent);
+      const QIcon given = style.standardIcon(icon);
+      ASSERT_FALSE(given.isNull());
+      EXPECT_EQ(given.pixmap(extent).toImage(), wrapped->standardIcon(icon).pixmap(extent).toImage());
+    }
+  }
 }
 
 // Sub-pixel positions (high-density screens, tablets) belong to the pixel
