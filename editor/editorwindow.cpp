@@ -10,9 +10,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPaintEvent>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -256,10 +256,13 @@ bool EditorWindow::loadRomFile(const QString& path) {
   return true;
 }
 
+// A window not shown yet has no frame to wait for.
 bool EditorWindow::loadAtStart(const QString& path) {
-  pickerAwaitsFirstFrame_ = !firstFrameDrawn_;
+  QWindow* const shown = windowHandle();
+  pickerAwaitsFirstFrame_ = shown && !shown->isExposed();
   const bool loaded = loadRomFile(path);
   pickerAwaitsFirstFrame_ = loaded && pickerAwaitsFirstFrame_;
+  if (pickerAwaitsFirstFrame_) shown->installEventFilter(this);
   return loaded;
 }
 
@@ -325,13 +328,16 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
-// The frame is on screen once this paint and its children's are flushed,
-// which is done before the event loop turns to what is queued.
-void EditorWindow::paintEvent(QPaintEvent* event) {
-  QMainWindow::paintEvent(event);
-  firstFrameDrawn_ = true;
-  if (!std::exchange(pickerAwaitsFirstFrame_, false)) return;
-  QTimer::singleShot(0, this, &EditorWindow::showPickerAfterLoad);
+// The window's first expose paints it and flushes the frame to the screen
+// before the event loop turns to what is queued.
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (pickerAwaitsFirstFrame_ && watched == windowHandle() && event->type() == QEvent::Expose &&
+      windowHandle()->isExposed()) {
+    pickerAwaitsFirstFrame_ = false;
+    watched->removeEventFilter(this);
+    QTimer::singleShot(0, this, &EditorWindow::showPickerAfterLoad);
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 QString EditorWindow::imageName() const { return QFileInfo(imagePath_).fileName(); }

@@ -28,7 +28,6 @@ class QAction;
 class QCloseEvent;
 class QLabel;
 class QMenu;
-class QPaintEvent;
 class TilePicker;
 
 namespace ui {
@@ -137,7 +136,7 @@ class EditorWindow : public QMainWindow {
   virtual void tableLoaded() {}
   EditorSettings& settings() { return settings_; }
   void closeEvent(QCloseEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void createFileMenu();
@@ -167,7 +166,6 @@ class EditorWindow : public QMainWindow {
   TilePicker* picker_ = nullptr;  // a tool window owned by this one
   // A load at start shows the picker once this window has drawn a frame.
   bool pickerAwaitsFirstFrame_ = false;
-  bool firstFrameDrawn_ = false;
   // Hidden with the View menu: a later load leaves it hidden.
   bool pickerHiddenByUser_ = false;
   int viewZoom_ = 1;

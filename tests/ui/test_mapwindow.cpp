@@ -140,8 +140,15 @@ TEST_F(MapWindowTest, LoadDrawsEveryCellFromTheImage) {
 // picker is no part of that frame and appears right after it, drawn from
 // the image (tile 40 in the picker's palette 7) as after any load.
 TEST_F(MapWindowTest, AnImageOpenedAtStartIsInTheFirstFrameAndThePickerFollows) {
+  const QString image = folder.Write("image.smc", testsupport::BuildImage(plan));
+  {
+    mapworks::MapWindow unshown;
+    dialogs.InstallIn(unshown);
+    ASSERT_TRUE(unshown.loadAtStart(image));
+    EXPECT_TRUE(unshown.picker()->isVisible()) << "a window not shown has no frame to wait for";
+  }
   window.show();
-  ASSERT_TRUE(window.loadAtStart(folder.Write("image.smc", testsupport::BuildImage(plan))));
+  ASSERT_TRUE(window.loadAtStart(image));
   ExpectCellShows(33, entry(33));
   EXPECT_FALSE(picker().isVisible()) << "the first frame does not wait for the picker";
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
