@@ -27,6 +27,7 @@ int EditorSettings::zoom(const QString& view) const {
 }
 
 void EditorSettings::setZoom(const QString& view, int zoom) {
+  if (this->zoom(view) == ui::ClampZoom(zoom)) return;
   settings_.setValue(key(view + QStringLiteral("Zoom")), ui::ClampZoom(zoom));
 }
 
@@ -34,7 +35,12 @@ bool EditorSettings::flag(const QString& name, bool fallback) const {
   return settings_.value(key(name), fallback).toBool();
 }
 
-void EditorSettings::setFlag(const QString& name, bool value) { settings_.setValue(key(name), value); }
+// A flag never saved reads as each caller's own default, so it is written
+// the first time whatever its value.
+void EditorSettings::setFlag(const QString& name, bool value) {
+  if (settings_.contains(key(name)) && flag(name, value) == value) return;
+  settings_.setValue(key(name), value);
+}
 
 QStringList EditorSettings::recentImages() const {
   return settings_.value(key(QStringLiteral("recentImages"))).toStringList().mid(0, kRecentImages);
@@ -54,6 +60,7 @@ void EditorSettings::removeRecentImage(const QString& path) {
 }
 
 void EditorSettings::setRecentImages(const QStringList& paths) {
+  if (recentImages() == paths.mid(0, kRecentImages)) return;
   settings_.setValue(key(QStringLiteral("recentImages")), paths.mid(0, kRecentImages));
 }
 

@@ -2,7 +2,9 @@
 // one file for both programs, each under its own group: the zoom of each of
 // its views, its switches and the images it opened last. A value never
 // saved reads as the program's default, so that a fresh start looks and
-// behaves as the program always has.
+// behaves as the program always has. Setting a value it already holds
+// writes nothing: every write rewrites the file and waits for the disk,
+// and a window sets its zoom and its switches as it opens.
 #pragma once
 
 #include <QSettings>

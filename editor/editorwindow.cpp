@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -39,7 +41,6 @@ QString ZoomText(int zoom) { return QStringLiteral("%1x").arg(zoom); }
 
 EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& programTitle, const QString& program)
     : layout_(layout), programTitle_(programTitle), settings_(program), document_(layout.tables.front().entries) {
-  picker_ = new TilePicker(graphics_, this);
   // The program is known by its main window's title, not by the name of
   // its executable: message boxes carry it.
   QApplication::setApplicationDisplayName(programTitle);
@@ -47,7 +48,6 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
   createEditMenu();
   createViewMenu();
   createStatusBar();
-  connectPicker();
   connect(document_.undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
     setWindowModified(!clean);
     if (!clean) statusBar()->clearMessage();
@@ -107,7 +107,7 @@ void EditorWindow::createViewMenu() {
   pickerAction->setEnabled(false);
   connect(pickerAction, &QAction::triggered, this, [this](bool shown) {
     pickerHiddenByUser_ = !shown;
-    picker_->setVisible(shown);
+    picker()->setVisible(shown);
   });
 }
 
@@ -127,7 +127,17 @@ void EditorWindow::createStatusBar() {
   statusBar()->addPermanentWidget(zoomLabel);
 }
 
-void EditorWindow::connectPicker() {
+TilePicker* EditorWindow::picker() {
+  if (!picker_) createPicker();
+  return picker_;
+}
+
+// The picker takes the sheet's zoom from the last run and the grid from
+// the View menu.
+void EditorWindow::createPicker() {
+  picker_ = new TilePicker(graphics_, this);
+  picker_->setSheetZoom(settings_.zoom(kPickerZoom));
+  picker_->sheetView->setGridShown(gridShown());
   connect(picker_, &TilePicker::sheetZoomChanged, this, [this](int zoom) { settings_.setZoom(kPickerZoom, zoom); });
   connect(picker_, &TilePicker::visibilityChanged, pickerAction, &QAction::setChecked);
   // The outline shows what a click would change, so it follows the choice.
@@ -138,8 +148,8 @@ void EditorWindow::connectPicker() {
 
 GridView* EditorWindow::createGridView(rom::EntryGrid grid, QWidget* parent) {
   auto* view = new GridView(document_, graphics_, grid, parent);
-  view->brushSource = [this] { return picker_->brush(); };
-  view->pickedUp = [this](const rom::TileEntry& entry) { picker_->pickUp(entry); };
+  view->brushSource = [this] { return picker()->brush(); };
+  view->pickedUp = [this](const rom::TileEntry& entry) { picker()->pickUp(entry); };
   connect(view, &GridView::hoveredEntryChanged, this, &EditorWindow::showReadout);
   gridViews_.push_back(view);
   addView(view);
@@ -152,11 +162,8 @@ void EditorWindow::addView(ui::ZoomView* view) {
           [this](int notches, QPoint anchor) { setViewZoom(viewZoom_ + notches, anchor); });
 }
 
-// A fresh window shows its views from their top-left corner. The picker
-// takes its zoom only now that the window stands where it opens, since it
-// grows away from it.
+// A fresh window shows its views from their top-left corner.
 void EditorWindow::restoreView() {
-  picker_->setSheetZoom(settings_.zoom(kPickerZoom));
   setViewZoom(settings_.zoom(kViewZoom), QPoint(0, 0));
   setGridShown(settings_.flag(kGrid, false));
 }
@@ -169,14 +176,14 @@ void EditorWindow::setViewZoom(int zoom, std::optional<QPoint> anchor) {
 }
 
 void EditorWindow::zoomActiveViewBy(int steps) {
-  if (QApplication::activeWindow() == picker_)
+  if (picker_ && QApplication::activeWindow() == picker_)
     picker_->setSheetZoom(picker_->sheetZoom() + steps);
   else
     setViewZoom(viewZoom_ + steps);
 }
 
 void EditorWindow::resetActiveViewZoom() {
-  if (QApplication::activeWindow() == picker_)
+  if (picker_ && QApplication::activeWindow() == picker_)
     picker_->setSheetZoom(ui::kMinZoom);
   else
     setViewZoom(ui::kMinZoom);
@@ -187,7 +194,7 @@ bool EditorWindow::gridShown() const { return gridAction->isChecked(); }
 void EditorWindow::setGridShown(bool shown) {
   gridAction->setChecked(shown);
   for (ui::ZoomView* view : views_) view->setGridShown(shown);
-  picker_->sheetView->setGridShown(shown);
+  if (picker_) picker_->sheetView->setGridShown(shown);
   settings_.setFlag(kGrid, shown);
 }
 
@@ -245,11 +252,25 @@ bool EditorWindow::loadRomFile(const QString& path) {
   settings_.addRecentImage(imagePath_);
   refreshRecentMenu();
   tableLoaded();
-  if (pickerHiddenByUser_)
-    picker_->redrawSheet();
-  else
-    picker_->showLoadedGraphics();
+  if (!pickerAwaitsFirstFrame_) showPickerAfterLoad();
   return true;
+}
+
+// A window not shown yet has no frame to wait for.
+bool EditorWindow::loadAtStart(const QString& path) {
+  QWindow* const shown = windowHandle();
+  pickerAwaitsFirstFrame_ = shown && !shown->isExposed();
+  const bool loaded = loadRomFile(path);
+  pickerAwaitsFirstFrame_ = loaded && pickerAwaitsFirstFrame_;
+  if (pickerAwaitsFirstFrame_) shown->installEventFilter(this);
+  return loaded;
+}
+
+void EditorWindow::showPickerAfterLoad() {
+  if (pickerHiddenByUser_)
+    picker()->redrawSheet();
+  else
+    picker()->showLoadedGraphics();
 }
 
 bool EditorWindow::save() { return romLoaded() && saveInto(imagePath_); }
@@ -271,12 +292,12 @@ bool EditorWindow::saveInto(const QString& path) {
 bool EditorWindow::exportImage() {
   if (!romLoaded()) return false;
   const std::vector<ui::ExportOffer> offers{{pictureName(), viewZoom_},
-                                            {QStringLiteral("Tile sheet"), picker_->sheetZoom()}};
+                                            {QStringLiteral("Tile sheet"), picker()->sheetZoom()}};
   const auto choice = dialogs.ChooseExport(this, offers);
   if (!choice || choice->picture >= offers.size() || choice->path.isEmpty()) return false;
   // The sheet in the picker's mirroring and palette, as the picker shows it.
   const rom::PixelCanvas picture =
-      choice->picture == 0 ? renderPicture() : rom::RenderSheet(picker_->brush().entry, graphics_);
+      choice->picture == 0 ? renderPicture() : rom::RenderSheet(picker()->brush().entry, graphics_);
   const QImage image = ui::ZoomedImage(picture, choice->zoomed ? offers[choice->picture].zoom : 1);
   const QString error = ui::WritePng(image, choice->path);
   if (!error.isEmpty()) {
@@ -305,6 +326,18 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
     event->accept();
   else
     event->ignore();
+}
+
+// The window's first expose paints it and flushes the frame to the screen
+// before the event loop turns to what is queued.
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (pickerAwaitsFirstFrame_ && watched == windowHandle() && event->type() == QEvent::Expose &&
+      windowHandle()->isExposed()) {
+    pickerAwaitsFirstFrame_ = false;
+    watched->removeEventFilter(this);
+    QTimer::singleShot(0, this, &EditorWindow::showPickerAfterLoad);
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 QString EditorWindow::imageName() const { return QFileInfo(imagePath_).fileName(); }

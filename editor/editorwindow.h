@@ -54,6 +54,10 @@ class EditorWindow : public QMainWindow {
   // is empty, once unsaved edits are saved or may go. A refused image is
   // reported and changes nothing. Returns whether it loaded.
   bool loadRomFile(const QString& path);
+  // The image named on the command line: loaded before the window's first
+  // frame, so that the frame shows it; the picker follows right after that
+  // frame instead of holding it up.
+  bool loadAtStart(const QString& path);
   // File > Save: into the image last loaded or saved, without a dialog.
   bool save();
   // File > Save Rom: into the existing image the user chooses.
@@ -65,7 +69,9 @@ class EditorWindow : public QMainWindow {
   // when there are any; a save that fails or is cancelled keeps them.
   bool maySaveOrDiscard();
 
-  TilePicker* picker() const { return picker_; }
+  // The tile picker, built when first needed: a window that never loads
+  // an image never builds it.
+  TilePicker* picker();
   TableDocument& document() { return document_; }
   const TableDocument& document() const { return document_; }
   const rom::GraphicsSet& graphics() const { return graphics_; }
@@ -130,13 +136,17 @@ class EditorWindow : public QMainWindow {
   virtual void tableLoaded() {}
   EditorSettings& settings() { return settings_; }
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void createFileMenu();
   void createEditMenu();
   void createViewMenu();
   void createStatusBar();
-  void connectPicker();
+  void createPicker();
+  // After a load: a visible picker shows the new graphics, a hidden one
+  // appears unless the user hid it.
+  void showPickerAfterLoad();
   void refreshRecentMenu();
   void openRecent(const QString& path);
   bool saveInto(const QString& path);
@@ -154,6 +164,8 @@ class EditorWindow : public QMainWindow {
   // save can tell when another editor changed it meanwhile.
   rom::TablesOnDisk onDisk_;
   TilePicker* picker_ = nullptr;  // a tool window owned by this one
+  // A load at start shows the picker once this window has drawn a frame.
+  bool pickerAwaitsFirstFrame_ = false;
   // Hidden with the View menu: a later load leaves it hidden.
   bool pickerHiddenByUser_ = false;
   int viewZoom_ = 1;

@@ -63,15 +63,31 @@ GridView::GridView(TableDocument& document, const rom::GraphicsSet& graphics, ro
     : ui::ZoomView(parent),
       document_(document),
       graphics_(graphics),
-      grid_(grid),
-      canvas_(kCellPixels * grid.columns, kCellPixels * grid.rows) {
-  setCanvas(&canvas_, {canvas_.Width(), canvas_.Height()});
+      grid_(grid) {
+  // Without a canvas the view paints its area black, as a blank canvas is.
+  setCanvas(nullptr, {kCellPixels * grid.columns, kCellPixels * grid.rows});
   setGridCells(kCellPixels, 2);
   setScrollStep(kScrollStep);
   viewport()->setMouseTracking(true);
   connect(&document_, &TableDocument::entriesChanged, this, &GridView::redrawEntries);
   connect(&document_, &TableDocument::tableReplaced, this, &GridView::redrawAll);
   connect(this, &ZoomView::zoomChanged, this, &GridView::refreshOutline);
+}
+
+const rom::PixelCanvas& GridView::canvas() const {
+  if (!canvas_) canvas_.emplace(kCellPixels * grid_.columns, kCellPixels * grid_.rows);
+  return *canvas_;
+}
+
+// The view shows the canvas from its first drawing on; a canvas only asked
+// for is blank, as black as the view shows it.
+rom::PixelCanvas& GridView::drawnCanvas() {
+  if (!drawn_) {
+    canvas();
+    setCanvas(&*canvas_, {canvas_->Width(), canvas_->Height()});
+    drawn_ = true;
+  }
+  return *canvas_;
 }
 
 void GridView::setOrigin(std::size_t origin) {
@@ -97,7 +113,7 @@ QRect GridView::canvasRectOf(const std::vector<rom::GridCell>& cells) const {
 }
 
 void GridView::redrawAll() {
-  rom::DrawGrid(canvas_, document_.table(), grid_, graphics_);
+  rom::DrawGrid(drawnCanvas(), document_.table(), grid_, graphics_);
   viewport()->update();
   refreshOutline();
 }
@@ -106,7 +122,7 @@ void GridView::redrawEntries(const std::vector<std::size_t>& positions) {
   for (const std::size_t position : positions) {
     const auto cell = grid_.CellOf(position);
     if (!cell) continue;
-    rom::DrawGridCell(canvas_, document_.table(), grid_, *cell, graphics_);
+    rom::DrawGridCell(drawnCanvas(), document_.table(), grid_, *cell, graphics_);
     updateCanvasRect(canvasRectOf({*cell}));
   }
 }

@@ -1,6 +1,9 @@
 // A view of a rectangular window onto a document's entry table (see
 // rom::EntryGrid), zoomable and scrollable. It draws the window's cells
-// into its own canvas and redraws only the cells whose entries change. The
+// into its own canvas and redraws only the cells whose entries change;
+// until there is a table to draw it shows black and holds no canvas (the
+// map's is 2 MiB, and a start with an image makes it only once the
+// image's file buffer is freed). The
 // left button places the brush on the cell pressed and on every cell a drag
 // enters (filled along the line, one undo step a stroke); any other button
 // picks the pressed cell's entry up. Under the pointer it outlines the cells
@@ -41,7 +44,8 @@ class GridView : public ui::ZoomView {
   const rom::EntryGrid& grid() const { return grid_; }
   // Shows the window of the same shape at another first entry.
   void setOrigin(std::size_t origin);
-  const rom::PixelCanvas& canvas() const { return canvas_; }
+  // All black before a load.
+  const rom::PixelCanvas& canvas() const;
   // The cell under a pixel of the viewport, on the grid or beyond it, at
   // the zoom and scroll position of the moment: the one place where the
   // pointer's pixels become cells.
@@ -68,6 +72,7 @@ class GridView : public ui::ZoomView {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
+  rom::PixelCanvas& drawnCanvas();
   void redrawAll();
   void redrawEntries(const std::vector<std::size_t>& positions);
   QRect canvasRectOf(const std::vector<rom::GridCell>& cells) const;
@@ -79,7 +84,9 @@ class GridView : public ui::ZoomView {
   TableDocument& document_;
   const rom::GraphicsSet& graphics_;
   rom::EntryGrid grid_;
-  rom::PixelCanvas canvas_;
+  // Made when first drawn into or asked for.
+  mutable std::optional<rom::PixelCanvas> canvas_;
+  bool drawn_ = false;  // the canvas has been drawn into and is shown
   // The pointer's last viewport pixel while it is over the view, the cell
   // under it, the entry last reported there and the cells outlined.
   std::optional<QPoint> pointer_;

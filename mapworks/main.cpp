@@ -2,6 +2,7 @@
 
 #include "mapworks/mapwindow.h"
 #include "ui/commandline.h"
+#include "ui/deferredicons.h"
 #include "ui/nativepath.h"
 
 // mapworks [IMAGE]: the image, when given, is loaded at start as if it had
@@ -11,11 +12,12 @@ const ui::EditorProgram kProgram{"mapworks", "Vanto Overworld Editor", "edits th
 int main(int argc, char** argv) {
   if (const auto status = ui::AnswerWithoutWindow(argc, argv, kProgram)) return *status;
   QApplication app(argc, argv);
+  ui::DeferRarelyShownIcons();
   // Taken as the bytes they were given: an image's name need not be UTF-8.
   const ui::EditorStart start = ui::ReadEditorArguments(ui::NativeArguments(argc, argv), kProgram);
   if (start.exitStatus) return *start.exitStatus;
   mapworks::MapWindow window;
   window.show();
-  if (!start.imagePath.isEmpty()) window.loadRomFile(start.imagePath);
+  if (!start.imagePath.isEmpty()) window.loadAtStart(start.imagePath);
   return QApplication::exec();
 }

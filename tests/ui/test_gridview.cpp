@@ -166,10 +166,16 @@ TEST_F(GridViewTest, AnyOtherButtonPicksTheCellUpAndChangesNothing) {
   }
 }
 
+// Before a load the view shows its area black, as its blank canvas is.
 TEST_F(GridViewTest, NothingActsBeforeALoad) {
   for (const Shape* shape : {&MapShape(), &BlockShape()}) {
     SCOPED_TRACE(shape->name);
     Open(*shape, false);
+    const QImage shown = view->viewport()->grab().toImage();
+    const QRect area = view->viewportRectOf({0, 0, 8 * shape->grid.columns, 8 * shape->grid.rows});
+    for (int y = area.top(); y <= std::min(area.bottom(), shown.height() - 1); ++y)
+      for (int x = area.left(); x <= std::min(area.right(), shown.width() - 1); ++x)
+        ASSERT_EQ(shown.pixel(x, y), 0xFF000000u) << x << "," << y;
     Click(view.get(), Qt::LeftButton, {4, 4});
     Click(view.get(), Qt::RightButton, {4, 4});
     Drag(view.get(), {{4, 4}, {12, 12}});

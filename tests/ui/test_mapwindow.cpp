@@ -2,6 +2,7 @@
 // before and after a load, its size, the picker's brush and pick-ups on the
 // map, refused images, and saving.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -23,6 +24,7 @@
 #include "rom/tilemaprle.h"
 #include "rom/tiles.h"
 #include "testsupport/imagebuilder.h"
+#include "ui/deferredicons.h"
 #include "windowtest.h"
 
 namespace {
@@ -132,6 +134,50 @@ TEST_F(MapWindowTest, LoadDrawsEveryCellFromTheImage) {
   // No mirror, X, Y, both; palettes 4 to 7; the second row; the last cell,
   // whose top-left pixel is (248, 2040).
   for (int n : {0, 1, 2, 3, 4, 8, 12, 32, 33, 8191}) ExpectCellShows(n, entry(static_cast<std::size_t>(n)));
+}
+
+// The image named on the command line is in the window's first frame; the
+// picker is no part of that frame and appears right after it, drawn from
+// the image (tile 40 in the picker's palette 7) as after any load.
+TEST_F(MapWindowTest, AnImageOpenedAtStartIsInTheFirstFrameAndThePickerFollows) {
+  const QString image = folder.Write("image.smc", testsupport::BuildImage(plan));
+  {
+    mapworks::MapWindow unshown;
+    dialogs.InstallIn(unshown);
+    ASSERT_TRUE(unshown.loadAtStart(image));
+    EXPECT_TRUE(unshown.picker()->isVisible()) << "a window not shown has no frame to wait for";
+  }
+  window.show();
+  ASSERT_TRUE(window.loadAtStart(image));
+  ExpectCellShows(33, entry(33));
+  EXPECT_FALSE(picker().isVisible()) << "the first frame does not wait for the picker";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTRY_VERIFY(picker().isVisible());
+  EXPECT_TRUE(window.pickerAction->isChecked());
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      ASSERT_EQ(picker().sheetCanvas.Pixel(64 + x, 16 + y), ExpectedPixel(plan, 7 << 10 | 40, x, y));
+}
+
+// The editors run under a style that defers rarely shown icons: the map
+// window and its picker look exactly as under the style it wraps.
+TEST_F(MapWindowTest, LooksTheSameUnderTheStyleThatDefersIcons) {
+  LoadFixture();
+  window.show();
+  const QImage plainWindow = window.grab().toImage();
+  const QImage plainPicker = picker().grab().toImage();
+  ASSERT_FALSE(plainWindow.isNull());
+  const QString style = QApplication::style()->name();
+  QApplication::setStyle(new ui::DeferredIconsStyle(style));
+  {
+    mapworks::MapWindow deferred;
+    dialogs.InstallIn(deferred);
+    ASSERT_TRUE(deferred.loadRomFile(folder.Write("again.smc", testsupport::BuildImage(plan))));
+    deferred.show();
+    EXPECT_EQ(deferred.grab().toImage(), plainWindow);
+    EXPECT_EQ(deferred.picker()->grab().toImage(), plainPicker);
+  }
+  QApplication::setStyle(style);
 }
 
 // The real mouse on the map places the picker's brush, 2 x 2 included.

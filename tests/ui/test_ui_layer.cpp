@@ -1,5 +1,6 @@
-// The toolkit layer: number conversion, canvases on screen, the paint box
-// and the shared load and save glue with fake dialogs.
+// The toolkit layer: number conversion, canvases on screen, the paint box,
+// icons made when first drawn, and the shared load and save glue with fake
+// dialogs.
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -25,6 +27,7 @@
 #include "rom/layout.h"
 #include "testsupport/imagebuilder.h"
 #include "ui/canvasimage.h"
+#include "ui/deferredicons.h"
 #include "ui/lenientint.h"
 #include "ui/paintbox.h"
 #include "ui/romdialogs.h"
@@ -106,38 +109,113 @@ TEST(PaintCanvas, CopiesJustTheAreaOneToOne) {
 // Each source pixel becomes a square of exactly its colour at the target;
 // nothing else of the target is touched, and sources reaching beyond the
 // canvas are cut to it.
+struct ZoomedPaint {
+  QRect source;
+  int zoom;
+  QPoint target;
+  QRect written;  // in the target
+};
+
+// Paints onto a surface that keeps alpha, which shows a missing opaque
+// byte, and checks every pixel of it.
+void ExpectPaintedAsSquares(const rom::PixelCanvas& canvas, const ZoomedPaint& c, QSize surface) {
+  SCOPED_TRACE(testing::Message() << c.zoom << "x at " << c.target.x() << "," << c.target.y());
+  QImage target(surface, QImage::Format_ARGB32_Premultiplied);
+  const QRgb untouched = qRgb(1, 2, 3);
+  target.fill(untouched);
+  {
+    QPainter painter(&target);
+    ui::PaintCanvasZoomed(painter, canvas, c.source, c.zoom, c.target);
+  }
+  for (int y = 0; y < target.height(); ++y) {
+    for (int x = 0; x < target.width(); ++x) {
+      QRgb expected = untouched;
+      if (c.written.contains(x, y))
+        expected = 0xFF000000u | canvas.Pixel((x - c.target.x()) / c.zoom + c.source.x(),
+                                              (y - c.target.y()) / c.zoom + c.source.y());
+      ASSERT_EQ(target.pixel(x, y), expected) << x << ',' << y;
+    }
+  }
+}
+
 TEST(PaintCanvasZoomed, WritesWholeSquaresOfTheSourceOnly) {
   const rom::PixelCanvas canvas = PatternCanvas(16, 12);
-  struct Case {
-    QRect source;
-    int zoom;
-    QPoint target;
-    QRect written;  // in the target
-  };
-  const Case cases[] = {
+  const ZoomedPaint cases[] = {
       {{0, 0, 16, 12}, 1, {2, 3}, {2, 3, 16, 12}},
       {{3, 2, 5, 4}, 3, {0, 0}, {0, 0, 15, 12}},
       {{14, 10, 4, 4}, 2, {10, 20}, {10, 20, 4, 4}},
       {{-2, 0, 4, 1}, 4, {0, 0}, {8, 0, 8, 4}},
       {{1, 1, 2, 2}, 8, {5, 5}, {5, 5, 16, 16}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.zoom << "x at " << c.target.x() << "," << c.target.y());
-    QImage target(48, 48, QImage::Format_ARGB32_Premultiplied);
-    const QRgb untouched = qRgb(1, 2, 3);
-    target.fill(untouched);
-    {
-      QPainter painter(&target);
-      ui::PaintCanvasZoomed(painter, canvas, c.source, c.zoom, c.target);
-    }
-    for (int y = 0; y < target.height(); ++y) {
-      for (int x = 0; x < target.width(); ++x) {
-        QRgb expected = untouched;
-        if (c.written.contains(x, y))
-          expected = 0xFF000000u | canvas.Pixel((x - c.target.x()) / c.zoom + c.source.x(),
-                                                (y - c.target.y()) / c.zoom + c.source.y());
-        ASSERT_EQ(target.pixel(x, y), expected) << x << ',' << y;
-      }
+  for (const ZoomedPaint& c : cases) ExpectPaintedAsSquares(canvas, c, {48, 48});
+}
+
+// A source taller than the copy's working band (a map window's worth at 1x,
+// a wide one at 8x) arrives whole, each band below the one before, also
+// when the source starts above the canvas.
+TEST(PaintCanvasZoomed, PaintsALargeSourceWholeBandAfterBand) {
+  const rom::PixelCanvas canvas = PatternCanvas(256, 700);
+  const ZoomedPaint cases[] = {
+      {{0, 0, 256, 700}, 1, {0, 0}, {0, 0, 256, 700}},
+      {{0, -3, 256, 60}, 8, {0, 0}, {0, 24, 2048, 456}},
+      {{37, 101, 90, 151}, 3, {2, 1}, {2, 1, 270, 453}},
+  };
+  for (const ZoomedPaint& c : cases) ExpectPaintedAsSquares(canvas, c, {2048, 700});
+}
+
+// The icon is made at its first use, once for the icon and its copies, and
+// from then on answers as the icon made.
+TEST(DeferredIcon, IsMadeAtItsFirstUseOnceAndIsThatIcon) {
+  QPixmap art(16, 16);
+  art.fill(Qt::darkCyan);
+  const QIcon made(art);
+  int makings = 0;
+  const QIcon deferred = ui::DeferredIcon([&] {
+    ++makings;
+    return made;
+  });
+  const QIcon copy = deferred;
+  EXPECT_FALSE(copy.isNull());
+  EXPECT_EQ(makings, 0) << "being built, copied or asked whether it is null makes nothing";
+
+  EXPECT_EQ(copy.pixmap(16).toImage(), made.pixmap(16).toImage());
+  EXPECT_EQ(makings, 1);
+  EXPECT_EQ(deferred.actualSize(QSize(32, 32)), made.actualSize(QSize(32, 32)));
+  EXPECT_EQ(deferred.actualSize(QSize(8, 8)), made.actualSize(QSize(8, 8)));
+  EXPECT_EQ(deferred.availableSizes(), made.availableSizes());
+  EXPECT_EQ(deferred.pixmap(QSize(8, 8), QIcon::Disabled).toImage(),
+            made.pixmap(QSize(8, 8), QIcon::Disabled).toImage());
+  QImage drawn(20, 20, QImage::Format_ARGB32_Premultiplied);
+  QImage expected = drawn;
+  drawn.fill(Qt::white);
+  expected.fill(Qt::white);
+  {
+    QPainter painter(&drawn);
+    deferred.paint(&painter, QRect(2, 2, 16, 16));
+  }
+  {
+    QPainter painter(&expected);
+    made.paint(&painter, QRect(2, 2, 16, 16));
+  }
+  EXPECT_EQ(drawn, expected);
+  EXPECT_EQ(makings, 1);
+}
+
+// The extension buttons' icons are the wrapped style's; every other icon
+// comes from it as asked.
+TEST(DeferredIconsStyle, GivesTheWrappedStylesIcons) {
+  const QString name = QApplication::style()->name();
+  ui::DeferredIconsStyle style(name);
+  QStyle* const wrapped = style.baseStyle();
+  ASSERT_EQ(wrapped->name(), name);
+  for (const QStyle::StandardPixmap icon :
+       {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+        QStyle::SP_TitleBarCloseButton, QStyle::SP_ArrowDown}) {
+    for (const int extent : {8, 16, 32}) {
+      SCOPED_TRACE(testing::Message() << "icon " << icon << " at " << extent);
+      const QIcon given = style.standardIcon(icon);
+      ASSERT_FALSE(given.isNull());
+      EXPECT_EQ(given.pixmap(extent).toImage(), wrapped->standardIcon(icon).pixmap(extent).toImage());
     }
   }
 }

@@ -10,10 +10,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -207,6 +209,44 @@ TEST_F(Viewing, ZoomAndGridAreRememberedForTheNextRun) {
   EXPECT_FALSE(nextBlocks.overviewAction->isChecked());
   EXPECT_FALSE(nextBlocks.overview->isVisibleTo(&nextBlocks));
   EXPECT_EQ(nextBlocks.picker()->sheetZoom(), 1);
+}
+
+// Which file the settings are in now: a write replaces the file with a new
+// one, so its inode and modification time change.
+std::pair<ino_t, std::int64_t> SettingsFileIdentity() {
+  QSettings settings(QStringLiteral("vanto"), QStringLiteral("editors"));
+  settings.sync();
+  struct stat status {};
+  if (::stat(QFile::encodeName(settings.fileName()).constData(), &status) != 0) return {0, 0};
+  return {status.st_ino, status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec};
+}
+
+// A run that opens as the last one left everything, and loads the image it
+// had last, writes nothing: each write rewrites the file and waits for the
+// disk, which would hold up every start.
+TEST_F(Viewing, ARunThatChangesNothingLeavesTheSettingsFileAlone) {
+  const QString image = Image("last.smc");
+  map.setViewZoom(2);
+  map.setGridShown(true);
+  ASSERT_TRUE(map.loadRomFile(image));
+  map.picker()->setSheetZoom(3);
+  blocks.setViewZoom(4);
+  blocks.setOverviewShown(false);
+  const auto written = SettingsFileIdentity();
+  ASSERT_NE(written.first, 0u);
+
+  {
+    mapworks::MapWindow nextMap;
+    dialogs.InstallIn(nextMap);
+    ASSERT_TRUE(nextMap.loadRomFile(image));
+    EXPECT_EQ(nextMap.picker()->sheetZoom(), 3);
+    blockworks::BlockWindow nextBlocks;
+    EXPECT_FALSE(nextBlocks.overviewAction->isChecked());
+  }
+  EXPECT_EQ(SettingsFileIdentity(), written);
+
+  map.setViewZoom(1);
+  EXPECT_NE(SettingsFileIdentity(), written) << "a real change is still written";
 }
 
 TEST(DescribeEntry, NamesEveryFieldOfTheEntry) {
