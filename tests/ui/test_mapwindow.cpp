@@ -137,7 +137,7 @@ TEST_F(MapWindowTest, LoadDrawsEveryCellFromTheImage) {
 }
 
 // The image named on the command line is in the window's first frame; the
-// picker is no part of that frame and appears right after it, drawn from
+// picker is not in that frame and appears right after it, drawn from
 // the image (tile 40 in the picker's palette 7) as after any load.
 TEST_F(MapWindowTest, AnImageOpenedAtStartIsInTheFirstFrameAndThePickerFollows) {
   const QString image = folder.Write("image.smc", testsupport::BuildImage(plan));
