@@ -76,7 +76,31 @@ GridView::GridView(TableDocument& document, const rom::GraphicsSet& graphics, ro
 
 const rom::PixelCanvas& GridView::canvas() const {
   if (!canvas_) canvas_.emplace(kCellPixels * grid_.columns, kCellPixels * grid_.rows);
+  drawRows(0, grid_.rows);
   return *canvas_;
+}
+
+void GridView::drawRows(int first, int end) const {
+  if (!drawn_) return;
+  for (int row = std::max(first, 0); row < std::min(end, grid_.rows); ++row) {
+    if (rowDrawn_[static_cast<std::size_t>(row)]) continue;
+    // The run of rows not drawn yet, in one go.
+    int runEnd = row;
+    while (runEnd < std::min(end, grid_.rows) && !rowDrawn_[static_cast<std::size_t>(runEnd)]) {
+      rowDrawn_[static_cast<std::size_t>(runEnd++)] = true;
+    }
+    rom::DrawGridRows(*canvas_, document_.table(), grid_, row, runEnd, graphics_);
+    row = runEnd;
+  }
+}
+
+// The rows of cells the exposed part shows are drawn first.
+void GridView::paintEvent(QPaintEvent* event) {
+  const QRect exposed = event->rect();
+  const int top = canvasPixelAt(exposed.topLeft()).y();
+  const int bottom = canvasPixelAt(exposed.bottomRight()).y();
+  drawRows(ui::FloorDiv(top, kCellPixels), ui::FloorDiv(bottom, kCellPixels) + 1);
+  ui::ZoomView::paintEvent(event);
 }
 
 // The view shows the canvas from its first drawing on; a canvas only asked
@@ -112,8 +136,10 @@ QRect GridView::canvasRectOf(const std::vector<rom::GridCell>& cells) const {
   return area;
 }
 
+// Every row is drawn again when next painted or asked for.
 void GridView::redrawAll() {
-  rom::DrawGrid(drawnCanvas(), document_.table(), grid_, graphics_);
+  drawnCanvas();
+  rowDrawn_.assign(static_cast<std::size_t>(std::max(grid_.rows, 0)), false);
   viewport()->update();
   refreshOutline();
 }
@@ -122,7 +148,11 @@ void GridView::redrawEntries(const std::vector<std::size_t>& positions) {
   for (const std::size_t position : positions) {
     const auto cell = grid_.CellOf(position);
     if (!cell) continue;
-    rom::DrawGridCell(drawnCanvas(), document_.table(), grid_, *cell, graphics_);
+    // A row not drawn yet gets the change with the rest of it.
+    const auto row = static_cast<std::size_t>(cell->row);
+    if (row < rowDrawn_.size() && rowDrawn_[row]) {
+      rom::DrawGridCell(drawnCanvas(), document_.table(), grid_, *cell, graphics_);
+    }
     updateCanvasRect(canvasRectOf({*cell}));
   }
 }

@@ -1,6 +1,8 @@
 // A view of a rectangular window onto a document's entry table (see
 // rom::EntryGrid), zoomable and scrollable. It draws the window's cells
-// into its own canvas and redraws only the cells whose entries change;
+// into its own canvas, a row of cells when it first comes into view (the
+// pages of rows never shown are never touched), and redraws only the
+// cells whose entries change;
 // until there is a table to draw it shows black and holds no canvas (the
 // map's is 2 MiB, and a start with an image makes it only once the
 // image's file buffer is freed). The
@@ -44,7 +46,7 @@ class GridView : public ui::ZoomView {
   const rom::EntryGrid& grid() const { return grid_; }
   // Shows the window of the same shape at another first entry.
   void setOrigin(std::size_t origin);
-  // All black before a load.
+  // All black before a load; every row drawn after.
   const rom::PixelCanvas& canvas() const;
   // The cell under a pixel of the viewport, on the grid or beyond it, at
   // the zoom and scroll position of the moment: the one place where the
@@ -65,6 +67,7 @@ class GridView : public ui::ZoomView {
 
  protected:
   void paintOverlay(QPainter& painter) override;
+  void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -74,6 +77,8 @@ class GridView : public ui::ZoomView {
  private:
   rom::PixelCanvas& drawnCanvas();
   void redrawAll();
+  // Draws the rows of cells [first, end) that do not hold their entries yet.
+  void drawRows(int first, int end) const;
   void redrawEntries(const std::vector<std::size_t>& positions);
   QRect canvasRectOf(const std::vector<rom::GridCell>& cells) const;
   void pointerAt(std::optional<QPoint> pixel);
@@ -87,6 +92,9 @@ class GridView : public ui::ZoomView {
   // Made when first drawn into or asked for.
   mutable std::optional<rom::PixelCanvas> canvas_;
   bool drawn_ = false;  // the canvas has been drawn into and is shown
+  // Which rows of cells hold what the table says; the others are drawn
+  // when they are painted or the canvas is asked for.
+  mutable std::vector<bool> rowDrawn_;
   // The pointer's last viewport pixel while it is over the view, the cell
   // under it, the entry last reported there and the cells outlined.
   std::optional<QPoint> pointer_;

@@ -1,5 +1,7 @@
 #include "rom/entrygrid.h"
 
+#include <algorithm>
+
 namespace rom {
 
 bool EntryGrid::Contains(GridCell cell) const {
@@ -25,12 +27,17 @@ void DrawGridCell(PixelCanvas& canvas, const EntryTable& table, const EntryGrid&
 }
 
 void DrawGrid(PixelCanvas& canvas, const EntryTable& table, const EntryGrid& grid, const GraphicsSet& graphics) {
+  DrawGridRows(canvas, table, grid, 0, grid.rows, graphics);
+}
+
+void DrawGridRows(PixelCanvas& canvas, const EntryTable& table, const EntryGrid& grid, int firstRow, int endRow,
+                  const GraphicsSet& graphics) {
   // A window wholly inside the table (its last cell shows the highest
   // entry) is drawn from the planes with no check per cell; any other is
   // drawn cell by cell, stopping where a cell lies past the table's end.
   const bool inside = grid.rows <= 0 || grid.columns <= 0 ||
                       grid.PositionOf({grid.columns - 1, grid.rows - 1}) < table.Size();
-  for (int row = 0; row < grid.rows; ++row) {
+  for (int row = std::max(firstRow, 0); row < std::min(endRow, grid.rows); ++row) {
     for (int column = 0; column < grid.columns; ++column) {
       if (!inside) {
         DrawGridCell(canvas, table, grid, {column, row}, graphics);

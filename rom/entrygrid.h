@@ -37,5 +37,8 @@ void DrawGridCell(PixelCanvas& canvas, const EntryTable& table, const EntryGrid&
                   const GraphicsSet& graphics);
 // Every cell of the window, row by row.
 void DrawGrid(PixelCanvas& canvas, const EntryTable& table, const EntryGrid& grid, const GraphicsSet& graphics);
+// Every cell of rows [firstRow, endRow) of the window (cut to its rows).
+void DrawGridRows(PixelCanvas& canvas, const EntryTable& table, const EntryGrid& grid, int firstRow, int endRow,
+                  const GraphicsSet& graphics);
 
 }  // namespace rom

@@ -3,6 +3,8 @@
 // clipping, picking up, drag strokes, and redrawing only what changed. The
 // map is the 32 x 256 window over its table, a block the 2 x 2 window with
 // stride 2 inside a larger box.
+#include <QImage>
+#include <QScrollBar>
 #include <QSize>
 #include <QUndoStack>
 
@@ -241,8 +243,45 @@ TEST_F(GridViewTest, OnlyTheLeftButtonDragsAndOnlyWhileHeld) {
 
 // New graphics that the view has not drawn yet show only in cells it
 // redraws: the placed ones, and at an undo the ones it restores.
+// Rows of cells are drawn when they first come into view: what the view
+// shows anywhere is the table as it is then, edits in rows never shown yet
+// and a table replaced after a first paint included.
+TEST_F(GridViewTest, RowsComeIntoViewAsTheTableIsThen) {
+  Open(MapShape());
+  view->show();
+  const auto expectShownAsTable = [&](int scrollY) {
+    view->verticalScrollBar()->setValue(scrollY);
+    const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const rom::GridCell first = view->cellUnder({0, 0});
+    for (int row = std::max(first.row, 0); row < first.row + shown.height() / 8 && row < 256; ++row) {
+      for (int column = 0; column < 32; ++column) {
+        const std::vector<std::uint32_t> expected =
+            windowtest::DrawnEntry(table().At(view->grid().PositionOf({column, row})), graphics);
+        const QPoint at = view->viewportRectOf({8 * column, 8 * row, 8, 8}).topLeft();
+        if (at.y() + 8 > shown.height()) continue;
+        for (int i = 0; i < 64; ++i) {
+          ASSERT_EQ(shown.pixel(at.x() + i % 8, at.y() + i / 8) & 0xFFFFFFu, expected[static_cast<std::size_t>(i)])
+              << "cell " << column << "," << row << " scrolled to " << scrollY;
+        }
+      }
+    }
+  };
+  expectShownAsTable(0);
+  // Placed far below, before that row was ever shown.
+  ASSERT_TRUE(document->place({8000, 8001}, BrushWord()));
+  expectShownAsTable(1900);
+  // A table replaced after the first paint is drawn afresh wherever shown.
+  rom::EntryTable other = table();
+  for (std::size_t n = 0; n < other.Size(); ++n) other.Set(n, static_cast<std::uint16_t>(n % 700));
+  document->replaceTable(other);
+  expectShownAsTable(1000);
+  expectShownAsTable(0);
+  EXPECT_EQ(windowtest::CellPixels(view->canvas(), {0, 250}), windowtest::DrawnEntry(table().At(8000), graphics));
+}
+
 TEST_F(GridViewTest, OnlyTheChangedCellsAreRedrawn) {
   Open(MapShape());
+  view->canvas();  // every row drawn now, with the graphics of the load
   const rom::GraphicsSet drawnWith = graphics;
   for (auto& tile : graphics.sheet.tiles) std::reverse(tile.begin(), tile.end());
   for (auto& colour : graphics.palettes) colour.red = static_cast<std::uint8_t>(~colour.red);
