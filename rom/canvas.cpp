@@ -2,15 +2,47 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
+#include <utility>
 
 #include "rom/canvas_avx2.h"
 
 namespace rom {
 
-PixelCanvas::PixelCanvas(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {}
+std::unique_ptr<std::uint32_t[], PixelCanvas::Free> PixelCanvas::Allocate(std::size_t count) {
+  // calloc, not a zero-filled vector: a block this large comes as pages
+  // the system has cleared, and stays untouched until drawn into.
+  auto* pixels = static_cast<std::uint32_t*>(std::calloc(std::max<std::size_t>(count, 1), sizeof(std::uint32_t)));
+  if (pixels == nullptr) throw std::bad_alloc();
+  return std::unique_ptr<std::uint32_t[], Free>(pixels);
+}
 
-void PixelCanvas::Fill(std::uint32_t rgb) { std::fill(pixels_.begin(), pixels_.end(), rgb); }
+PixelCanvas::PixelCanvas(int width, int height)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), pixels_(Allocate(Size())) {}
+
+PixelCanvas::PixelCanvas(const PixelCanvas& other)
+    : width_(other.width_), height_(other.height_), pixels_(Allocate(other.Size())) {
+  std::copy_n(other.Bits(), Size(), Bits());
+}
+
+PixelCanvas& PixelCanvas::operator=(const PixelCanvas& other) {
+  if (this != &other) *this = PixelCanvas(other);
+  return *this;
+}
+
+// A canvas moved from is empty.
+PixelCanvas::PixelCanvas(PixelCanvas&& other) noexcept
+    : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
+      pixels_(std::move(other.pixels_)) {}
+
+PixelCanvas& PixelCanvas::operator=(PixelCanvas&& other) noexcept {
+  width_ = std::exchange(other.width_, 0);
+  height_ = std::exchange(other.height_, 0);
+  pixels_ = std::move(other.pixels_);
+  return *this;
+}
+
+void PixelCanvas::Fill(std::uint32_t rgb) { std::fill_n(Bits(), Size(), rgb); }
 
 namespace {
 

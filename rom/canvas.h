@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "rom/palette.h"
@@ -22,12 +24,18 @@ struct GraphicsSet {
 // index y * width + x, ready to be shown without conversion.
 class PixelCanvas {
  public:
+  // All black. A large canvas is fresh memory of the system's, zero
+  // already: its pages are touched only where it is drawn.
   PixelCanvas(int width, int height);
+  PixelCanvas(const PixelCanvas& other);
+  PixelCanvas& operator=(const PixelCanvas& other);
+  PixelCanvas(PixelCanvas&& other) noexcept;
+  PixelCanvas& operator=(PixelCanvas&& other) noexcept;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  std::uint32_t* Bits() { return pixels_.data(); }
-  const std::uint32_t* Bits() const { return pixels_.data(); }
+  std::uint32_t* Bits() { return pixels_.get(); }
+  const std::uint32_t* Bits() const { return pixels_.get(); }
   std::uint32_t Pixel(int x, int y) const { return pixels_[Index(x, y)]; }
   void SetPixel(int x, int y, std::uint32_t rgb) { pixels_[Index(x, y)] = rgb; }
   void Fill(std::uint32_t rgb);
@@ -36,9 +44,16 @@ class PixelCanvas {
   std::size_t Index(int x, int y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
   }
+  std::size_t Size() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_); }
+
+  struct Free {
+    void operator()(std::uint32_t* pixels) const { std::free(pixels); }
+  };
+  static std::unique_ptr<std::uint32_t[], Free> Allocate(std::size_t count);
+
   int width_;
   int height_;
-  std::vector<std::uint32_t> pixels_;
+  std::unique_ptr<std::uint32_t[], Free> pixels_;
 };
 
 // Tiles 512 and above have no pixels: they show this two-colour pattern
