@@ -1,6 +1,7 @@
 // The image file on disk: its two kinds (with and without a copier
 // header), reading it whole without ever reading more than an image can
-// be, and holding it for one save from the read to the replace.
+// be, reading only the parts a load looks at, and holding it for one save
+// from the read to the replace.
 #pragma once
 
 #include <sys/stat.h>
