@@ -82,15 +82,15 @@ const rom::PixelCanvas& GridView::canvas() const {
 
 void GridView::drawRows(int first, int end) const {
   if (!drawn_) return;
-  for (int row = std::max(first, 0); row < std::min(end, grid_.rows); ++row) {
-    if (rowDrawn_[static_cast<std::size_t>(row)]) continue;
-    // The run of rows not drawn yet, in one go.
+  const int last = std::min(end, grid_.rows);
+  for (int row = std::max(first, 0); row < last;) {
+    // Each run of rows not drawn yet, in one go.
     int runEnd = row;
-    while (runEnd < std::min(end, grid_.rows) && !rowDrawn_[static_cast<std::size_t>(runEnd)]) {
+    while (runEnd < last && !rowDrawn_[static_cast<std::size_t>(runEnd)]) {
       rowDrawn_[static_cast<std::size_t>(runEnd++)] = true;
     }
-    rom::DrawGridRows(*canvas_, document_.table(), grid_, row, runEnd, graphics_);
-    row = runEnd;
+    if (runEnd > row) rom::DrawGridRows(*canvas_, document_.table(), grid_, row, runEnd, graphics_);
+    row = runEnd + 1;
   }
 }
 

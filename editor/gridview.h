@@ -1,16 +1,13 @@
 // A view of a rectangular window onto a document's entry table (see
 // rom::EntryGrid), zoomable and scrollable. It draws the window's cells
-// into its own canvas, a row of cells when it first comes into view (the
-// pages of rows never shown are never touched), and redraws only the
-// cells whose entries change;
-// until there is a table to draw it shows black and holds no canvas (the
-// map's is 2 MiB, and a start with an image makes it only once the
-// image's file buffer is freed). The
-// left button places the brush on the cell pressed and on every cell a drag
-// enters (filled along the line, one undo step a stroke); any other button
-// picks the pressed cell's entry up. Under the pointer it outlines the cells
-// a left click would change. Nothing is placed, picked up or outlined
-// before a load.
+// into its own canvas, each row of cells when it first comes into view (a
+// canvas's pages are touched only where drawn), and redraws only the cells
+// whose entries change. Until there is a table to draw it shows black and
+// holds no canvas (the map's is 2 MiB). The left button places the brush
+// on the cell pressed and on every cell a drag enters (filled along the
+// line, one undo step a stroke); any other button picks the pressed cell's
+// entry up. Under the pointer it outlines the cells a left click would
+// change. Nothing is placed, picked up or outlined before a load.
 #pragma once
 
 #include <cstddef>

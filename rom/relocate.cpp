@@ -144,12 +144,13 @@ void Erase(Bytes& image, UndoLog& undo, const Extent& old, const std::vector<Ext
   if (from >= to) return;
   undo.Remember(from, to - from);
   for (std::int64_t at = from; at < to;) {
+    const Extent* covering = nullptr;
     std::int64_t stretchEnd = to;  // where the next kept extent starts
-    const auto covering = std::find_if(keep.begin(), keep.end(), [&](const Extent& extent) {
+    for (const Extent& extent : keep) {
+      if (at >= extent.offset && at < extent.end()) covering = &extent;
       if (extent.offset > at) stretchEnd = std::min(stretchEnd, extent.offset);
-      return at >= extent.offset && at < extent.end();
-    });
-    if (covering != keep.end()) {
+    }
+    if (covering != nullptr) {
       at = covering->end();
       continue;
     }

@@ -145,44 +145,43 @@ long long BytesReadSoFar() {
   return -1;
 }
 
-TEST(LoadInParts, GivesWhatDecodingTheWholeFileGives) {
+// Writes each case to a file and checks it with each editor's layout.
+void ForEachCaseOnDisk(const std::function<void(const std::string& path, const ProgramLayout& layout)>& check) {
   const romtest::TempFolder folder;
   const std::string path = folder.Path("image.smc");
   for (const Case& example : kCases) {
     SCOPED_TRACE(example.name);
     testsupport::WriteFile(path, example.fileBytes());
-    for (const ProgramLayout* layout : AllLayouts()) {
-      const std::string whole = LoadResult([&] { return DecodeRom(ReadImageFile(path), *layout); });
-      const std::string inParts = LoadResult([&] { return LoadRom(path, *layout); });
-      if (whole.rfind("refused: ", 0) == 0) {
-        EXPECT_THAT(inParts, HasSubstr(whole.substr(9)));
-      } else {
-        EXPECT_EQ(inParts, whole);
-      }
-    }
+    for (const ProgramLayout* layout : AllLayouts()) check(path, *layout);
   }
+}
+
+TEST(LoadInParts, GivesWhatDecodingTheWholeFileGives) {
+  ForEachCaseOnDisk([](const std::string& path, const ProgramLayout& layout) {
+    const std::string whole = LoadResult([&] { return DecodeRom(ReadImageFile(path), layout); });
+    const std::string inParts = LoadResult([&] { return LoadRom(path, layout); });
+    if (whole.rfind("refused: ", 0) == 0) {
+      EXPECT_THAT(inParts, HasSubstr(whole.substr(9)));
+    } else {
+      EXPECT_EQ(inParts, whole);
+    }
+  });
 }
 
 // Whatever the pages a load did not read hold, decoding gives the same:
 // it never looks at them.
 TEST(LoadInParts, DecodingNeverLooksWhereTheLoadDidNotRead) {
-  const romtest::TempFolder folder;
-  const std::string path = folder.Path("image.smc");
-  for (const Case& example : kCases) {
-    SCOPED_TRACE(example.name);
-    testsupport::WriteFile(path, example.fileBytes());
+  ForEachCaseOnDisk([](const std::string& path, const ProgramLayout& layout) {
     const Bytes image = ReadImageFile(path);
-    for (const ProgramLayout* layout : AllLayouts()) {
-      ImageFileForLoading file(path);
-      ASSERT_TRUE(ReadWhatDecodingReads(file, *layout));
-      const std::string whole = LoadResult([&] { return DecodeRom(image, *layout); });
-      // Graphics commands that write nothing, an end marker, zeros.
-      for (const std::uint8_t junk : std::array<std::uint8_t, 3>{0xA0, 0xFF, 0x00}) {
-        EXPECT_EQ(LoadResult([&] { return DecodeRom(WithUnreadPagesJunk(image, file, junk), *layout); }), whole)
-            << "junk " << int{junk};
-      }
+    ImageFileForLoading file(path);
+    ASSERT_TRUE(ReadWhatDecodingReads(file, layout));
+    const std::string whole = LoadResult([&] { return DecodeRom(image, layout); });
+    // Graphics commands that write nothing, an end marker, zeros.
+    for (const std::uint8_t junk : std::array<std::uint8_t, 3>{0xA0, 0xFF, 0x00}) {
+      EXPECT_EQ(LoadResult([&] { return DecodeRom(WithUnreadPagesJunk(image, file, junk), layout); }), whole)
+          << "junk " << int{junk};
     }
-  }
+  });
 }
 
 TEST(LoadInParts, ReadsAFewPagesOfALargeImage) {
