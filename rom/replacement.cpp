@@ -179,8 +179,16 @@ void Replacement::Write(ByteView bytes) const {
   }
 }
 
+// The read-back compares the file system's copy, as it would after the
+// sync too; the disk is set to work first, so that it writes while the
+// bytes are compared, and the sync then waits only for what is left.
 void Replacement::CheckWritten(ByteView bytes) const {
+  ::sync_file_range(file_.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+  CompareWithFile(bytes);
   if (::fsync(file_.Get()) != 0) refusal_.BecauseOf(errno);
+}
+
+void Replacement::CompareWithFile(ByteView bytes) const {
   struct stat written {};
   if (::fstat(file_.Get(), &written) != 0) refusal_.BecauseOf(errno);
   const std::string mismatch = "the saved image read back differently from what was written; the file was left as it was";

@@ -40,6 +40,7 @@ class Replacement {
   void KeepOwnerAndGroup(const struct stat& old) const;
   void KeepExtendedAttributes(int oldFile) const;
   void GiveName();
+  void CompareWithFile(ByteView bytes) const;
 
   const Refusal& refusal_;
   std::string folderPath_;
