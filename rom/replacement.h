@@ -29,8 +29,9 @@ class Replacement {
   // the image away silently), extended attributes including ACLs, mode.
   void KeepAttributesOf(int oldFile, const struct stat& old) const;
   void Write(ByteView bytes) const;
-  // Flushes the file to disk and reads it back: any difference from
-  // `bytes` refuses the save.
+  // Reads the file back while the disk writes it, then waits until it is
+  // on disk: any difference from `bytes`, or a failed flush, refuses the
+  // save.
   void CheckWritten(ByteView bytes) const;
   // Renames the new file over the old one and makes that durable.
   void PutInPlace();
