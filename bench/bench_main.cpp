@@ -31,9 +31,8 @@ bool TakeValue(const char* argument, const char* flag, std::string& value) {
 // Takes this program's own flags out of argv and leaves Google Benchmark's.
 Options TakeOptions(int& argc, char** argv, std::vector<char*>& arguments) {
   Options options;
-  options.rounds = bench::TakeRoundFlags(argc, argv, arguments, [&](const char* flag) {
-    return TakeValue(flag, "--workdir", options.workdir);
-  });
+  options.rounds = bench::TakeRoundFlags(
+      argc, argv, arguments, [&](const char* flag) { return TakeValue(flag, "--workdir", options.workdir); });
   return options;
 }
 

@@ -91,7 +91,8 @@ Pair SavePair(const WorkFolder& folder, std::int32_t size) {
   const std::string copyPath = folder.File("copy-" + SizeName(size) + ".smc");
   const auto original = std::make_shared<const rom::Bytes>(DemoImage(size));
   const testsupport::ImagePlan plan = DemoPlanOfSize(size);
-  const auto tables = std::make_shared<const std::vector<rom::Bytes>>(std::vector<rom::Bytes>{plan.mapLow, plan.mapHigh});
+  const auto tables =
+      std::make_shared<const std::vector<rom::Bytes>>(std::vector<rom::Bytes>{plan.mapLow, plan.mapHigh});
   testsupport::WriteFile(path, *original);
   Save(path, *tables);
   // The baseline writes as many bytes as a save does.

@@ -20,9 +20,9 @@ enum class Filling { NonZero, ShortRuns };
 
 struct SearchCase {
   rom::Bytes image;
-  std::size_t length = 0;               // what a save of the demo map asks for
-  std::vector<rom::Extent> occupied;    // what that save keeps clear of
-  std::vector<std::uint8_t> zeros;      // `length` zero bytes for memcmp
+  std::size_t length = 0;             // what a save of the demo map asks for
+  std::vector<rom::Extent> occupied;  // what that save keeps clear of
+  std::vector<std::uint8_t> zeros;    // `length` zero bytes for memcmp
 };
 
 std::size_t MapSaveLength() {

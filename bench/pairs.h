@@ -51,7 +51,7 @@ class PairReporter : public benchmark::BenchmarkReporter {
 
  private:
   struct Sides {
-    std::vector<double> measure;   // ns per iteration, one per round
+    std::vector<double> measure;  // ns per iteration, one per round
     std::vector<double> baseline;
   };
   std::vector<std::string> order_;

@@ -22,8 +22,7 @@ QRect BlockRect(int block) {
 
 }  // namespace
 
-BlockOverview::BlockOverview(const editor::TableDocument& document, const rom::GraphicsSet& graphics,
-                             QWidget* parent)
+BlockOverview::BlockOverview(const editor::TableDocument& document, const rom::GraphicsSet& graphics, QWidget* parent)
     : ui::ZoomView(parent),
       document_(document),
       graphics_(graphics),
@@ -60,8 +59,7 @@ void BlockOverview::redrawEntries(const std::vector<std::size_t>& positions) {
   for (const std::size_t position : positions) {
     if (position < rom::kFirstBlockEntry || position >= rom::kBlockEntries) continue;
     const rom::GridCell cell = rom::BlockOverviewCell(position);
-    rom::DrawTileEntry(canvas_, cell.column, cell.row, rom::UnpackTileEntry(document_.table().At(position)),
-                       graphics_);
+    rom::DrawTileEntry(canvas_, cell.column, cell.row, rom::UnpackTileEntry(document_.table().At(position)), graphics_);
     updateCanvasRect({kTilePixels * cell.column, kTilePixels * cell.row, kTilePixels, kTilePixels});
   }
 }

@@ -12,8 +12,8 @@
 
 #include "blockworks/blockoverview.h"
 #include "editor/gridview.h"
-#include "ui/screenroom.h"
 #include "rom/render.h"
+#include "ui/screenroom.h"
 
 namespace blockworks {
 
@@ -25,12 +25,12 @@ constexpr int kClientHeight = 194;
 constexpr int kBlockViewSize = 48;  // at 1x: the block is its top-left 16 x 16
 constexpr int kBlockPixels = 16;
 constexpr std::size_t kBlockStep = 4;
-constexpr int kCaptionGap = 8;  // from the block view to the captions
+constexpr int kCaptionGap = 8;     // from the block view to the captions
 constexpr int kNumberOffset = 80;  // from the block view to the numbers
 constexpr int kSecondLine = 16;
 constexpr int kOverviewPixels = kBlockPixels * rom::kBlockGridColumns;  // at 1x
-constexpr int kOverviewGap = 16;  // from the numbers to the overview
-constexpr int kOverviewMargin = 8;  // right of and below the overview
+constexpr int kOverviewGap = 16;                                        // from the numbers to the overview
+constexpr int kOverviewMargin = 8;                                      // right of and below the overview
 const QString kOverviewShown = QStringLiteral("overview");
 
 const char* const kQuadrants[] = {"top left", "top right", "bottom left", "bottom right"};
@@ -119,8 +119,8 @@ void BlockWindow::arrange() {
 
   // The overview beside the numbers (the widest has three digits), at the
   // block view's zoom while the screen has room for it.
-  const int overviewLeft = numbersLeft + majorNumberLabel->fontMetrics().horizontalAdvance(QStringLiteral("888")) +
-                           kOverviewGap;
+  const int overviewLeft =
+      numbersLeft + majorNumberLabel->fontMetrics().horizontalAdvance(QStringLiteral("888")) + kOverviewGap;
   overview->setZoom(overviewZoom(overviewLeft));
   const QSize overviewSize = overview->sizeToShow(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
   overview->setFixedSize(overviewSize);
@@ -140,8 +140,8 @@ void BlockWindow::arrange() {
 
 int BlockWindow::overviewZoom(int overviewLeft) const {
   const QSize room = ui::RoomOnScreen(this);
-  const int roomHigh = room.height() - menuBar()->sizeHint().height() - statusBar()->sizeHint().height() -
-                       kOverviewMargin;
+  const int roomHigh =
+      room.height() - menuBar()->sizeHint().height() - statusBar()->sizeHint().height() - kOverviewMargin;
   const int roomWide = room.width() - overviewLeft - kOverviewMargin;
   return std::max(1, std::min({viewZoom(), roomHigh / kOverviewPixels, roomWide / kOverviewPixels}));
 }
@@ -205,8 +205,7 @@ void BlockWindow::wheelEvent(QWheelEvent* event) {
 }
 
 bool BlockWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Wheel && watched != this && stepByWheel(static_cast<QWheelEvent*>(event)))
-    return true;
+  if (event->type() == QEvent::Wheel && watched != this && stepByWheel(static_cast<QWheelEvent*>(event))) return true;
   return EditorWindow::eventFilter(watched, event);
 }
 

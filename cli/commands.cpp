@@ -185,7 +185,11 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands{
       {"info", "info IMAGE [--json]", 1, {}, {"json"}, Info},
       {"render", "render map|blocks|sheet IMAGE OUT.png [--zoom N] [--palette N]", 3, {"zoom", "palette"}, {}, Render},
-      {"export", "export IMAGE FOLDER [--encoding csv|base64|zlib|gzip] [--overwrite]", 2, {"encoding"}, {"overwrite"},
+      {"export",
+       "export IMAGE FOLDER [--encoding csv|base64|zlib|gzip] [--overwrite]",
+       2,
+       {"encoding"},
+       {"overwrite"},
        Export},
       {"import", "import IMAGE FILE.tmx", 2, {}, {}, Import},
       {"verify", "verify IMAGE", 1, {}, {}, Verify},

@@ -158,7 +158,8 @@ std::string InfoText(const ImageInfo& info) {
   std::string text = "size: " + Bytes(info.size) + "\nheader: " + info.header + "\nsize step: " + info.sizeStep + "\n";
   text += "graphics files (tiles 0-127, 128-255, 256-383, 384-511):\n";
   for (const GraphicsFileInfo& file : info.graphics) {
-    text += "  file " + std::to_string(file.file) + ": offset " + std::to_string(file.offset) + ", " + Hex(file.address) + "\n";
+    text += "  file " + std::to_string(file.file) + ": offset " + std::to_string(file.offset) + ", " +
+            Hex(file.address) + "\n";
   }
   text += "tables:\n";
   for (const TableInfo& table : info.tables) {

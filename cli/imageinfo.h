@@ -18,13 +18,13 @@ struct GraphicsFileInfo {
 };
 
 struct TableInfo {
-  std::string editor;  // "map" or "change table"
-  std::string name;    // "the map's low-byte stream"
-  std::string storage; // "raw" or "run-length stream"
+  std::string editor;   // "map" or "change table"
+  std::string name;     // "the map's low-byte stream"
+  std::string storage;  // "raw" or "run-length stream"
   std::int32_t bankField = 0;
   std::int32_t addressField = 0;
-  std::uint32_t address = 0;        // as the fields hold it
-  std::int64_t offset = 0;          // the file offset it names
+  std::uint32_t address = 0;          // as the fields hold it
+  std::int64_t offset = 0;            // the file offset it names
   std::optional<std::int64_t> bytes;  // what the table occupies, when it can be read
 };
 
@@ -34,8 +34,8 @@ struct ImageInfo {
   std::string sizeStep;  // the known size it has, and what a save may grow it to
   std::vector<GraphicsFileInfo> graphics;
   std::vector<TableInfo> tables;
-  std::int64_t freeBytes = 0;        // zero bytes a save may use, in all banks
-  std::int64_t largestFreeRun = 0;   // the longest run of them inside one bank
+  std::int64_t freeBytes = 0;       // zero bytes a save may use, in all banks
+  std::int64_t largestFreeRun = 0;  // the longest run of them inside one bank
   std::int64_t largestFreeRunAt = 0;
   std::vector<std::string> problems;  // empty when both editors read it all
 };

@@ -17,8 +17,8 @@ void WritePng(const QImage& image, const std::string& path) {
 
 void WritePng(const rom::PixelCanvas& canvas, const std::string& path, int zoom) {
   // The canvas's words are 0x00RRGGBB, which is what RGB32 shows.
-  const QImage view(reinterpret_cast<const uchar*>(canvas.Bits()), canvas.Width(), canvas.Height(),
-                    canvas.Width() * 4, QImage::Format_RGB32);
+  const QImage view(reinterpret_cast<const uchar*>(canvas.Bits()), canvas.Width(), canvas.Height(), canvas.Width() * 4,
+                    QImage::Format_RGB32);
   if (zoom == 1) {
     WritePng(view, path);
     return;

@@ -49,15 +49,15 @@ void WritePriorityImage(const std::string& folder) {
 
 }  // namespace
 
-void ExportToTiled(const std::string& imagePath, const std::string& folder, tmx::Encoding encoding,
-                   bool overwrite) {
+void ExportToTiled(const std::string& imagePath, const std::string& folder, tmx::Encoding encoding, bool overwrite) {
   const rom::Bytes image = rom::ReadImageFile(imagePath);
   const rom::LoadedRom map = rom::DecodeRom(image, rom::MapLayout());
   const rom::LoadedRom blocks = rom::DecodeRom(image, rom::BlockLayout());
   for (const TiledTable kind : {TiledTable::Map, TiledTable::Blocks}) {
     const std::string path = In(folder, std::string(TableName(kind)) + ".tmx");
     if (!overwrite && std::filesystem::exists(path)) {
-      throw std::runtime_error(path + " exists and may hold edits not yet imported; export into another folder, "
+      throw std::runtime_error(path +
+                               " exists and may hold edits not yet imported; export into another folder, "
                                "or pass --overwrite to replace it");
     }
   }

@@ -15,8 +15,8 @@ namespace cli {
 // rom::RomError when the image does not load in both editors,
 // std::runtime_error when a map is in the way or a file cannot be written;
 // nothing is written then.
-void ExportToTiled(const std::string& imagePath, const std::string& folder,
-                   tmx::Encoding encoding = tmx::Encoding::Csv, bool overwrite = false);
+void ExportToTiled(const std::string& imagePath, const std::string& folder, tmx::Encoding encoding = tmx::Encoding::Csv,
+                   bool overwrite = false);
 
 struct ImportResult {
   TiledTable table = TiledTable::Map;

@@ -118,7 +118,8 @@ class CellReader {
   }
 
   std::uint16_t Word(int column, int row) const {
-    const std::size_t cell = static_cast<std::size_t>(row) * static_cast<std::size_t>(ShapeOf(kind_).width) + static_cast<std::size_t>(column);
+    const std::size_t cell = static_cast<std::size_t>(row) * static_cast<std::size_t>(ShapeOf(kind_).width) +
+                             static_cast<std::size_t>(column);
     std::uint16_t word = TileWord(tiles_->cells[cell], column, row);
     if (HasMarker(priority_->cells[cell], column, row)) word |= kPriorityBit;
     return word;
@@ -140,15 +141,17 @@ class CellReader {
 
   TileRef Tile(std::uint32_t id, int column, int row, const char* layer) const {
     const TileRef ref = Resolve(roles_, id);
-    if (ref.tileset == nullptr) Refuse(column, row, layer, "holds tile id " + std::to_string(id) + ", which belongs to no tileset");
+    if (ref.tileset == nullptr)
+      Refuse(column, row, layer, "holds tile id " + std::to_string(id) + ", which belongs to no tileset");
     return ref;
   }
 
   std::uint16_t TileWord(std::uint32_t gid, int column, int row) const {
     if ((gid & ~tmx::kFlagBits) == 0) Refuse(column, row, kTilesLayer, "is empty; every cell needs a tile");
     if (gid & (tmx::kFlippedDiagonally | tmx::kRotatedHexagonal120)) {
-      Refuse(column, row, kTilesLayer,
-             "is rotated; tiles can only be flipped horizontally and vertically here (rotating by 180 degrees is both)");
+      Refuse(
+          column, row, kTilesLayer,
+          "is rotated; tiles can only be flipped horizontally and vertically here (rotating by 180 degrees is both)");
     }
     const TileRef ref = Tile(gid & ~tmx::kFlagBits, column, row, kTilesLayer);
     if (!ref.tileset->palette) {
@@ -208,7 +211,8 @@ const rom::ProgramLayout& LayoutOf(TiledTable table) {
 const char* TableName(TiledTable table) { return table == TiledTable::Map ? "map" : "blocks"; }
 
 tmx::TileMap ToTiled(const rom::EntryTable& table, TiledTable kind) {
-  if (table.Size() != LayoutOf(kind).tables.front().entries) throw std::invalid_argument("the table has the wrong size");
+  if (table.Size() != LayoutOf(kind).tables.front().entries)
+    throw std::invalid_argument("the table has the wrong size");
   const Shape shape = ShapeOf(kind);
   tmx::TileMap map;
   map.width = shape.width;

@@ -65,8 +65,8 @@ void EditorWindow::createFileMenu() {
   recentMenu = fileMenu->addMenu("Open &Recent");
   connect(recentMenu, &QMenu::aboutToShow, this, &EditorWindow::refreshRecentMenu);
   saveAction = fileMenu->addAction("Sa&ve", QKeySequence(Qt::CTRL | Qt::Key_S), this, [this] { save(); });
-  saveRomAction = fileMenu->addAction("&Save Rom", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this,
-                                      [this] { saveRomAs(); });
+  saveRomAction =
+      fileMenu->addAction("&Save Rom", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, [this] { saveRomAs(); });
   fileMenu->addSeparator();
   exportAction = fileMenu->addAction("&Export Image...", this, [this] { exportImage(); });
   fileMenu->addSeparator();
@@ -93,10 +93,10 @@ void EditorWindow::createViewMenu() {
   viewMenu = menuBar()->addMenu("&View");
   zoomInAction = viewMenu->addAction("Zoom &In", this, [this] { zoomActiveViewBy(1); });
   zoomInAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
-  zoomOutAction = viewMenu->addAction("Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus), this,
-                                      [this] { zoomActiveViewBy(-1); });
-  actualSizeAction = viewMenu->addAction("&Actual Size", QKeySequence(Qt::CTRL | Qt::Key_0), this,
-                                         [this] { resetActiveViewZoom(); });
+  zoomOutAction =
+      viewMenu->addAction("Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus), this, [this] { zoomActiveViewBy(-1); });
+  actualSizeAction =
+      viewMenu->addAction("&Actual Size", QKeySequence(Qt::CTRL | Qt::Key_0), this, [this] { resetActiveViewZoom(); });
   viewMenu->addSeparator();
   gridAction = viewMenu->addAction("Show &Grid", QKeySequence(Qt::CTRL | Qt::Key_G), this,
                                    [this](bool shown) { setGridShown(shown); });
@@ -212,8 +212,7 @@ void EditorWindow::showReadout(std::optional<std::size_t> position) {
 void EditorWindow::refreshReadout(const std::vector<std::size_t>& changed) {
   if (!readoutEntry_) return;
   if (changed.empty() || std::find(changed.begin(), changed.end(), *readoutEntry_) != changed.end())
-    readoutLabel->setText(
-        DescribeEntry(placeOf(*readoutEntry_), *readoutEntry_, document_.table().At(*readoutEntry_)));
+    readoutLabel->setText(DescribeEntry(placeOf(*readoutEntry_), *readoutEntry_, document_.table().At(*readoutEntry_)));
 }
 
 void EditorWindow::refreshRecentMenu() {

@@ -48,9 +48,9 @@ std::vector<rom::GridCell> BrushCells(const rom::EntryGrid& grid, rom::GridCell 
   if (!grid.Contains(anchor)) return {};
   std::vector<rom::GridCell> group{anchor};
   if (paint2x2)
-    group.insert(group.end(), {{anchor.column, anchor.row + 1},
-                               {anchor.column + 1, anchor.row + 1},
-                               {anchor.column + 1, anchor.row}});
+    group.insert(
+        group.end(),
+        {{anchor.column, anchor.row + 1}, {anchor.column + 1, anchor.row + 1}, {anchor.column + 1, anchor.row}});
   std::vector<rom::GridCell> cells;
   std::copy_if(group.begin(), group.end(), std::back_inserter(cells),
                [&](rom::GridCell cell) { return grid.Contains(cell); });
@@ -60,10 +60,7 @@ std::vector<rom::GridCell> BrushCells(const rom::EntryGrid& grid, rom::GridCell 
 }  // namespace
 
 GridView::GridView(TableDocument& document, const rom::GraphicsSet& graphics, rom::EntryGrid grid, QWidget* parent)
-    : ui::ZoomView(parent),
-      document_(document),
-      graphics_(graphics),
-      grid_(grid) {
+    : ui::ZoomView(parent), document_(document), graphics_(graphics), grid_(grid) {
   // Without a canvas the view paints its area black, as a blank canvas is.
   setCanvas(nullptr, {kCellPixels * grid.columns, kCellPixels * grid.rows});
   setGridCells(kCellPixels, 2);
@@ -161,8 +158,7 @@ void GridView::redrawEntries(const std::vector<std::size_t>& positions) {
 void GridView::refreshOutline() {
   hovered_ = pointer_ ? std::optional(cellUnder(*pointer_)) : std::nullopt;
   std::vector<rom::GridCell> outlined;
-  if (hovered_ && document_.isLoaded())
-    outlined = BrushCells(grid_, *hovered_, brushSource && brushSource().paint2x2);
+  if (hovered_ && document_.isLoaded()) outlined = BrushCells(grid_, *hovered_, brushSource && brushSource().paint2x2);
   if (outlined != outlined_) {
     updateCanvasRect(canvasRectOf(outlined_));
     outlined_ = std::move(outlined);

@@ -31,8 +31,7 @@ class GridView : public ui::ZoomView {
 
  public:
   // `graphics` belongs to the window and is replaced in place by each load.
-  GridView(TableDocument& document, const rom::GraphicsSet& graphics, rom::EntryGrid grid,
-           QWidget* parent = nullptr);
+  GridView(TableDocument& document, const rom::GraphicsSet& graphics, rom::EntryGrid grid, QWidget* parent = nullptr);
 
   // Asked at every press of the left button and whenever the outline is
   // worked out.

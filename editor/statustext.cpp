@@ -28,7 +28,8 @@ QString ImageSizeText(std::size_t size) {
 
 QString DescribeEntry(const QString& place, std::size_t position, std::uint16_t word) {
   const rom::TileEntry entry = rom::UnpackTileEntry(word);
-  const QString flags = QString(entry.FlipX ? u'X' : u'-') + (entry.FlipY ? u'Y' : u'-') + (entry.Priority ? u'P' : u'-');
+  const QString flags =
+      QString(entry.FlipX ? u'X' : u'-') + (entry.FlipY ? u'Y' : u'-') + (entry.Priority ? u'P' : u'-');
   return QStringLiteral("%1 #%2 tile %3 pal %4 %5 $%6")
       .arg(place)
       .arg(position)

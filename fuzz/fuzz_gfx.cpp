@@ -63,7 +63,7 @@ rom::Bytes ImageAround(std::span<const std::uint8_t> stream, const std::array<st
   image.insert(image.end(), stream.begin(), stream.end());
   for (std::size_t q = 0; q < starts.size(); ++q) {
     rom::WriteGraphicsFileOffset(image, rom::kOverworldGraphicsFiles[q],
-              static_cast<std::int64_t>(kTablesEnd + starts[q] % (stream.size() + 1)));
+                                 static_cast<std::int64_t>(kTablesEnd + starts[q] % (stream.size() + 1)));
   }
   return image;
 }

@@ -12,8 +12,8 @@
 // patch records, then one table description per table the editor saves.
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 

@@ -31,8 +31,8 @@ Decoded Decode(std::span<const std::uint8_t> stream, std::size_t entries, rom::R
 }
 
 bool Same(const Decoded& a, const Decoded& b) {
-  return a.table == b.table && a.result.consumed == b.result.consumed &&
-         a.result.endMarker == b.result.endMarker && a.result.ranOutOfInput == b.result.ranOutOfInput;
+  return a.table == b.table && a.result.consumed == b.result.consumed && a.result.endMarker == b.result.endMarker &&
+         a.result.ranOutOfInput == b.result.ranOutOfInput;
 }
 
 // The decoder stops within the stream and never looks past what it

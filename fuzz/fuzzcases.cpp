@@ -52,20 +52,22 @@ struct SizeChoice {
   bool fileHasHeader;
 };
 
+// clang-format off
 constexpr std::array<SizeChoice, 15> kSizes{{
     {rom::kSize512K, true},    {rom::kSize1M, true},      {rom::kSize2M, true},    {rom::kSize3M, true},
     {rom::kSize512K + 1, true}, {rom::kSize1M - 1, true},  {rom::kSize1M + 1, true}, {rom::kSize2M - 1, true},
     {rom::kSize3M + 1, true},  {600000, true},            {rom::kLargestImage, true}, {kLargestFuzzImage, true},
     {rom::kSize512K, false},   {rom::kSize1M, false},     {rom::kSize2M, false},
 }};
+// clang-format on
 
 // Entry 0 apart from 0xFF and then 80 of them; runs of 0xFF of 78 to 82,
 // runs of 120 and 240; neighbours that never repeat.
 testsupport::ImagePlan HardCasesPlan() {
   testsupport::ImagePlan plan;
   const std::vector<std::pair<unsigned, std::uint8_t>> runs{
-      {1, 0x01}, {80, 0xFF}, {1, 0x02}, {78, 0xFF}, {3, 0x03}, {79, 0xFF},
-      {1, 0x04}, {81, 0xFF}, {1, 0x05}, {82, 0xFF}, {120, 0x06}, {240, 0x07}, {200, 0xFF}};
+      {1, 0x01},  {80, 0xFF}, {1, 0x02},  {78, 0xFF},  {3, 0x03},   {79, 0xFF}, {1, 0x04},
+      {81, 0xFF}, {1, 0x05},  {82, 0xFF}, {120, 0x06}, {240, 0x07}, {200, 0xFF}};
   rom::Bytes pattern;
   for (const auto& [length, value] : runs) pattern.insert(pattern.end(), length, value);
   plan.mapLow = Cycle(pattern, rom::kMapEntries);
@@ -176,11 +178,20 @@ const BaseCase& BaseImage(std::uint8_t variant, std::uint8_t sizeChoice) {
 }
 
 std::vector<std::int64_t> SpotsOf(const rom::Bytes& image) {
-  std::vector<std::int64_t> spots{rom::kMapBankField,      rom::kMapLowAddressField,   rom::kMapHighAddressField,
-                                  rom::kBlockLowBankField, rom::kBlockLowAddressField, rom::kBlockHighBankField,
-                                  rom::kBlockHighAddressField, rom::kGraphicsLowTable, rom::kGraphicsHighTable,
-                                  rom::kGraphicsBankTable, rom::kOverworldPaletteOffset, rom::kFreeSpaceStart,
-                                  static_cast<std::int64_t>(image.size()), 0};
+  std::vector<std::int64_t> spots{rom::kMapBankField,
+                                  rom::kMapLowAddressField,
+                                  rom::kMapHighAddressField,
+                                  rom::kBlockLowBankField,
+                                  rom::kBlockLowAddressField,
+                                  rom::kBlockHighBankField,
+                                  rom::kBlockHighAddressField,
+                                  rom::kGraphicsLowTable,
+                                  rom::kGraphicsHighTable,
+                                  rom::kGraphicsBankTable,
+                                  rom::kOverworldPaletteOffset,
+                                  rom::kFreeSpaceStart,
+                                  static_cast<std::int64_t>(image.size()),
+                                  0};
   for (const unsigned file : rom::kOverworldGraphicsFiles) {
     spots.push_back(FoundOr([&] { return rom::GraphicsFileOffset(image, file); }, rom::kGraphicsLowTable));
   }
@@ -207,7 +218,9 @@ void ApplyPatch(rom::Bytes& image, std::span<const std::int64_t> spots, FuzzInpu
       if (place >= 0 && place < size) image[static_cast<std::size_t>(place)] = value;
       break;
     case kFill: Fill(image, place, std::int64_t{extra + 1} << (kind >> 2 & 15), value); break;
-    case kResize: image.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(place, 0, kLargestFuzzImage)), 0); break;
+    case kResize:
+      image.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(place, 0, kLargestFuzzImage)), 0);
+      break;
     default: {
       const rom::PointerField field = kFields[value % kFields.size()];
       if (FieldsInside(image, field)) rom::WritePointer(image, field, place);
@@ -217,7 +230,7 @@ void ApplyPatch(rom::Bytes& image, std::span<const std::int64_t> spots, FuzzInpu
 
 rom::Bytes DescribePatch(const Patch& patch) {
   const auto delta = static_cast<std::uint16_t>(patch.delta);
-  return {patch.kind, patch.spot, static_cast<std::uint8_t>(delta & 0xFF), static_cast<std::uint8_t>(delta >> 8),
+  return {patch.kind,  patch.spot, static_cast<std::uint8_t>(delta & 0xFF), static_cast<std::uint8_t>(delta >> 8),
           patch.value, patch.extra};
 }
 

@@ -74,11 +74,21 @@ rom::Bytes DescribePatch(const Patch& patch);
 
 // Indices into SpotsOf's list, for writing seeds.
 enum Spot : std::uint8_t {
-  kSpotMapBank, kSpotMapLowAddress, kSpotMapHighAddress,
-  kSpotBlockLowBank, kSpotBlockLowAddress, kSpotBlockHighBank, kSpotBlockHighAddress,
-  kSpotGraphicsLowTable, kSpotGraphicsHighTable, kSpotGraphicsBankTable,
-  kSpotPalettes, kSpotFreeSpace, kSpotImageEnd, kSpotHeader,
-  kSpotGraphicsFiles,            // four: files 28, 29, 8, 30
+  kSpotMapBank,
+  kSpotMapLowAddress,
+  kSpotMapHighAddress,
+  kSpotBlockLowBank,
+  kSpotBlockLowAddress,
+  kSpotBlockHighBank,
+  kSpotBlockHighAddress,
+  kSpotGraphicsLowTable,
+  kSpotGraphicsHighTable,
+  kSpotGraphicsBankTable,
+  kSpotPalettes,
+  kSpotFreeSpace,
+  kSpotImageEnd,
+  kSpotHeader,
+  kSpotGraphicsFiles,                         // four: files 28, 29, 8, 30
   kSpotTableStarts = kSpotGraphicsFiles + 4,  // four: map low, map high, change table low, high
   kSpotTableEnds = kSpotTableStarts + 4,      // four, in the same order
   kSpotCount = kSpotTableEnds + 4

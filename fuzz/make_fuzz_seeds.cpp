@@ -106,12 +106,14 @@ void DecodeSeeds(const std::filesystem::path& root) {
 void RoundTripSeeds(const std::filesystem::path& root) {
   SeedFolder seeds(root, "fuzz_rle_roundtrip");
   const std::vector<Bytes> planes = SamplePlanes();
-  for (const Bytes& plane : planes) seeds.Add(Join({Word(static_cast<unsigned>(plane.size())), fuzz::DescribeRest(plane)}));
-  const std::vector<Runs> hard{{{1, 0x00}, {80, 0xFF}, {1, 0x01}},
-                               {{1, 0x00}, {78, 0xFF}, {1, 0x01}, {79, 0xFF}, {1, 0x02}, {81, 0xFF}, {1, 0x03}, {82, 0xFF}},
-                               {{1, 0x00}, {200, 0xFF}, {1, 0x01}},
-                               {{119, 0x05}, {1, 0x06}, {120, 0x07}, {121, 0x08}, {240, 0x09}, {241, 0x0A}},
-                               {{1, 0x10}, {2, 0x11}}};
+  for (const Bytes& plane : planes)
+    seeds.Add(Join({Word(static_cast<unsigned>(plane.size())), fuzz::DescribeRest(plane)}));
+  const std::vector<Runs> hard{
+      {{1, 0x00}, {80, 0xFF}, {1, 0x01}},
+      {{1, 0x00}, {78, 0xFF}, {1, 0x01}, {79, 0xFF}, {1, 0x02}, {81, 0xFF}, {1, 0x03}, {82, 0xFF}},
+      {{1, 0x00}, {200, 0xFF}, {1, 0x01}},
+      {{119, 0x05}, {1, 0x06}, {120, 0x07}, {121, 0x08}, {240, 0x09}, {241, 0x0A}},
+      {{1, 0x10}, {2, 0x11}}};
   for (const Runs& runs : hard) {
     seeds.Add(Join({Word(8192), fuzz::DescribeRuns(runs)}));
     seeds.Add(Join({Word(3328), fuzz::DescribeRuns(runs)}));
@@ -201,14 +203,15 @@ void RelocateSeeds(const std::filesystem::path& root) {
       const std::vector<Bytes>& tables = tableSets[variant];
       // Every damage in a 512 KiB image; the full and the odd size undamaged.
       for (const auto& damage : Damages()) {
-        seeds.Add(Join({{variant, 0, program, static_cast<std::uint8_t>(damage.size())}, Described(damage),
+        seeds.Add(Join({{variant, 0, program, static_cast<std::uint8_t>(damage.size())},
+                        Described(damage),
                         Tables(layout, tables)}));
       }
       for (const std::uint8_t size : {std::uint8_t{3}, std::uint8_t{4}, kLargestSize, kHeaderless512K, kHeaderless2M}) {
         seeds.Add(Join({{variant, size, program, 0}, Tables(layout, tables)}));
       }
-      seeds.Add(Join({{variant, kPastLargestSize, program, 1}, Described({kFillUpToTheLargestImage}),
-                      Tables(layout, tables)}));
+      seeds.Add(Join(
+          {{variant, kPastLargestSize, program, 1}, Described({kFillUpToTheLargestImage}), Tables(layout, tables)}));
     }
   }
 }

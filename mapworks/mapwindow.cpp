@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "editor/gridview.h"
-#include "ui/screenroom.h"
 #include "rom/render.h"
+#include "ui/screenroom.h"
 
 namespace mapworks {
 

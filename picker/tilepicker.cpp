@@ -86,7 +86,7 @@ void TilePicker::createControls() {
   paletteSwatches = Named(new PaletteSwatches(graphics_, this), "paletteSwatches");
   paletteSwatches->move(5, 373);
   for (QWidget* control : std::initializer_list<QWidget*>{flipXBox, previewView, flipYBox, paint2x2Box, paletteLabel,
-                                                         paletteEdit, paletteSwatches})
+                                                          paletteEdit, paletteSwatches})
     controlsBelowSheet_.emplace_back(control, control->pos());
 
   QWidget::setTabOrder(flipXBox, flipYBox);
@@ -156,9 +156,8 @@ void TilePicker::showPaletteMark() {
   QPalette marked = editPalette_;
   marked.setColor(QPalette::Text, Qt::red);
   paletteEdit->setPalette(marked);
-  paletteEdit->setToolTip(QStringLiteral("Palette %1 is outside 0..7: palette %2 is used")
-                              .arg(value)
-                              .arg(PaletteUsed(paletteNumber())));
+  paletteEdit->setToolTip(
+      QStringLiteral("Palette %1 is outside 0..7: palette %2 is used").arg(value).arg(PaletteUsed(paletteNumber())));
 }
 
 void TilePicker::chooseTileAt(int x, int y) {

@@ -32,7 +32,8 @@ PixelCanvas& PixelCanvas::operator=(const PixelCanvas& other) {
 
 // A canvas moved from is empty.
 PixelCanvas::PixelCanvas(PixelCanvas&& other) noexcept
-    : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
+    : width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
       pixels_(std::move(other.pixels_)) {}
 
 PixelCanvas& PixelCanvas::operator=(PixelCanvas&& other) noexcept {
@@ -97,7 +98,7 @@ void WriteTile(std::uint32_t* first, std::ptrdiff_t stride, const TilePixels& ti
 // x86-64 or other processor has. Kept out of line, so that the common case
 // in DrawTileEntry needs no stack frame.
 [[gnu::noinline]] void DrawPortably(PixelCanvas& canvas, std::int64_t left, std::int64_t top, const TileEntry& entry,
-                  const GraphicsSet& graphics) {
+                                    const GraphicsSet& graphics) {
   const VisiblePart part = Clip(left, top, canvas);
   if (part.Empty()) return;
   const std::ptrdiff_t stride = canvas.Width();

@@ -47,8 +47,7 @@ __attribute__((target("avx2"))) void DrawWholeTileAvx2(std::uint32_t* first, std
   const bool mirrorX = entry.FlipX;
   const bool mirrorY = entry.FlipY;
   const TilePixels& tile = graphics.sheet.tiles[entry.Tile];
-  const __m256i order =
-      mirrorX ? _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0) : _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i order = mirrorX ? _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0) : _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const std::ptrdiff_t step = mirrorY ? -8 : 8;
   const std::uint8_t* source = tile.data() + (mirrorY ? 56 : 0);
 #pragma GCC unroll 8

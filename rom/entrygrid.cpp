@@ -9,7 +9,8 @@ bool EntryGrid::Contains(GridCell cell) const {
 }
 
 std::size_t EntryGrid::PositionOf(GridCell cell) const {
-  return origin + static_cast<std::size_t>(cell.column) + static_cast<std::size_t>(stride) * static_cast<std::size_t>(cell.row);
+  return origin + static_cast<std::size_t>(cell.column) +
+         static_cast<std::size_t>(stride) * static_cast<std::size_t>(cell.row);
 }
 
 std::optional<GridCell> EntryGrid::CellOf(std::size_t position) const {
@@ -35,8 +36,8 @@ void DrawGridRows(PixelCanvas& canvas, const EntryTable& table, const EntryGrid&
   // A window wholly inside the table (its last cell shows the highest
   // entry) is drawn from the planes with no check per cell; any other is
   // drawn cell by cell, stopping where a cell lies past the table's end.
-  const bool inside = grid.rows <= 0 || grid.columns <= 0 ||
-                      grid.PositionOf({grid.columns - 1, grid.rows - 1}) < table.Size();
+  const bool inside =
+      grid.rows <= 0 || grid.columns <= 0 || grid.PositionOf({grid.columns - 1, grid.rows - 1}) < table.Size();
   for (int row = std::max(firstRow, 0); row < std::min(endRow, grid.rows); ++row) {
     for (int column = 0; column < grid.columns; ++column) {
       if (!inside) {

@@ -16,9 +16,7 @@ EntryTable EntryTable::FromLoaded(const std::vector<LoadedTable>& tables) {
   return EntryTable(tables[0].entries, tables[1].entries);
 }
 
-std::uint16_t EntryTable::At(std::size_t n) const {
-  return static_cast<std::uint16_t>(high_.at(n) << 8 | low_.at(n));
-}
+std::uint16_t EntryTable::At(std::size_t n) const { return static_cast<std::uint16_t>(high_.at(n) << 8 | low_.at(n)); }
 
 void EntryTable::Set(std::size_t n, std::uint16_t word) {
   high_.at(n) = static_cast<std::uint8_t>(word >> 8);

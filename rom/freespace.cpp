@@ -41,8 +41,8 @@ std::uint64_t Word(const std::uint8_t* at) {
 // zero: read backwards 32 and 8 bytes at a time while they are all zero.
 std::int64_t EndOfLastNonZero(ByteView image, std::int64_t from, std::int64_t to) {
   const std::uint8_t* bytes = image.data();
-  while (to - from >= 32 && (Word(bytes + to - 32) | Word(bytes + to - 24) | Word(bytes + to - 16) |
-                             Word(bytes + to - 8)) == 0) {
+  while (to - from >= 32 &&
+         (Word(bytes + to - 32) | Word(bytes + to - 24) | Word(bytes + to - 16) | Word(bytes + to - 8)) == 0) {
     to -= 32;
   }
   while (to - from >= 8 && Word(bytes + to - 8) == 0) to -= 8;
@@ -71,8 +71,7 @@ std::int64_t FindZeroRun(ByteView image, std::int64_t begin, std::int64_t end, s
 // The first run in file order that lies in one bank and touches no
 // occupied byte: each bank from where the search starts is searched in the
 // pieces that the reserved extents leave free.
-std::int64_t FindFreeSpace(ByteView image, std::size_t length, std::span<const Extent> occupied,
-                           std::int64_t from) {
+std::int64_t FindFreeSpace(ByteView image, std::size_t length, std::span<const Extent> occupied, std::int64_t from) {
   if (length > static_cast<std::size_t>(kBankSize)) return 0;  // no bank holds it
   // Asking for nothing finds the first free zero byte, as asking for one does.
   const std::int64_t wanted = std::max<std::int64_t>(static_cast<std::int64_t>(length), 1);

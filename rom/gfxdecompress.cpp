@@ -17,8 +17,10 @@ constexpr std::uint8_t kLongHeader = 0xE0;
 class StreamReader {
  public:
   StreamReader(std::span<const std::uint8_t> image, std::int64_t offset)
-      : image_(image), pos_(offset < 0 ? image.size() : static_cast<std::size_t>(std::min<std::int64_t>(
-                                                            offset, static_cast<std::int64_t>(image.size())))) {}
+      : image_(image),
+        pos_(offset < 0
+                 ? image.size()
+                 : static_cast<std::size_t>(std::min<std::int64_t>(offset, static_cast<std::int64_t>(image.size())))) {}
 
   std::size_t Position() const { return pos_; }
 

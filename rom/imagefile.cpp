@@ -171,8 +171,8 @@ bool ImageFileForLoading::Read(std::int64_t offset, std::int64_t length) {
     std::size_t runEnd = page;
     while (runEnd < endPage && !pageRead_[runEnd]) ++runEnd;
     if (!ReadRun(page * kPageSize, std::min(size_, runEnd * kPageSize))) return false;
-    std::fill(pageRead_.begin() + static_cast<std::ptrdiff_t>(page), pageRead_.begin() + static_cast<std::ptrdiff_t>(runEnd),
-              true);
+    std::fill(pageRead_.begin() + static_cast<std::ptrdiff_t>(page),
+              pageRead_.begin() + static_cast<std::ptrdiff_t>(runEnd), true);
     page = runEnd;
   }
   return true;

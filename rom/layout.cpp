@@ -3,11 +3,10 @@
 namespace rom {
 
 const ProgramLayout& MapLayout() {
-  static const ProgramLayout layout{
-      "the map",
-      RleReading::Map,
-      {{"the map's low-byte stream", MapLowPointer, Storage::Rle, kMapEntries},
-       {"the map's high-byte stream", MapHighPointer, Storage::Rle, kMapEntries}}};
+  static const ProgramLayout layout{"the map",
+                                    RleReading::Map,
+                                    {{"the map's low-byte stream", MapLowPointer, Storage::Rle, kMapEntries},
+                                     {"the map's high-byte stream", MapHighPointer, Storage::Rle, kMapEntries}}};
   return layout;
 }
 

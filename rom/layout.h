@@ -13,7 +13,7 @@ namespace rom {
 enum class Storage { Raw, Rle };
 
 struct TableLayout {
-  const char* name;      // for messages: "the map's low-byte stream"
+  const char* name;  // for messages: "the map's low-byte stream"
   PointerField pointer;
   Storage storage;
   std::size_t entries;
@@ -27,8 +27,8 @@ struct ProgramLayout {
   std::vector<TableLayout> tables;
 };
 
-constexpr std::size_t kMapEntries = 8192;     // 32 x 256 cells
-constexpr std::size_t kBlockEntries = 3328;   // the change table
+constexpr std::size_t kMapEntries = 8192;    // 32 x 256 cells
+constexpr std::size_t kBlockEntries = 3328;  // the change table
 
 // The map: its low and its high byte plane, both run-length streams.
 const ProgramLayout& MapLayout();

@@ -31,8 +31,7 @@ struct TableRead {
 };
 
 // Reads a table from an offset inside the image, never past its end.
-TableRead ReadTableAt(ByteView image, std::int64_t offset, const TableLayout& table,
-                      RleReading reading) {
+TableRead ReadTableAt(ByteView image, std::int64_t offset, const TableLayout& table, RleReading reading) {
   TableRead read{Bytes(table.entries, 0)};
   const ByteView rest = image.subspan(static_cast<std::size_t>(offset));
   if (table.storage == Storage::Raw) {
@@ -70,8 +69,9 @@ std::uint32_t GraphicsAddress(ByteView image, unsigned file) {
 
 void RequireLoadableLength(ByteView image) {
   if (static_cast<std::int64_t>(image.size()) < kShortestLoadableImage) {
-    throw RomError("the file is too short to be an image of the game: it ends before the graphics pointer tables "
-                   "and the palettes");
+    throw RomError(
+        "the file is too short to be an image of the game: it ends before the graphics pointer tables "
+        "and the palettes");
   }
 }
 

@@ -8,8 +8,7 @@ namespace {
 
 bool FieldsInside(ByteView image, PointerField field) {
   const auto size = static_cast<std::int64_t>(image.size());
-  return field.bankAt >= 0 && field.addressAt >= 0 && field.bankAt < size &&
-         field.addressAt + 1 < size;
+  return field.bankAt >= 0 && field.addressAt >= 0 && field.bankAt < size && field.addressAt + 1 < size;
 }
 
 bool GraphicsTablesInside(ByteView image, unsigned fileNumber) {
@@ -22,9 +21,7 @@ std::int64_t ReadPointer(ByteView image, PointerField field, const std::string& 
   if (!FieldsInside(image, field)) {
     throw RomError("the image is too short to hold the pointer to " + what);
   }
-  const auto at = [&](std::int32_t offset) -> std::uint32_t {
-    return image[static_cast<std::size_t>(offset)];
-  };
+  const auto at = [&](std::int32_t offset) -> std::uint32_t { return image[static_cast<std::size_t>(offset)]; };
   const std::uint32_t address = at(field.bankAt) << 16 | at(field.addressAt + 1) << 8 | at(field.addressAt);
   return RomOffset(address);
 }

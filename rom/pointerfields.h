@@ -11,13 +11,13 @@
 
 namespace rom {
 
-constexpr std::int32_t kMapBankField = 155257;          // $04:DC79
-constexpr std::int32_t kMapLowAddressField = 155250;    // $04:DC72
-constexpr std::int32_t kMapHighAddressField = 155277;   // $04:DC8D
-constexpr std::int32_t kBlockLowBankField = 157360;     // $04:E4B0
-constexpr std::int32_t kBlockLowAddressField = 157371;  // $04:E4BB
-constexpr std::int32_t kBlockHighBankField = 155466;    // $04:DD4A
-constexpr std::int32_t kBlockHighAddressField = 155461; // $04:DD45
+constexpr std::int32_t kMapBankField = 155257;           // $04:DC79
+constexpr std::int32_t kMapLowAddressField = 155250;     // $04:DC72
+constexpr std::int32_t kMapHighAddressField = 155277;    // $04:DC8D
+constexpr std::int32_t kBlockLowBankField = 157360;      // $04:E4B0
+constexpr std::int32_t kBlockLowAddressField = 157371;   // $04:E4BB
+constexpr std::int32_t kBlockHighBankField = 155466;     // $04:DD4A
+constexpr std::int32_t kBlockHighAddressField = 155461;  // $04:DD45
 
 struct PointerField {
   std::int32_t bankAt;

@@ -71,9 +71,8 @@ std::vector<Extent> OtherEditorsTables(ByteView image, const ProgramLayout& savi
 }
 
 bool InsideAny(std::int64_t offset, const std::vector<Extent>& extents) {
-  return std::any_of(extents.begin(), extents.end(), [offset](const Extent& extent) {
-    return offset >= extent.offset && offset < extent.end();
-  });
+  return std::any_of(extents.begin(), extents.end(),
+                     [offset](const Extent& extent) { return offset >= extent.offset && offset < extent.end(); });
 }
 
 // Repointing rewrites the saver's pointer fields: where another editor's
@@ -122,7 +121,8 @@ class UndoLog {
     saved_.push_back({from, Bytes(image_.begin() + at, image_.begin() + at + length)});
   }
   void Undo() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) std::copy(it->bytes.begin(), it->bytes.end(), image_.begin() + static_cast<std::ptrdiff_t>(it->at));
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+      std::copy(it->bytes.begin(), it->bytes.end(), image_.begin() + static_cast<std::ptrdiff_t>(it->at));
     image_.resize(size_);
   }
 
@@ -202,7 +202,7 @@ std::vector<PlacedTable> WritePieces(Bytes& image, UndoLog& undo, std::int64_t s
 // leave all of it as it was.
 struct Readings {
   std::vector<std::optional<std::vector<Bytes>>> others;  // in AllLayouts order; none: unreadable
-  std::vector<std::uint8_t> graphics;  // decompressed; the sheet's tiles follow from it
+  std::vector<std::uint8_t> graphics;                     // decompressed; the sheet's tiles follow from it
   PaletteTable palettes{};
 };
 
@@ -227,7 +227,8 @@ std::optional<std::string> Difference(ByteView image, const ProgramLayout& savin
     const auto& was = before.others[o++];
     if (was && TryReadEntries(image, *other) != was) return std::string(other->name) + " would change";
   }
-  if (DecompressGraphicsSet(image, kOverworldGraphicsFiles) != before.graphics) return "the overworld graphics would change";
+  if (DecompressGraphicsSet(image, kOverworldGraphicsFiles) != before.graphics)
+    return "the overworld graphics would change";
   if (LoadOverworldPalettes(image) != before.palettes) return "the overworld palettes would change";
   return std::nullopt;
 }
@@ -307,8 +308,9 @@ std::optional<SaveQuestion> RelocateData(const std::string& path, const ProgramL
   const Refusal refusal("Cannot save", path);
   return RefusingEveryFailure(refusal, "save it", [&]() -> std::optional<SaveQuestion> {
     ImageFileForSaving file(path);
-    AboutTheImage(refusal, [&] { CheckSavableImage(file.Image(), layout); },
-                  "nothing was written, because it does not look like an image of the game: ");
+    AboutTheImage(
+        refusal, [&] { CheckSavableImage(file.Image(), layout); },
+        "nothing was written, because it does not look like an image of the game: ");
     std::optional<SaveQuestion> question;
     AboutTheImage(refusal, [&] { question = QuestionBefore(file, path, layout, context); });
     if (question) return question;

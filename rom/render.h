@@ -21,9 +21,7 @@ constexpr EntryGrid kMapGrid{0, 32, 256, 32};
 // its top-left, top-right, bottom-left and bottom-right tile.
 constexpr std::size_t kFirstBlockEntry = 2304;
 constexpr int kBlockCount = 256;
-constexpr EntryGrid BlockGrid(int block) {
-  return {kFirstBlockEntry + 4 * static_cast<std::size_t>(block), 2, 2, 2};
-}
+constexpr EntryGrid BlockGrid(int block) { return {kFirstBlockEntry + 4 * static_cast<std::size_t>(block), 2, 2, 2}; }
 
 // The blocks overview: a 16 x 16 grid of blocks, block b at grid column
 // b % 16, grid row b / 16, so 32 x 32 tiles.

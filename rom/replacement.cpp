@@ -127,8 +127,8 @@ Replacement::~Replacement() {
 // once; a killed save then leaves it behind until the next save of the
 // image removes it.
 void Replacement::CreateNamed() {
-  file_ = FileHandle(::openat(folder_.Get(), temporaryName_.c_str(),
-                              O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600));
+  file_ = FileHandle(
+      ::openat(folder_.Get(), temporaryName_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600));
   named_ = file_.IsOpen();
 }
 
@@ -158,8 +158,8 @@ void Replacement::KeepExtendedAttributes(int oldFile) const {
     const std::optional<std::string> value = AttributeValue(oldFile, name);
     if (!value || AttributeValue(file_.Get(), name) == value) continue;
     if (::fsetxattr(file_.Get(), name.c_str(), value->data(), value->size(), 0) != 0) {
-      refusal_.Because("its extended attribute " + name + " cannot be given to a saved image (" +
-                       std::strerror(errno) + ")");
+      refusal_.Because("its extended attribute " + name + " cannot be given to a saved image (" + std::strerror(errno) +
+                       ")");
     }
   }
   for (const std::string& name : AttributeNames(file_.Get())) {
@@ -191,12 +191,13 @@ void Replacement::CheckWritten(ByteView bytes) const {
 void Replacement::CompareWithFile(ByteView bytes) const {
   struct stat written {};
   if (::fstat(file_.Get(), &written) != 0) refusal_.BecauseOf(errno);
-  const std::string mismatch = "the saved image read back differently from what was written; the file was left as it was";
+  const std::string mismatch =
+      "the saved image read back differently from what was written; the file was left as it was";
   if (written.st_size != static_cast<off_t>(bytes.size())) refusal_.Because(mismatch);
   std::vector<std::uint8_t> chunk(std::min(kCheckChunk, bytes.size()));
   for (std::size_t at = 0; at < bytes.size();) {
-    const ssize_t count = ::pread(file_.Get(), chunk.data(), std::min(chunk.size(), bytes.size() - at),
-                                  static_cast<off_t>(at));
+    const ssize_t count =
+        ::pread(file_.Get(), chunk.data(), std::min(chunk.size(), bytes.size() - at), static_cast<off_t>(at));
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) refusal_.BecauseOf(errno);
     if (count == 0 || std::memcmp(chunk.data(), bytes.data() + at, static_cast<std::size_t>(count)) != 0) {

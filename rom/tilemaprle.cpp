@@ -11,7 +11,7 @@ namespace {
 // The end marker is a repeat of 80 copies of 0xFF (control 0xCF).
 constexpr std::size_t kEndMarkerCount = 80;
 constexpr std::uint8_t kEndMarkerValue = 0xFF;
-constexpr std::size_t kMaxCommand = 120;          // longest literal or repeat written
+constexpr std::size_t kMaxCommand = 120;  // longest literal or repeat written
 
 struct Command {
   enum Kind { Literal, Repeat, Empty } kind;
@@ -20,10 +20,8 @@ struct Command {
 
 Command Classify(std::uint8_t control, RleReading reading) {
   if (control < 0x80) return {Command::Literal, control + 1u};
-  if (control == 0x80)
-    return reading == RleReading::Map ? Command{Command::Repeat, 1} : Command{Command::Literal, 129};
-  if (control == 0xFF)
-    return reading == RleReading::Map ? Command{Command::Empty, 0} : Command{Command::Repeat, 128};
+  if (control == 0x80) return reading == RleReading::Map ? Command{Command::Repeat, 1} : Command{Command::Literal, 129};
+  if (control == 0xFF) return reading == RleReading::Map ? Command{Command::Empty, 0} : Command{Command::Repeat, 128};
   return {Command::Repeat, control - 127u};
 }
 
@@ -148,8 +146,7 @@ std::uint8_t* EmitRepeat(std::uint8_t* out, std::uint8_t value, std::size_t coun
 // it only where the table goes on that far.
 constexpr std::size_t kCopyBlock = 32;
 
-std::uint8_t* EmitLiteral(std::uint8_t* out, std::span<const std::uint8_t> table, std::size_t at,
-                          std::size_t count) {
+std::uint8_t* EmitLiteral(std::uint8_t* out, std::span<const std::uint8_t> table, std::size_t at, std::size_t count) {
   *out++ = static_cast<std::uint8_t>(count - 1);
   if (table.size() - at >= count + kCopyBlock) {
     std::size_t copied = 0;

@@ -16,16 +16,16 @@ namespace rom {
 enum class RleReading { Map, Block };
 
 struct RleDecodeResult {
-  std::size_t consumed = 0;      // every byte read, end marker included
-  bool endMarker = false;        // stopped at 0xCF 0xFF before the table was full
-  bool ranOutOfInput = false;    // the input ended before the table was full
+  std::size_t consumed = 0;    // every byte read, end marker included
+  bool endMarker = false;      // stopped at 0xCF 0xFF before the table was full
+  bool ranOutOfInput = false;  // the input ended before the table was full
 };
 
 // Decodes from the start of `stream` into `table` (entries it does not reach
 // are left as they are). Bytes a command would store past the table's end are
 // read, counted and dropped. Never reads outside `stream`.
-RleDecodeResult DecodeRleStream(std::span<const std::uint8_t> stream,
-                                std::span<std::uint8_t> table, RleReading reading);
+RleDecodeResult DecodeRleStream(std::span<const std::uint8_t> stream, std::span<std::uint8_t> table,
+                                RleReading reading);
 
 // Encodes a table so that both readings decode it back whole, consuming
 // exactly the stream's length. Commands hold at most 120 bytes; a run of 80

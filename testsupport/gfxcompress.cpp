@@ -47,9 +47,7 @@ std::ptrdiff_t Saving(const Chunk& chunk) {
          static_cast<std::ptrdiff_t>(HeaderSize(chunk.length) + OperandSize(chunk));
 }
 
-std::size_t Available(Plain plain, std::size_t at) {
-  return std::min(plain.size() - at, kLongMaxLength);
-}
+std::size_t Available(Plain plain, std::size_t at) { return std::min(plain.size() - at, kLongMaxLength); }
 
 // Length of the run from `at` that matches expected(k) at every step k.
 template <typename Expected>
@@ -78,8 +76,7 @@ Chunk WordFill(Plain plain, std::size_t at) {
 
 Chunk IncreasingFill(Plain plain, std::size_t at) {
   const std::uint8_t first = plain[at];
-  return {kIncreasingFill,
-          RunLength(plain, at, [&](std::size_t k) { return static_cast<std::uint8_t>(first + k); })};
+  return {kIncreasingFill, RunLength(plain, at, [&](std::size_t k) { return static_cast<std::uint8_t>(first + k); })};
 }
 
 // The copy source may overlap the bytes being written: the output equals
@@ -132,9 +129,7 @@ void EmitChunk(rom::Bytes& out, Plain plain, std::size_t at, const Chunk& chunk)
                  plain.begin() + static_cast<std::ptrdiff_t>(at + chunk.length));
       break;
     case kByteFill:
-    case kIncreasingFill:
-      out.push_back(plain[at]);
-      break;
+    case kIncreasingFill: out.push_back(plain[at]); break;
     case kWordFill:
       out.push_back(plain[at]);
       out.push_back(plain[at + 1]);

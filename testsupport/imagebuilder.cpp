@@ -39,14 +39,11 @@ std::vector<Piece> FixedPlaces() {
       {"the palette rows", {rom::kOverworldPaletteOffset, kPaletteBytes}},
       {"the graphics pointer tables",
        {rom::kGraphicsLowTable, rom::kGraphicsBankTable + kGraphicsTableLength - rom::kGraphicsLowTable}},
-      {"the pointer fields",
-       {rom::kMapLowAddressField, rom::kBlockLowAddressField + 2 - rom::kMapLowAddressField}},
+      {"the pointer fields", {rom::kMapLowAddressField, rom::kBlockLowAddressField + 2 - rom::kMapLowAddressField}},
   };
 }
 
-bool Overlaps(const rom::Extent& a, const rom::Extent& b) {
-  return a.offset < b.end() && b.offset < a.end();
-}
+bool Overlaps(const rom::Extent& a, const rom::Extent& b) { return a.offset < b.end() && b.offset < a.end(); }
 
 void CheckInside(const Piece& piece, std::int64_t size) {
   if (piece.extent.offset < 0 || piece.extent.end() > size) {

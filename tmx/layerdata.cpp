@@ -159,12 +159,9 @@ const char* EncodingAttribute(Encoding encoding) { return encoding == Encoding::
 
 const char* CompressionAttribute(Encoding encoding) {
   switch (encoding) {
-    case Encoding::Base64Zlib:
-      return "zlib";
-    case Encoding::Base64Gzip:
-      return "gzip";
-    default:
-      return "";
+    case Encoding::Base64Zlib: return "zlib";
+    case Encoding::Base64Gzip: return "gzip";
+    default: return "";
   }
 }
 

@@ -40,9 +40,7 @@ class Attributes {
 
   bool Has(const char* name) const { return attributes_.hasAttribute(QLatin1String(name)); }
   std::string Text(const char* name) const { return attributes_.value(QLatin1String(name)).toString().toStdString(); }
-  long long Number(const char* name, long long fallback) const {
-    return Has(name) ? Number(name) : fallback;
-  }
+  long long Number(const char* name, long long fallback) const { return Has(name) ? Number(name) : fallback; }
   long long Number(const char* name) const {
     bool ok = false;
     const long long value = attributes_.value(QLatin1String(name)).toLongLong(&ok);

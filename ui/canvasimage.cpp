@@ -12,8 +12,8 @@ namespace ui {
 
 QImage CanvasImage(rom::PixelCanvas& canvas) {
   const qsizetype bytesPerLine = static_cast<qsizetype>(canvas.Width()) * 4;
-  return QImage(reinterpret_cast<uchar*>(canvas.Bits()), canvas.Width(), canvas.Height(),
-                bytesPerLine, QImage::Format_RGB32);
+  return QImage(reinterpret_cast<uchar*>(canvas.Bits()), canvas.Width(), canvas.Height(), bytesPerLine,
+                QImage::Format_RGB32);
 }
 
 void PaintCanvas(QPainter& painter, const rom::PixelCanvas& canvas, const QRect& area) {

@@ -23,7 +23,6 @@ void PaintCanvas(QPainter& painter, const rom::PixelCanvas& canvas, const QRect&
 // painter with the first one's top-left corner at `target`, each pixel as a
 // square of `zoom` x `zoom` pixels of exactly its colour, opaque on every
 // kind of surface. Only the pixels of `source` are read and written.
-void PaintCanvasZoomed(QPainter& painter, const rom::PixelCanvas& canvas, const QRect& source, int zoom,
-                       QPoint target);
+void PaintCanvasZoomed(QPainter& painter, const rom::PixelCanvas& canvas, const QRect& source, int zoom, QPoint target);
 
 }  // namespace ui

@@ -55,18 +55,13 @@ void PrintHelp(const EditorProgram& program) {
 // What needs no window: help, the version, or a usage error.
 std::optional<int> Answer(const Parsed& parsed, const EditorProgram& program) {
   switch (parsed.request) {
-    case Request::Help:
-      PrintHelp(program);
-      return 0;
-    case Request::Version:
-      std::printf("%s %s\n", program.command, vanto::kVersion);
-      return 0;
+    case Request::Help: PrintHelp(program); return 0;
+    case Request::Version: std::printf("%s %s\n", program.command, vanto::kVersion); return 0;
     case Request::Misuse:
       std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.command, parsed.problem.toLocal8Bit().constData(),
                    program.command);
       return 2;
-    case Request::Run:
-      break;
+    case Request::Run: break;
   }
   return std::nullopt;
 }

@@ -82,10 +82,10 @@ QIcon DeferredIconsStyle::standardIcon(StandardPixmap icon, const QStyleOption* 
   if (!IsDeferred(icon)) return QProxyStyle::standardIcon(icon, option, widget);
   std::optional<QStyleOption> copied;
   if (option) copied = *option;
-  return DeferredIcon([base = QPointer<QStyle>(baseStyle()), icon, copied,
-                       asker = QPointer<QWidget>(const_cast<QWidget*>(widget))] {
-    return base ? base->standardIcon(icon, copied ? &*copied : nullptr, asker.data()) : QIcon();
-  });
+  return DeferredIcon(
+      [base = QPointer<QStyle>(baseStyle()), icon, copied, asker = QPointer<QWidget>(const_cast<QWidget*>(widget))] {
+        return base ? base->standardIcon(icon, copied ? &*copied : nullptr, asker.data()) : QIcon();
+      });
 }
 
 void DeferRarelyShownIcons() {

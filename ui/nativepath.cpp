@@ -32,8 +32,7 @@ std::size_t SequenceLength(const std::string& bytes, std::size_t at) {
   if (lead >= 0xF0 && lead <= 0xF4) {
     const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
     const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
-    return InRange(bytes, at + 1, low, high) && InRange(bytes, at + 2, 0x80, 0xBF) &&
-                   InRange(bytes, at + 3, 0x80, 0xBF)
+    return InRange(bytes, at + 1, low, high) && InRange(bytes, at + 2, 0x80, 0xBF) && InRange(bytes, at + 3, 0x80, 0xBF)
                ? 4
                : 0;
   }

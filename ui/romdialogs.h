@@ -46,8 +46,7 @@ struct RomDialogs {
   // start at it. May be empty.
   std::function<void(const QString& path)> RememberImage;
   // Which picture to export where; nothing when the user cancels.
-  std::function<std::optional<ExportChoice>(QWidget* parent, const std::vector<ExportOffer>& offers)>
-      ChooseExport;
+  std::function<std::optional<ExportChoice>(QWidget* parent, const std::vector<ExportOffer>& offers)> ChooseExport;
 };
 
 // "Select Rom" file dialogs for .smc and .sfc images, a critical message

@@ -13,9 +13,7 @@ const QRect kNoScreen(0, 0, 1280, 1024);
 
 }  // namespace
 
-QRect ScreenArea(const QWidget* window) {
-  return window->screen() ? window->screen()->availableGeometry() : kNoScreen;
-}
+QRect ScreenArea(const QWidget* window) { return window->screen() ? window->screen()->availableGeometry() : kNoScreen; }
 
 QSize RoomOnScreen(const QWidget* window) {
   const QRect desktop = ScreenArea(window);

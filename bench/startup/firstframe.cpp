@@ -63,8 +63,7 @@ bool FirstFrameWatch::Handle(xcb_generic_event_t* event) {
   if (type == XCB_CREATE_NOTIFY) {
     const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
     if (created->parent == root_ && !created->override_redirect) {
-      xcb_damage_create(connection_, xcb_generate_id(connection_), created->window,
-                        XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+      xcb_damage_create(connection_, xcb_generate_id(connection_), created->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
       xcb_flush(connection_);
     }
   } else if (type == XCB_MAP_NOTIFY) {
@@ -95,11 +94,11 @@ void FirstFrameWatch::SaveWindow(const std::string& path) {
   if (!geometry) return;
   const int width = geometry->width;
   const int height = geometry->height;
-  auto image = Own(xcb_get_image_reply(
-      connection_,
-      xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, mainWindow_, 0, 0, static_cast<std::uint16_t>(width),
-                    static_cast<std::uint16_t>(height), ~0u),
-      nullptr));
+  auto image =
+      Own(xcb_get_image_reply(connection_,
+                              xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, mainWindow_, 0, 0,
+                                            static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), ~0u),
+                              nullptr));
   if (!image) return;
   // 24-bit depth arrives as 32-bit words 0x00RRGGBB.
   const auto* words = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()));

@@ -46,12 +46,18 @@ Options ParseOptions(int argc, char** argv) {
     const std::size_t equals = argument.find('=');
     const std::string flag = argument.substr(0, equals);
     const std::string value = equals == std::string::npos ? "" : argument.substr(equals + 1);
-    if (flag == "--program") options.program = value;
-    else if (flag == "--image") options.image = value;
-    else if (flag == "--reference") options.reference = value;
-    else if (flag == "--snapshot") options.snapshot = value;
-    else if (flag == "--rounds") options.rounds = std::max(1, std::stoi(value));
-    else throw std::invalid_argument("unknown argument " + argument);
+    if (flag == "--program")
+      options.program = value;
+    else if (flag == "--image")
+      options.image = value;
+    else if (flag == "--reference")
+      options.reference = value;
+    else if (flag == "--snapshot")
+      options.snapshot = value;
+    else if (flag == "--rounds")
+      options.rounds = std::max(1, std::stoi(value));
+    else
+      throw std::invalid_argument("unknown argument " + argument);
   }
   if (options.program.empty() || options.image.empty() || options.reference.empty()) {
     throw std::invalid_argument("usage: startup_probe --program=EDITOR --image=IMAGE --reference=MINIMAL");
@@ -74,8 +80,7 @@ pid_t Launch(const std::vector<std::string>& command) {
   return child;
 }
 
-Startup Measure(startup::FirstFrameWatch& watch, const std::vector<std::string>& command,
-                const std::string& snapshot) {
+Startup Measure(startup::FirstFrameWatch& watch, const std::vector<std::string>& command, const std::string& snapshot) {
   watch.Reset();
   const Clock::time_point start = Clock::now();
   const pid_t child = Launch(command);
@@ -86,7 +91,8 @@ Startup Measure(startup::FirstFrameWatch& watch, const std::vector<std::string>&
   rusage usage{};
   ::wait4(child, &status, 0, &usage);
   if (!frame) throw std::runtime_error(command[0] + " drew no window");
-  return Startup{std::chrono::duration<double, std::milli>(*frame - start).count(), static_cast<double>(usage.ru_maxrss) / 1024.0};
+  return Startup{std::chrono::duration<double, std::milli>(*frame - start).count(),
+                 static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
 double Median(std::vector<double> values) {

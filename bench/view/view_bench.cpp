@@ -78,13 +78,10 @@ bench::Pair RepaintPair(int zoom) {
   picture.fill(Qt::darkGreen);
   auto plain = std::make_shared<PlainImageWidget>(picture);
   auto target = std::make_shared<QImage>(kShown, QImage::Format_RGB32);
-  return bench::Pair{"repaint_zoom" + std::to_string(zoom),
-                     [map, target](benchmark::State& state) {
-                       Repaint(state, *map->view.viewport(), map->exposed, *target);
-                     },
-                     [map, plain, target](benchmark::State& state) {
-                       Repaint(state, *plain, map->exposed, *target);
-                     }};
+  return bench::Pair{
+      "repaint_zoom" + std::to_string(zoom),
+      [map, target](benchmark::State& state) { Repaint(state, *map->view.viewport(), map->exposed, *target); },
+      [map, plain, target](benchmark::State& state) { Repaint(state, *plain, map->exposed, *target); }};
 }
 
 }  // namespace

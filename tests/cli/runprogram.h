@@ -61,8 +61,6 @@ inline std::ostream& operator<<(std::ostream& stream, const Outcome& outcome) {
 }
 
 // Whether a program can be found on PATH.
-inline bool OnPath(const std::string& program) {
-  return Run("sh", {"-c", "command -v " + program}).status == 0;
-}
+inline bool OnPath(const std::string& program) { return Run("sh", {"-c", "command -v " + program}).status == 0; }
 
 }  // namespace clitest

@@ -15,8 +15,8 @@
 
 namespace {
 
-using ::testing::HasSubstr;
 using cli::TiledTable;
+using ::testing::HasSubstr;
 
 rom::EntryTable Blank(std::size_t size) { return rom::EntryTable(rom::Bytes(size), rom::Bytes(size)); }
 
@@ -24,7 +24,8 @@ rom::EntryTable Blank(std::size_t size) { return rom::EntryTable(rom::Bytes(size
 // values, and each one every flip, palette and priority many times.
 rom::EntryTable AllValuesMap(int k) {
   rom::EntryTable map = Blank(rom::kMapEntries);
-  for (std::size_t n = 0; n < rom::kMapEntries; ++n) map.Set(n, static_cast<std::uint16_t>(8 * n + static_cast<std::size_t>(k)));
+  for (std::size_t n = 0; n < rom::kMapEntries; ++n)
+    map.Set(n, static_cast<std::uint16_t>(8 * n + static_cast<std::size_t>(k)));
   return map;
 }
 
@@ -57,7 +58,7 @@ TEST(TiledTables, BlocksReplaceOnlyTheBlockEntries) {
 TEST(TiledTables, CellsMeanInTiledWhatEntriesMeanInTheGame) {
   rom::EntryTable map = Blank(rom::kMapEntries);
   map.Set(323, 0x8000 | 0x4000 | 3 << 10 | 5);  // both flips, palette 3, tile 5: cell (3, 10)
-  map.Set(324, 0x2000 | 7 << 10 | 600);          // priority, palette 7, tile 600
+  map.Set(324, 0x2000 | 7 << 10 | 600);         // priority, palette 7, tile 600
   const tmx::TileMap tiled = cli::ToTiled(map, TiledTable::Map);
   ASSERT_EQ(tiled.layers.size(), 2u);
   const tmx::TileLayer& tiles = tiled.layers[0];
@@ -101,7 +102,8 @@ TEST(TiledTables, TilesetsAreKnownByNameWhereverTheirIdsStart) {
       const std::uint32_t id = cell & ~tmx::kFlagBits;
       if (id == 0) continue;
       const bool marker = id == cli::kPriorityMarkerGid;
-      const std::string name = marker ? cli::kPriorityTilesetName : cli::PaletteTilesetName(static_cast<int>((id - 1) / 1024));
+      const std::string name =
+          marker ? cli::kPriorityTilesetName : cli::PaletteTilesetName(static_cast<int>((id - 1) / 1024));
       cell = (cell & tmx::kFlagBits) | (firstIds[name] + (marker ? 0 : (id - 1) % 1024));
     }
   }
@@ -155,7 +157,10 @@ TEST(TiledTables, RefusesAtTheFirstOffendingCellAndChangesNothing) {
          tilesOf(m)[2] = 3;
        },
        "holds tile id 3, which belongs to no tileset"},
-      {"another tile layer", [&](tmx::TileMap& m) { m.layers.push_back({"notes", true, m.layers[0].cells}); },
+      {"another tile layer",
+       [&](tmx::TileMap& m) {
+         m.layers.push_back({"notes", true, m.layers[0].cells});
+       },
        "has a tile layer \"notes\""},
       {"no priority layer", [&](tmx::TileMap& m) { m.layers.pop_back(); }, "has no layer \"priority\""},
       {"two tile layers of one name", [&](tmx::TileMap& m) { m.layers.push_back(m.layers[0]); },

@@ -117,7 +117,8 @@ TEST_F(VantoTest, InfoTellsWhereEverythingIs) {
 
   const clitest::Outcome text = Vanto({"info", image_});
   EXPECT_EQ(text.status, 0);
-  EXPECT_THAT(text.out, HasSubstr("the map's high-byte stream (run-length stream): bank byte at 155257, address at 155277"));
+  EXPECT_THAT(text.out,
+              HasSubstr("the map's high-byte stream (run-length stream): bank byte at 155257, address at 155277"));
   EXPECT_THAT(text.out, HasSubstr("problems: none"));
 }
 

@@ -123,13 +123,12 @@ inline void Save(const std::string& path, const rom::ProgramLayout& layout, cons
 }
 
 struct ChildOutcome {
-  bool ran = false;       // the child got to run the step at all
-  bool threw = false;     // the step raised rom::RomError
-  std::string message;    // its message
+  bool ran = false;     // the child got to run the step at all
+  bool threw = false;   // the step raised rom::RomError
+  std::string message;  // its message
 };
 
-inline ChildOutcome RunInChild(const std::function<bool()>& prepare,
-                               const std::function<void()>& step) {
+inline ChildOutcome RunInChild(const std::function<bool()>& prepare, const std::function<void()>& step) {
   int channel[2];
   if (::pipe(channel) != 0) return {};
   const pid_t child = ::fork();
@@ -150,7 +149,8 @@ inline ChildOutcome RunInChild(const std::function<bool()>& prepare,
   ::close(channel[1]);
   std::string report;
   char buffer[512];
-  for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(count));
+  for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, static_cast<std::size_t>(count));
   ::close(channel[0]);
   int status = 0;
   ::waitpid(child, &status, 0);

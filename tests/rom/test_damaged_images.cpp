@@ -45,8 +45,7 @@ class TimeBound {
       : watchdog_([this, what = std::move(what), limit] {
           std::unique_lock lock(mutex_);
           if (!done_.wait_for(lock, limit, [this] { return finished_; })) {
-            std::fprintf(stderr, "'%s' took longer than %llds\n", what.c_str(),
-                         static_cast<long long>(limit.count()));
+            std::fprintf(stderr, "'%s' took longer than %llds\n", what.c_str(), static_cast<long long>(limit.count()));
             std::abort();
           }
         }) {}
@@ -102,9 +101,7 @@ std::int64_t StartOf(std::size_t table, const ProgramLayout& layout) {
   return ReadTables(Sound(), layout)[table].offset;
 }
 
-Bytes CutAt(std::int64_t length) {
-  return Bytes(Sound().begin(), Sound().begin() + length);
-}
+Bytes CutAt(std::int64_t length) { return Bytes(Sound().begin(), Sound().begin() + length); }
 
 Bytes Poked(std::int64_t at, std::uint8_t value) {
   Bytes image = Sound();
@@ -180,10 +177,10 @@ std::vector<DamageCase> DamageCases() {
        Refused("the change table's low bytes lies outside the image")},
       {"TheChangeTablesHighBankPastTheEnd", [] { return Poked(kBlockHighBankField, 0x7F); }, kLoads,
        Refused("the change table's high-byte stream lies outside the image")},
-      {"AGraphicsFileWithoutEndMarker", [] { return LastFileAt(kFreeSpaceStart); },
-       LoadsWithSoundQuarters(3), LoadsWithSoundQuarters(3)},
-      {"AGraphicsFileCutInsideItsLongHeader", [] { return LastFileAt(kSize1M - 1, {0xE3}); },
-       LoadsWithSoundQuarters(3), LoadsWithSoundQuarters(3)},
+      {"AGraphicsFileWithoutEndMarker", [] { return LastFileAt(kFreeSpaceStart); }, LoadsWithSoundQuarters(3),
+       LoadsWithSoundQuarters(3)},
+      {"AGraphicsFileCutInsideItsLongHeader", [] { return LastFileAt(kSize1M - 1, {0xE3}); }, LoadsWithSoundQuarters(3),
+       LoadsWithSoundQuarters(3)},
       {"NoiseOf512KiB", [] { return RandomImage(kSize512K, 1); }, kEither, kEither},
       {"NoiseOf1MiB", [] { return RandomImage(kSize1M, 2); }, kEither, kEither},
       {"NoiseOf2MiB", [] { return RandomImage(kSize2M, 3); }, kEither, kEither},
@@ -206,7 +203,8 @@ void ExpectTablesInside(const LoadedRom& loaded, const ProgramLayout& layout, st
 
 // "Cannot open <path>: <why>" or "Cannot load <path>: <why>".
 void ExpectNamesTheFile(const std::string& message, const std::string& path) {
-  EXPECT_TRUE(message.rfind("Cannot open " + path + ": ", 0) == 0 || message.rfind("Cannot load " + path + ": ", 0) == 0)
+  EXPECT_TRUE(message.rfind("Cannot open " + path + ": ", 0) == 0 ||
+              message.rfind("Cannot load " + path + ": ", 0) == 0)
       << message;
 }
 
@@ -233,8 +231,10 @@ void CheckLoad(const std::string& path, std::size_t imageSize, const ProgramLayo
       ExpectNamesTheFile(message, path);
       break;
     case Outcome::Either:
-      if (loaded) ExpectTablesInside(*loaded, layout, imageSize);
-      else ExpectNamesTheFile(message, path);
+      if (loaded)
+        ExpectTablesInside(*loaded, layout, imageSize);
+      else
+        ExpectNamesTheFile(message, path);
       break;
   }
 }
@@ -264,7 +264,8 @@ TEST_P(DamagedImage, IsRefusedByNameOrGivesWhatIsSound) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedImage, ::testing::ValuesIn(DamageCases()), [](const auto& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedImage, ::testing::ValuesIn(DamageCases()),
+                         [](const auto& row) { return row.param.name; });
 
 // ---- Saving -----------------------------------------------------------------
 
@@ -272,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedImage, ::testing::ValuesIn(DamageCases())
 std::vector<Bytes> Edited(const ProgramLayout& layout, std::uint8_t salt) {
   std::vector<Bytes> tables = PlanTables(layout);
   for (Bytes& table : tables) {
-    for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>(table[i] ^ (i % 7 == 0 ? salt : 0));
+    for (std::size_t i = 0; i < table.size(); ++i)
+      table[i] = static_cast<std::uint8_t>(table[i] ^ (i % 7 == 0 ? salt : 0));
   }
   return tables;
 }
@@ -314,7 +316,7 @@ std::vector<Replacement> Replacements() {
   std::fill(shorter.mapLow.begin(), shorter.mapLow.end(), 0x05);
   std::fill(shorter.mapHigh.begin(), shorter.mapHigh.end(), 0x24);
   shorter.blockAt = shorter.mapAt + static_cast<std::int64_t>(EncodeRleStream(shorter.mapLow).size() +
-                                                               EncodeRleStream(shorter.mapHigh).size());
+                                                              EncodeRleStream(shorter.mapHigh).size());
   return {{"LongerMapStreamsElsewhere", longer}, {"ShorterMapStreamsRightBeforeTheChangeTable", shorter}};
 }
 
@@ -329,7 +331,8 @@ TEST_P(ReplacedOnDisk, TheSaveErasesOnlyTheStreamsOfTheImageItSaves) {
   const Bytes replaced = testsupport::BuildImage(GetParam().plan);
   romtest::WriteBytes(path, replaced);
   std::vector<Extent> oldStreams;
-  for (const TableLayout& table : MapLayout().tables) oldStreams.push_back(MeasureTable(replaced, table, RleReading::Map));
+  for (const TableLayout& table : MapLayout().tables)
+    oldStreams.push_back(MeasureTable(replaced, table, RleReading::Map));
 
   romtest::Save(path, MapLayout(), Edited(MapLayout(), 0x33));
   const Bytes saved = ReadImageFile(path);
@@ -337,7 +340,8 @@ TEST_P(ReplacedOnDisk, TheSaveErasesOnlyTheStreamsOfTheImageItSaves) {
   EXPECT_EQ(Load(path, BlockLayout()), (std::vector<Bytes>{GetParam().plan.blockLow, GetParam().plan.blockHigh}));
 
   const auto inOldStream = [&](std::int64_t at) {
-    return std::any_of(oldStreams.begin(), oldStreams.end(), [at](const Extent& e) { return at >= e.offset && at < e.end(); });
+    return std::any_of(oldStreams.begin(), oldStreams.end(),
+                       [at](const Extent& e) { return at >= e.offset && at < e.end(); });
   };
   const auto isMapField = [](std::int64_t at) {
     return at == kMapBankField || (at >= kMapLowAddressField && at < kMapLowAddressField + 2) ||
@@ -353,7 +357,8 @@ TEST_P(ReplacedOnDisk, TheSaveErasesOnlyTheStreamsOfTheImageItSaves) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReplacedOnDisk, ::testing::ValuesIn(Replacements()), [](const auto& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ReplacedOnDisk, ::testing::ValuesIn(Replacements()),
+                         [](const auto& row) { return row.param.name; });
 
 // Images whose tables claim bytes of the other editor's pointer fields.
 class SavingIntoDamagedImages : public ::testing::Test {

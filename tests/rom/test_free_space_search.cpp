@@ -46,7 +46,9 @@ std::int64_t ByteByByteSearch(ByteView image, std::size_t length, const std::vec
 class Draw {
  public:
   explicit Draw(std::uint32_t seed) : engine_(seed) {}
-  std::int64_t Below(std::int64_t bound) { return static_cast<std::int64_t>(engine_() % static_cast<std::uint64_t>(bound)); }
+  std::int64_t Below(std::int64_t bound) {
+    return static_cast<std::int64_t>(engine_() % static_cast<std::uint64_t>(bound));
+  }
 
  private:
   std::mt19937 engine_;
@@ -105,7 +107,9 @@ TEST(FindFreeSpace, FindsWhatTheByteByByteSearchFinds) {
     const Bytes bytes = RaggedImage(draw, image % 2 == 1);
     for (int ask = 0; ask < 12; ++ask) {
       const std::vector<Extent> occupied = SomeExtents(draw, static_cast<std::int64_t>(bytes.size()));
-      std::vector<std::size_t> lengths = {0, 1, static_cast<std::size_t>(draw.Below(100)),
+      std::vector<std::size_t> lengths = {0,
+                                          1,
+                                          static_cast<std::size_t>(draw.Below(100)),
                                           static_cast<std::size_t>(draw.Below(900)),
                                           static_cast<std::size_t>(draw.Below(3000)),
                                           static_cast<std::size_t>(kBankSize + 1 - draw.Below(600))};

@@ -57,8 +57,10 @@ TEST(GraphicsDecompression, Commands) {
       {"long direct copy of one", {0xE0, 0x00, 0x41, 0xFF}, {0x41, 0}, 1},
       {"word fill, odd length", {0x44, 0x12, 0x34, 0xFF}, {0x12, 0x34, 0x12, 0x34, 0x12, 0}, 5},
       {"increasing fill wraps", {0x63, 0xFE, 0xFF}, {0xFE, 0xFF, 0x00, 0x01, 0}, 4},
-      {"overlapping copy repeats", {0x01, 0x41, 0x42, 0x85, 0x00, 0x01, 0xFF},
-       {0x41, 0x42, 0x42, 0x42, 0x42, 0x42, 0x42, 0x42, 0}, 8},
+      {"overlapping copy repeats",
+       {0x01, 0x41, 0x42, 0x85, 0x00, 0x01, 0xFF},
+       {0x41, 0x42, 0x42, 0x42, 0x42, 0x42, 0x42, 0x42, 0},
+       8},
       {"command 5 consumes only its header", {0xA3, 0x00, 0x07, 0xFF}, {0x07, 0}, 5},
       {"long command 7 consumes its second byte", {0xFD, 0x00, 0x00, 0x09, 0xFF}, {0x09, 0}, 258},
       {"end of the image ends the stream", {0x03, 1, 2}, {1, 2, 0}, 4},
@@ -130,12 +132,13 @@ Bytes PlanarWithPixel(int row, int column, int colour) {
 
 TEST(Tiles, DecodeTile3bppPlanes) {
   struct Case {
-    int index;       // byte set
+    int index;  // byte set
     std::uint8_t value;
-    int pixel;       // 8 * row + column
+    int pixel;  // 8 * row + column
     std::uint8_t colour;
   };
-  const std::vector<Case> cases = {{0, 0x80, 0, 1}, {1, 0x01, 7, 2}, {16, 0x80, 0, 4}, {23, 0x01, 63, 4}, {14, 0x10, 59, 1}};
+  const std::vector<Case> cases = {
+      {0, 0x80, 0, 1}, {1, 0x01, 7, 2}, {16, 0x80, 0, 4}, {23, 0x01, 63, 4}, {14, 0x10, 59, 1}};
   for (const auto& c : cases) {
     Bytes planar(48, 0);  // tile 1 of the source
     planar[24 + c.index] = c.value;

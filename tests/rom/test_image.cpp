@@ -41,12 +41,9 @@ TEST(RomAddress, KnownAddressesAndOffsetsCorrespond) {
     std::int64_t offset;
   };
   const Case cases[] = {
-      {0x007E00, 0},         {0x007E64, 100},       {0x008000, 512},
-      {0x00FFFF, 33279},     {0x018000, 33280},
-      {0x04DC79, 155257},    {0x04DC72, 155250},    {0x04E4B0, 157360},
-      {0x108000, 524800},    {0x10FFFF, 557567},    {0x118000, 557568},
-      {0x1FFFFF, 1049087},   {0x5FFFFF, 3146239},   {0x808000, 4194816},
-      {0xFFFFFF, 8389119},
+      {0x007E00, 0},      {0x007E64, 100},     {0x008000, 512},     {0x00FFFF, 33279},   {0x018000, 33280},
+      {0x04DC79, 155257}, {0x04DC72, 155250},  {0x04E4B0, 157360},  {0x108000, 524800},  {0x10FFFF, 557567},
+      {0x118000, 557568}, {0x1FFFFF, 1049087}, {0x5FFFFF, 3146239}, {0x808000, 4194816}, {0xFFFFFF, 8389119},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
@@ -127,20 +124,21 @@ TEST(FindFreeSpace, FollowsTheBankRules) {
       {"an empty upper half starts at $10:8000", kSize1M, {{0, kSize1M}}, 100, {}, 524800},
       {"zeros before $10:8000 never count", kSize1M, {{524700, 150}}, 60, {}, 0},
       {"...but those after it do", kSize1M, {{524700, 150}}, 50, {}, 524800},
-      {"a run across a bank end restarts at the next bank", kSize1M,
-       {{kBank16End - 50, 250}}, 100, {}, kBank16End},
-      {"the restart needs a whole run in the next bank", kSize1M,
-       {{kBank16End - 50, 110}}, 100, {}, 0},
-      {"exactly L zeros ending on a bank's last byte", kSize1M,
-       {{kBank16End - 100, 100}}, 100, {}, kBank16End - 100},
+      {"a run across a bank end restarts at the next bank", kSize1M, {{kBank16End - 50, 250}}, 100, {}, kBank16End},
+      {"the restart needs a whole run in the next bank", kSize1M, {{kBank16End - 50, 110}}, 100, {}, 0},
+      {"exactly L zeros ending on a bank's last byte", kSize1M, {{kBank16End - 100, 100}}, 100, {}, kBank16End - 100},
       {"the first qualifying run wins", kSize1M, {{530000, 200}, {540000, 1000}}, 150, {}, 530000},
       {"a shorter run is passed over", kSize1M, {{530000, 200}, {540000, 1000}}, 300, {}, 540000},
       {"fewer than L zeros at the end of the image", kSize1M, {{end1M - 99, 99}}, 100, {}, 0},
       {"L zeros ending at the end of the image", kSize1M, {{end1M - 100, 100}}, 100, {}, end1M - 100},
       {"occupied bytes are not free", kSize1M, {{0, kSize1M}}, 100, {{524800, 10}}, 524810},
       {"one occupied byte splits a run", kSize1M, {{524800, 150}}, 100, {{524860, 1}}, 0},
-      {"occupied extents outside the image are harmless", kSize1M, {{0, kSize1M}}, 100,
-       {{-50, 40}, {end1M, 500}}, 524800},
+      {"occupied extents outside the image are harmless",
+       kSize1M,
+       {{0, kSize1M}},
+       100,
+       {{-50, 40}, {end1M, 500}},
+       524800},
   };
   for (const FreeSpaceCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -162,8 +160,14 @@ TEST(ExpandRom, GrowsOnlyTheFirstThreeSizesByOneStep) {
     std::size_t grown;
   };
   const Case cases[] = {
-      {kSize512K, kSize1M}, {kSize1M, kSize2M}, {kSize2M, kSize3M}, {kSize3M, kSize3M},
-      {kSize512K + 1, kSize512K + 1}, {kSize1M - 512, kSize1M - 512}, {1000, 1000}, {0, 0},
+      {kSize512K, kSize1M},
+      {kSize1M, kSize2M},
+      {kSize2M, kSize3M},
+      {kSize3M, kSize3M},
+      {kSize512K + 1, kSize512K + 1},
+      {kSize1M - 512, kSize1M - 512},
+      {1000, 1000},
+      {0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
@@ -254,9 +258,9 @@ TEST_F(ImageFile, BehindASymbolicLinkIsReplacedAndTheLinkStays) {
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(OnDisk(target), new_);
   EXPECT_EQ(romtest::Mode(target), 0604u);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path("roms")),
-                          std::filesystem::directory_iterator()),
-            1);
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(folder_.Path("roms")), std::filesystem::directory_iterator()),
+      1);
 }
 
 // The file may be written, its folder may not take the new file: the
@@ -288,7 +292,7 @@ TEST_F(ImageFile, ThatCannotBeWrittenToTheEndIsLeftAsItWas) {
 
 struct Oversized {
   std::string name;
-  std::int64_t size;     // of a sparse file; 0: `path` as it is
+  std::int64_t size;  // of a sparse file; 0: `path` as it is
   std::string path;
   std::string reason;
 };
@@ -449,8 +453,8 @@ std::string AccessAcl(uid_t namedUser) {
     std::uint32_t id;
   };
   constexpr std::uint32_t kUndefined = 0xFFFFFFFF;
-  const Entry entries[] = {{0x01, 6, kUndefined}, {0x02, 6, namedUser}, {0x04, 4, kUndefined},
-                           {0x10, 6, kUndefined}, {0x20, 4, kUndefined}};
+  const Entry entries[] = {
+      {0x01, 6, kUndefined}, {0x02, 6, namedUser}, {0x04, 4, kUndefined}, {0x10, 6, kUndefined}, {0x20, 4, kUndefined}};
   std::string value(4, '\0');
   value[0] = 2;
   for (const Entry& e : entries) {
@@ -486,7 +490,8 @@ TEST_F(ImageFile, KeepsExactlyTheExtendedAttributesAndAclItHad) {
   }
   // A default ACL on the folder would give a new file an ACL of its own.
   const std::string folderDefault = AccessAcl(1006);
-  if (::setxattr(folder_.Root().c_str(), "system.posix_acl_default", folderDefault.data(), folderDefault.size(), 0) != 0) {
+  if (::setxattr(folder_.Root().c_str(), "system.posix_acl_default", folderDefault.data(), folderDefault.size(), 0) !=
+      0) {
     GTEST_SKIP() << "this file system takes no default ACL: " << std::strerror(errno);
   }
   const auto before = Attributes(image_);
@@ -576,7 +581,10 @@ TEST(OutOfMemory, IsReportedAsARefusalNeverAsACrash) {
   romtest::WriteBytes(path, romtest::Pattern(kSize3M, 1));
   EXPECT_EXIT(ReportUnderMemoryLimit(folder, [&] { LoadRom(path, MapLayout()); }), ::testing::ExitedWithCode(0),
               "Cannot load .*game.smc: there is not enough memory to load it");
-  EXPECT_EXIT(ReportUnderMemoryLimit(folder, [&] { romtest::Save(path, MapLayout(), {Bytes(8192), Bytes(8192)}); }),
+  EXPECT_EXIT(ReportUnderMemoryLimit(folder,
+                                     [&] {
+                                       romtest::Save(path, MapLayout(), {Bytes(8192), Bytes(8192)});
+                                     }),
               ::testing::ExitedWithCode(0), "Cannot save .*game.smc: there is not enough memory to save it");
   EXPECT_EQ(OnDisk(path), romtest::Pattern(kSize3M, 1));
 }

@@ -203,8 +203,7 @@ TEST(ImageCycle, SavesBothEditorsIntoFreeSpaceAndReadsThemBack) {
     EXPECT_GE(blockAt, rom::kFreeSpaceStart);
     EXPECT_EQ(Pointer(saved, rom::BlockHighPointer), blockAt + 3328);
     EXPECT_EQ(rom::BankOf(blockAt), rom::BankOf(blockAt + 3327));
-    const std::size_t oldMap =
-        rom::EncodeRleStream(plan.mapLow).size() + rom::EncodeRleStream(plan.mapHigh).size();
+    const std::size_t oldMap = rom::EncodeRleStream(plan.mapLow).size() + rom::EncodeRleStream(plan.mapHigh).size();
     EXPECT_TRUE(AllZero(saved, plan.mapAt, oldMap));
     EXPECT_TRUE(AllZero(saved, plan.blockAt, 3328 + rom::EncodeRleStream(plan.blockHigh).size()));
   }
@@ -217,8 +216,8 @@ TEST(ImageCycle, FullImageIsLeftUntouched) {
   rom::Bytes full = BuildImage(plan);
   std::fill(full.begin() + rom::kFreeSpaceStart, full.end(), 0x77);
   const Planes edited = Edited(plan);
-  for (const auto& [layout, tables] : {std::pair(&rom::MapLayout(), edited.Map()),
-                                       std::pair(&rom::BlockLayout(), edited.Block())}) {
+  for (const auto& [layout, tables] :
+       {std::pair(&rom::MapLayout(), edited.Map()), std::pair(&rom::BlockLayout(), edited.Block())}) {
     SCOPED_TRACE(layout->name);
     rom::Bytes image = full;
     EXPECT_THROW(rom::RelocateInImage(image, *layout, tables), rom::RomError);

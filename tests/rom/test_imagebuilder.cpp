@@ -19,8 +19,8 @@
 #include "rom/gfxdecompress.h"
 #include "rom/palette.h"
 #include "rom/pointerfields.h"
-#include "rom/tiles.h"
 #include "rom/tilemaprle.h"
+#include "rom/tiles.h"
 
 namespace testsupport {
 namespace {
@@ -102,8 +102,8 @@ std::vector<PlainCase> PlainCases() {
       {"short repeated block", Join({block20, RandomBytes(5, 3), block20})},
       {"long repeated block", Join({block100, Cycle({1}, 3), block100})},
       {"period of three", Cycle({1, 2, 3}, 200)},
-      {"mixed", Join({RandomBytes(10, 4), Cycle({4}, 40), Increasing(3, 50), Cycle({5, 6}, 60),
-                      block20, Cycle({8}, 1), block20, RandomBytes(40, 5)})},
+      {"mixed", Join({RandomBytes(10, 4), Cycle({4}, 40), Increasing(3, 50), Cycle({5, 6}, 60), block20, Cycle({8}, 1),
+                      block20, RandomBytes(40, 5)})},
       {"random tiles", TileFile(11, false)},
       {"simple tiles", TileFile(12, true)},
   };
@@ -309,7 +309,7 @@ TEST(BuildImage, AcceptsPiecesThatJustTouch) {
   ImagePlan plan = SamplePlan(rom::kSize1M);
   plan.mapAt = rom::BankStart(10);
   plan.blockAt = plan.mapAt + static_cast<std::int64_t>(rom::EncodeRleStream(plan.mapLow).size() +
-                                                       rom::EncodeRleStream(plan.mapHigh).size());
+                                                        rom::EncodeRleStream(plan.mapHigh).size());
   const rom::Bytes image = BuildImage(plan);
   EXPECT_EQ(ReadPointer(image, rom::BlockLowPointer), plan.blockAt);
 }

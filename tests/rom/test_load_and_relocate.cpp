@@ -94,8 +94,7 @@ Bytes SmallImage(std::size_t size, const Planes& planes) {
 }
 
 std::int64_t StoredOffset(const Bytes& image, std::int32_t bankAt, std::int32_t addressAt) {
-  return RomOffset(std::uint32_t{image[bankAt]} << 16 | std::uint32_t{image[addressAt + 1]} << 8 |
-                   image[addressAt]);
+  return RomOffset(std::uint32_t{image[bankAt]} << 16 | std::uint32_t{image[addressAt + 1]} << 8 | image[addressAt]);
 }
 
 std::vector<Bytes> Entries(const std::vector<LoadedTable>& tables) {
@@ -138,8 +137,7 @@ TEST(ReadTables, LeavesEntriesAfterAnEndMarkerAtZero) {
   const auto block = ReadTables(image, BlockLayout());
   EXPECT_EQ(block[1].consumedBytes, 4u);
   EXPECT_EQ(block[1].entries[0], 1);
-  EXPECT_TRUE(std::all_of(block[1].entries.begin() + 1, block[1].entries.end(),
-                          [](std::uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(std::all_of(block[1].entries.begin() + 1, block[1].entries.end(), [](std::uint8_t b) { return b == 0; }));
 }
 
 TEST(ReadTables, NamesWhatLiesOutsideTheImage) {
@@ -199,8 +197,8 @@ TEST(RelocateInImage, PutsBothMapStreamsBackToBackInOneBank) {
   Bytes image = SmallImage(kSize1M, before);
   const Planes after = UniformPlanes(3);
   const auto lowSize = static_cast<std::int64_t>(EncodeRleStream(after.mapLow).size());
-  const auto oldSize = static_cast<std::int64_t>(EncodeRleStream(before.mapLow).size() +
-                                                 EncodeRleStream(before.mapHigh).size());
+  const auto oldSize =
+      static_cast<std::int64_t>(EncodeRleStream(before.mapLow).size() + EncodeRleStream(before.mapHigh).size());
 
   RelocateInImage(image, MapLayout(), after.Map());
 
@@ -246,8 +244,8 @@ TEST(RelocateInImage, ASecondSaveErasesOnlyWhatIsThereAndReusesIt) {
   const Planes first = VariedPlanes();
   Bytes image = SmallImage(kSize1M, first);
   RelocateInImage(image, MapLayout(), first.Map());
-  const auto firstSize = static_cast<std::int64_t>(EncodeRleStream(first.mapLow).size() +
-                                                   EncodeRleStream(first.mapHigh).size());
+  const auto firstSize =
+      static_cast<std::int64_t>(EncodeRleStream(first.mapLow).size() + EncodeRleStream(first.mapHigh).size());
   // The change table lands right behind the map.
   RelocateInImage(image, BlockLayout(), first.Block());
   ASSERT_EQ(ReadTables(image, BlockLayout())[0].offset, kFree + firstSize);
@@ -356,8 +354,8 @@ TEST(RelocateInImage, ErasingSkipsBytesTheOtherEditorStillUses) {
 TEST(RelocateInImage, UsesOnlySpaceThePointerFieldsCanName) {
   const Planes planes = VariedPlanes();
   const Planes edited = UniformPlanes(2);
-  const std::int64_t needed = static_cast<std::int64_t>(EncodeRleStream(edited.mapLow).size() +
-                                                        EncodeRleStream(edited.mapHigh).size());
+  const std::int64_t needed =
+      static_cast<std::int64_t>(EncodeRleStream(edited.mapLow).size() + EncodeRleStream(edited.mapHigh).size());
   struct Case {
     const char* what;
     std::vector<Extent> zeros;  // beyond the free space start, all else is taken
@@ -417,8 +415,8 @@ TEST(RelocateInImage, RefusesAnImageThatWouldNotReadBackAsMeant) {
     Bytes image = sound;
     c.damage(image);
     const Bytes before = image;
-    const std::vector<Bytes> tables =
-        &c.saving == &MapLayout() ? std::vector<Bytes>{plan.mapLow, plan.mapHigh} : std::vector<Bytes>{plan.blockLow, plan.blockHigh};
+    const std::vector<Bytes> tables = &c.saving == &MapLayout() ? std::vector<Bytes>{plan.mapLow, plan.mapHigh}
+                                                                : std::vector<Bytes>{plan.blockLow, plan.blockHigh};
     EXPECT_EQ(ErrorOf([&] { RelocateInImage(image, c.saving, tables); }),
               "the saved image would not read back as meant: " + c.difference + "; nothing was saved");
     EXPECT_TRUE(image == before) << "the image changed";
@@ -540,7 +538,8 @@ TEST_F(SaveFile, ThatFailsLeavesTheFileAsItWas) {
   EXPECT_EQ(OnDisk(path_), full);
 
   std::filesystem::permissions(path_, std::filesystem::perms(0444));
-  const auto readOnly = romtest::RunInChild(romtest::DropRoot, [&] { romtest::Save(path_, MapLayout(), planes_.Map()); });
+  const auto readOnly =
+      romtest::RunInChild(romtest::DropRoot, [&] { romtest::Save(path_, MapLayout(), planes_.Map()); });
   ASSERT_TRUE(readOnly.ran);
   EXPECT_EQ(readOnly.message, "Cannot save " + path_ + ": Permission denied");
   EXPECT_EQ(OnDisk(path_), full);
@@ -563,7 +562,8 @@ TEST_F(SaveFile, NeverWritesIntoAFileThatIsNoImageOfTheGame) {
     romtest::WriteBytes(path_, noise);
     const ProgramLayout& layout = n % 2 ? MapLayout() : BlockLayout();
     EXPECT_THAT(ErrorOf([&] { romtest::Save(path_, layout, n % 2 ? planes_.Map() : planes_.Block()); }),
-                HasSubstr("Cannot save " + path_ + ": nothing was written, because it does not look like an image of the game: "));
+                HasSubstr("Cannot save " + path_ +
+                          ": nothing was written, because it does not look like an image of the game: "));
     EXPECT_TRUE(OnDisk(path_) == noise) << "the file changed";
   }
 }

@@ -73,49 +73,64 @@ Bytes SampleWith(const std::function<void(Bytes&)>& change) {
 
 const Case kCases[] = {
     {"sample", [] { return testsupport::BuildImage(testsupport::SamplePlan(kSize3M)); }},
-    {"sample_without_header", [] { return WithoutHeader(testsupport::BuildImage(testsupport::SamplePlan()) ); }},
+    {"sample_without_header", [] { return WithoutHeader(testsupport::BuildImage(testsupport::SamplePlan())); }},
     {"streams_longer_than_a_window", [] { return testsupport::BuildImage(IncompressiblePlan()); }},
     // The first window holds exactly the stream, or all of it but its end
     // marker, or all of it and one byte more.
-    {"graphics_stream_ends_at_the_window", [] { return SampleWith([](Bytes& image) {
-       LengthenGraphicsFile(image, kPageAligned, 8192 - GraphicsFile28Length(image));
-     }); }},
-    {"graphics_stream_ends_after_the_window", [] { return SampleWith([](Bytes& image) {
-       LengthenGraphicsFile(image, kPageAligned, 8193 - GraphicsFile28Length(image));
-     }); }},
-    {"graphics_stream_ends_before_the_window", [] { return SampleWith([](Bytes& image) {
-       LengthenGraphicsFile(image, kPageAligned, 8191 - GraphicsFile28Length(image));
-     }); }},
-    {"graphics_stream_of_megabytes", [] { return SampleWith([](Bytes& image) {
-       LengthenGraphicsFile(image, BankStart(40), 20 * kBankSize);
-     }); }},
+    {"graphics_stream_ends_at_the_window",
+     [] {
+       return SampleWith(
+           [](Bytes& image) { LengthenGraphicsFile(image, kPageAligned, 8192 - GraphicsFile28Length(image)); });
+     }},
+    {"graphics_stream_ends_after_the_window",
+     [] {
+       return SampleWith(
+           [](Bytes& image) { LengthenGraphicsFile(image, kPageAligned, 8193 - GraphicsFile28Length(image)); });
+     }},
+    {"graphics_stream_ends_before_the_window",
+     [] {
+       return SampleWith(
+           [](Bytes& image) { LengthenGraphicsFile(image, kPageAligned, 8191 - GraphicsFile28Length(image)); });
+     }},
+    {"graphics_stream_of_megabytes",
+     [] { return SampleWith([](Bytes& image) { LengthenGraphicsFile(image, BankStart(40), 20 * kBankSize); }); }},
     // A stream that runs into the end of the image, unended.
-    {"graphics_stream_runs_off_the_end", [] { return SampleWith([](Bytes& image) {
-       const auto at = static_cast<std::int64_t>(image.size()) - 20000;
-       std::fill(image.begin() + at, image.end(), 0xA0);
-       WriteGraphicsFileOffset(image, 8, at);
-     }); }},
-    {"map_stream_runs_off_the_end", [] { return SampleWith([](Bytes& image) {
-       const auto at = static_cast<std::int64_t>(image.size()) - 3000;
-       std::fill(image.begin() + at, image.end(), 0x05);
-       WritePointer(image, MapHighPointer, at);
-     }); }},
-    {"map_pointer_past_the_end", [] { return SampleWith([](Bytes& image) {
-       WritePointer(image, MapLowPointer, static_cast<std::int64_t>(image.size()) + 100);
-     }); }},
+    {"graphics_stream_runs_off_the_end",
+     [] {
+       return SampleWith([](Bytes& image) {
+         const auto at = static_cast<std::int64_t>(image.size()) - 20000;
+         std::fill(image.begin() + at, image.end(), 0xA0);
+         WriteGraphicsFileOffset(image, 8, at);
+       });
+     }},
+    {"map_stream_runs_off_the_end",
+     [] {
+       return SampleWith([](Bytes& image) {
+         const auto at = static_cast<std::int64_t>(image.size()) - 3000;
+         std::fill(image.begin() + at, image.end(), 0x05);
+         WritePointer(image, MapHighPointer, at);
+       });
+     }},
+    {"map_pointer_past_the_end",
+     [] {
+       return SampleWith(
+           [](Bytes& image) { WritePointer(image, MapLowPointer, static_cast<std::int64_t>(image.size()) + 100); });
+     }},
 };
 
 std::string LoadResult(const std::function<LoadedRom()>& load) {
   try {
     const LoadedRom loaded = load();
     std::ostringstream text;
-    for (const TilePixels& tile : loaded.graphics.sheet.tiles) text.write(reinterpret_cast<const char*>(tile.data()), 64);
+    for (const TilePixels& tile : loaded.graphics.sheet.tiles)
+      text.write(reinterpret_cast<const char*>(tile.data()), 64);
     for (const Bgr& colour : loaded.graphics.palettes) {
       text << int{colour.red} << ' ' << int{colour.green} << ' ' << int{colour.blue} << ',';
     }
     for (const LoadedTable& table : loaded.tables) {
       text << '|' << table.offset << ':' << table.consumedBytes << ':';
-      text.write(reinterpret_cast<const char*>(table.entries.data()), static_cast<std::streamsize>(table.entries.size()));
+      text.write(reinterpret_cast<const char*>(table.entries.data()),
+                 static_cast<std::streamsize>(table.entries.size()));
     }
     return text.str();
   } catch (const RomError& error) {

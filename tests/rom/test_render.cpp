@@ -6,10 +6,10 @@
 #include <set>
 
 #include "rom/entrytable.h"
-#include "rom/tileentry.h"
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/render.h"
+#include "rom/tileentry.h"
 #include "testsupport/imagebuilder.h"
 
 namespace {
@@ -62,7 +62,8 @@ TEST_F(RenderTest, MapEntriesSitAtTheirCells) {
     int x, y;
   };
   for (const Case& c : {Case{0, 0, 0}, Case{31, 248, 0}, Case{32, 0, 8}, Case{33, 8, 8}, Case{8191, 248, 2040}}) {
-    EXPECT_EQ(Region(canvas, c.x, c.y), Drawn(rom::UnpackTileEntry(map_->At(c.entry)), *graphics_)) << "entry " << c.entry;
+    EXPECT_EQ(Region(canvas, c.x, c.y), Drawn(rom::UnpackTileEntry(map_->At(c.entry)), *graphics_))
+        << "entry " << c.entry;
   }
 }
 

@@ -3,8 +3,8 @@
 // part-way, the disk fills up. Every time the save says why, and the folder
 // holds exactly what it held before: the image byte for byte, no leftovers.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,7 +65,8 @@ Snapshot Take(const std::string& root) {
     } else {
       std::ifstream in(entry.path(), std::ios::binary);
       const std::string bytes(std::istreambuf_iterator<char>(in), {});
-      snapshot[name] = std::to_string(bytes.size()) + " bytes, digest " + std::to_string(std::hash<std::string>{}(bytes));
+      snapshot[name] =
+          std::to_string(bytes.size()) + " bytes, digest " + std::to_string(std::hash<std::string>{}(bytes));
     }
   }
   return snapshot;
@@ -106,8 +107,9 @@ std::vector<Fault> Faults() {
        },
        romtest::DropRoot,
        "Cannot save %s: the folder %f is read-only for you, and saving writes the new image beside the old one first"},
-      {"APathThroughARegularFile", [](const romtest::TempFolder&, const std::string& image) { return image + "/game.smc"; },
-       Nothing, "Cannot save %s: Not a directory"},
+      {"APathThroughARegularFile",
+       [](const romtest::TempFolder&, const std::string& image) { return image + "/game.smc"; }, Nothing,
+       "Cannot save %s: Not a directory"},
       {"AFolderWhereTheImageWas",
        [](const romtest::TempFolder&, const std::string& image) {
          fs::remove(image);
@@ -149,7 +151,8 @@ TEST_P(SaveFault, IsReportedAndLeavesTheFolderAsItWas) {
   EXPECT_EQ(Take(folder_.Root()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SaveFault, ::testing::ValuesIn(Faults()), [](const auto& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, SaveFault, ::testing::ValuesIn(Faults()),
+                         [](const auto& row) { return row.param.name; });
 
 // ---- Faults of a small file system of the test's own -----------------------
 //
@@ -240,7 +243,8 @@ std::string InChild(const std::function<std::string()>& work) {
   ::close(channel[1]);
   std::string report;
   char buffer[4096];
-  for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(count));
+  for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, static_cast<std::size_t>(count));
   ::close(channel[0]);
   ::waitpid(child, nullptr, 0);
   return report;
@@ -250,8 +254,7 @@ std::vector<DiskFault> DiskFaults() {
   // Room for the old image (129 pages) and a quarter of the grown one.
   const std::string partly = "size=" + std::to_string((129 + 64) * 4096);
   return {
-      {"NoRoomForTheWholeNewImage", partly, [](const std::string&) {},
-       "Cannot save %s: No space left on device"},
+      {"NoRoomForTheWholeNewImage", partly, [](const std::string&) {}, "Cannot save %s: No space left on device"},
       {"AFullDisk", "size=2m", FillUp, "Cannot save %s: No space left on device"},
       {"AReadOnlyFileSystem", "size=2m",
        [](const std::string& folder) { ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr); },
@@ -275,7 +278,8 @@ TEST_P(DiskFaultTest, IsReportedAndLeavesTheFolderAsItWas) {
   EXPECT_EQ(report.substr(report.find('\n') + 1), "same");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DiskFaultTest, ::testing::ValuesIn(DiskFaults()), [](const auto& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, DiskFaultTest, ::testing::ValuesIn(DiskFaults()),
+                         [](const auto& row) { return row.param.name; });
 
 // ---- Saves killed part-way ----------------------------------------------------
 
@@ -293,7 +297,8 @@ TEST(KilledSaves, LeaveTheOldOrTheNewImageAndNothingElse) {
 
   const auto started = std::chrono::steady_clock::now();
   romtest::Save(path, MapLayout(), NewMap());
-  const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  const auto saveTime =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   ASSERT_EQ(OnDisk(path), fresh);
 
   std::mt19937 random(5);
@@ -327,7 +332,7 @@ TEST(KilledSaves, LeaveTheOldOrTheNewImageAndNothingElse) {
 std::vector<Bytes> RoundTables(const ProgramLayout& layout, int round) {
   testsupport::ImagePlan plan = testsupport::SamplePlan(kSize1M);
   std::vector<Bytes> tables = &layout == &MapLayout() ? std::vector<Bytes>{plan.mapLow, plan.mapHigh}
-                                                        : std::vector<Bytes>{plan.blockLow, plan.blockHigh};
+                                                      : std::vector<Bytes>{plan.blockLow, plan.blockHigh};
   for (Bytes& table : tables) {
     for (std::size_t i = round; i < table.size(); i += 97) table[i] = static_cast<std::uint8_t>(round * 5 + 1);
   }

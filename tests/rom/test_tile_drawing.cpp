@@ -26,8 +26,8 @@ rom::GraphicsSet RandomGraphics() {
   for (rom::TilePixels& tile : graphics.sheet.tiles)
     for (std::uint8_t& pixel : tile) pixel = static_cast<std::uint8_t>(random() % 8);
   for (int i = 0; i < 256; ++i) {
-    graphics.palettes[i] = rom::Bgr{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
-                                    static_cast<std::uint8_t>(i * 7)};
+    graphics.palettes[i] =
+        rom::Bgr{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 7)};
   }
   return graphics;
 }

@@ -11,8 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <filesystem>
 #include <sys/stat.h>
+#include <filesystem>
 
 #include "cli/tiledtables.h"
 #include "rom/entrytable.h"
@@ -25,8 +25,8 @@
 
 namespace {
 
-using ::testing::HasSubstr;
 using cli::TiledTable;
+using ::testing::HasSubstr;
 
 // Image k of eight: map entry n holds 8n + k, so the eight maps hold all
 // 65,536 entry values; the blocks hold a scattering of values too.
@@ -78,9 +78,9 @@ class RealTiled : public ::testing::Test {
   std::string Path(const std::string& name) const { return folder_.Path(name); }
 
   clitest::Outcome Tiled(const std::string& program, const std::vector<std::string>& arguments) const {
-    return clitest::Run(program, arguments,
-                        {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + Path("config"),
-                         "XDG_RUNTIME_DIR=" + Path("runtime")});
+    return clitest::Run(
+        program, arguments,
+        {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + Path("config"), "XDG_RUNTIME_DIR=" + Path("runtime")});
   }
 
   // Runs vanto; a failure ends the test with what it said.
@@ -126,14 +126,15 @@ TEST_F(RealTiled, RasterizerDrawsTheExportedMapsAsTheEditorsDo) {
   // Enlarged without smoothing, the two still agree.
   const std::string dir = Path("export7");
   ASSERT_NO_FATAL_FAILURE(Vanto({"render", "map", Path("values.smc"), dir + "/zoom-vanto.png", "--zoom", "2"}));
-  ASSERT_EQ(Tiled("tmxrasterizer", {"--scale", "2", "--no-smoothing", dir + "/map.tmx", dir + "/zoom-tiled.png"}).status, 0);
+  ASSERT_EQ(
+      Tiled("tmxrasterizer", {"--scale", "2", "--no-smoothing", dir + "/map.tmx", dir + "/zoom-tiled.png"}).status, 0);
   EXPECT_TRUE(SamePixels(dir + "/zoom-vanto.png", dir + "/zoom-tiled.png"));
 }
 
 TEST_F(RealTiled, MapsTiledResavesImportBackLosslessly) {
   struct Format {
-    const char* option;      // vanto export's --encoding
-    const char* savedAs;     // what Tiled's file must then say
+    const char* option;   // vanto export's --encoding
+    const char* savedAs;  // what Tiled's file must then say
   };
   for (int k = 0; k < 8; ++k) {
     const std::string image = Path("values" + std::to_string(k) + ".smc");
@@ -208,9 +209,9 @@ TEST_F(RealTiled, TiledReadsEachCellAsTheEntryMeans) {
 
 TEST_F(RealTiled, EditsMadeInTiledImportAsThoseEditsAndNothingElse) {
   testsupport::ImagePlan plan = testsupport::SamplePlan();
-  plan.mapHigh[0] |= 0x20;        // cell (0, 0) has priority, its copy's place not
+  plan.mapHigh[0] |= 0x20;  // cell (0, 0) has priority, its copy's place not
   plan.mapHigh[20 * 32 + 10] &= 0xDF;
-  plan.mapHigh[264] &= 0xDF;      // (8, 8) gets the mark, (9, 8) loses it
+  plan.mapHigh[264] &= 0xDF;  // (8, 8) gets the mark, (9, 8) loses it
   plan.mapHigh[265] |= 0x20;
   plan.mapHigh[231] = static_cast<std::uint8_t>((plan.mapHigh[231] & 0xE3) | 5 << 2);  // palette 5 at (7, 7)
   const std::string image = Path("game.smc");

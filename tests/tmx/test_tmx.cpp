@@ -30,13 +30,9 @@ std::vector<std::uint32_t> VariedCells(std::size_t count) {
   return cells;
 }
 
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-std::string Base64Of(const std::string& bytes) {
-  return QByteArray::fromStdString(bytes).toBase64().toStdString();
-}
+std::string Base64Of(const std::string& bytes) { return QByteArray::fromStdString(bytes).toBase64().toStdString(); }
 
 std::string Zlib(const std::string& plain) {
   uLongf size = compressBound(static_cast<uLong>(plain.size()));
@@ -52,9 +48,9 @@ TEST(LayerData, EveryEncodingReadsBackWhatWasWritten) {
   for (const tmx::Encoding encoding :
        {tmx::Encoding::Csv, tmx::Encoding::Base64, tmx::Encoding::Base64Zlib, tmx::Encoding::Base64Gzip}) {
     const std::string text = tmx::EncodeLayerData(cells, 32, encoding);
-    EXPECT_EQ(tmx::DecodeLayerData(text, tmx::EncodingAttribute(encoding), tmx::CompressionAttribute(encoding),
-                                   cells.size()),
-              cells)
+    EXPECT_EQ(
+        tmx::DecodeLayerData(text, tmx::EncodingAttribute(encoding), tmx::CompressionAttribute(encoding), cells.size()),
+        cells)
         << tmx::EncodingAttribute(encoding) << " " << tmx::CompressionAttribute(encoding);
   }
 }
@@ -202,7 +198,8 @@ TEST_F(TmxFiles, RefusesMapsItCannotTake) {
        "layer \"a\" is not the size of the map"},
       {"a layer without data", header + map2x1 + R"(<layer name="a" width="2" height="1"></layer></map>)",
        "layer \"a\" has no data"},
-      {"a cut layer", header + map2x1 + R"(<layer name="a" width="2" height="1"><data encoding="csv">1</data></layer></map>)",
+      {"a cut layer",
+       header + map2x1 + R"(<layer name="a" width="2" height="1"><data encoding="csv">1</data></layer></map>)",
        "layer \"a\": the layer data holds 1 ids"},
       {"elements inside encoded data",
        header + map2x1 + R"(<layer name="a" width="2" height="1"><data encoding="csv"><chunk/></data></layer></map>)",

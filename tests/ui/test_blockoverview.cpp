@@ -36,8 +36,7 @@ class BlockOverviewTest : public ::testing::Test {
     for (int y = 0; y < expected.Height(); ++y)
       for (int x = 0; x < expected.Width(); ++x)
         if (shown.Pixel(x, y) != expected.Pixel(x, y))
-          return ::testing::AssertionFailure() << "pixel " << x << "," << y << " of block "
-                                               << (y / 16 * 16 + x / 16);
+          return ::testing::AssertionFailure() << "pixel " << x << "," << y << " of block " << (y / 16 * 16 + x / 16);
     return ::testing::AssertionSuccess();
   }
   // Where block `block` lies in the overview's viewport.

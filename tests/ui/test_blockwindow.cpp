@@ -218,16 +218,20 @@ TEST_F(BlockWindowTest, KeysBrowseTheBlocksAndStopAtBothEnds) {
       {"one more stays there", {{Qt::Key_PageDown, 256, Qt::NoModifier}}, 3324},
       {"Page Up on the first block", {{Qt::Key_PageUp, 1, Qt::NoModifier}}, 2304},
       {"back one block", {{Qt::Key_PageDown, 3, Qt::NoModifier}, {Qt::Key_PageUp, 1, Qt::NoModifier}}, 2312},
-      {"Page Up from the last block", {{Qt::Key_PageDown, 300, Qt::NoModifier}, {Qt::Key_PageUp, 1, Qt::NoModifier}}, 3320},
+      {"Page Up from the last block",
+       {{Qt::Key_PageDown, 300, Qt::NoModifier}, {Qt::Key_PageUp, 1, Qt::NoModifier}},
+       3320},
       {"Shift with Page Down", {{Qt::Key_PageDown, 2, Qt::ShiftModifier}}, 2312},
       {"Ctrl with Page Down", {{Qt::Key_PageDown, 2, Qt::ControlModifier}}, 2312},
-      {"Ctrl+Shift with Page Up", {{Qt::Key_PageDown, 2, Qt::NoModifier},
-                                  {Qt::Key_PageUp, 1, Qt::ControlModifier | Qt::ShiftModifier}}, 2308},
+      {"Ctrl+Shift with Page Up",
+       {{Qt::Key_PageDown, 2, Qt::NoModifier}, {Qt::Key_PageUp, 1, Qt::ControlModifier | Qt::ShiftModifier}},
+       2308},
       {"End goes to the last block", {{Qt::Key_End, 1, Qt::NoModifier}}, 3324},
       {"Home comes back", {{Qt::Key_PageDown, 9, Qt::NoModifier}, {Qt::Key_Home, 1, Qt::NoModifier}}, 2304},
       {"Down and Right step on", {{Qt::Key_Down, 2, Qt::NoModifier}, {Qt::Key_Right, 3, Qt::NoModifier}}, 2324},
-      {"Up and Left step back", {{Qt::Key_End, 1, Qt::NoModifier}, {Qt::Key_Up, 1, Qt::NoModifier},
-                                 {Qt::Key_Left, 2, Qt::NoModifier}}, 3312},
+      {"Up and Left step back",
+       {{Qt::Key_End, 1, Qt::NoModifier}, {Qt::Key_Up, 1, Qt::NoModifier}, {Qt::Key_Left, 2, Qt::NoModifier}},
+       3312},
       {"Left on the first block", {{Qt::Key_Left, 1, Qt::NoModifier}}, 2304},
       {"Right on the last block", {{Qt::Key_End, 1, Qt::NoModifier}, {Qt::Key_Right, 1, Qt::NoModifier}}, 3324},
   };
@@ -264,8 +268,8 @@ TEST_F(BlockWindowTest, TheWheelStepsLikeThePageKeys) {
     int zoom;
   };
   const Turn turns[] = {
-      {-120, Qt::NoModifier, 2308, 1}, {-240, Qt::NoModifier, 2316, 1}, {120, Qt::NoModifier, 2312, 1},
-      {-60, Qt::NoModifier, 2312, 1},  {-60, Qt::NoModifier, 2316, 1},  {1200, Qt::NoModifier, 2304, 1},
+      {-120, Qt::NoModifier, 2308, 1},     {-240, Qt::NoModifier, 2316, 1}, {120, Qt::NoModifier, 2312, 1},
+      {-60, Qt::NoModifier, 2312, 1},      {-60, Qt::NoModifier, 2316, 1},  {1200, Qt::NoModifier, 2304, 1},
       {120, Qt::ControlModifier, 2304, 2},
   };
   for (QWidget* surface : {windowtest::MouseSurface(window.blockView), windowtest::MouseSurface(window.overview)}) {
@@ -430,31 +434,31 @@ TEST_P(FailedSave, ShowsTheErrorAndLeavesFileAndWindowAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     BlockWindow, FailedSave,
-    ::testing::Values(
-        FailedSaveCase{"ReadOnlyFile",
-                       [](const QString& path) -> std::string {
-                         testsupport::WriteFile(path.toStdString(), PatternImage());
-                         QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-                         if (::geteuid() == 0) return "root may write a read-only file";
-                         return {};
-                       }},
-        FailedSaveCase{"OldTablePastTheEnd",
-                       [](const QString& path) -> std::string {
-                         rom::Bytes image = PatternImage();
-                         image[rom::kBlockLowBankField] = 0x7F;
-                         testsupport::WriteFile(path.toStdString(), image);
-                         return {};
-                       }},
-        FailedSaveCase{"NoRoomAndNoFurtherGrowth",
-                       [](const QString& path) -> std::string {
-                         testsupport::ImagePlan plan = TablePlan(PatternTable(0));
-                         plan.size = rom::kSize3M;
-                         rom::Bytes image = testsupport::BuildImage(plan);
-                         std::replace(image.begin() + rom::kFreeSpaceStart, image.end(), std::uint8_t{0},
-                                      std::uint8_t{0xEA});
-                         testsupport::WriteFile(path.toStdString(), image);
-                         return {};
-                       }}),
+    ::testing::Values(FailedSaveCase{"ReadOnlyFile",
+                                     [](const QString& path) -> std::string {
+                                       testsupport::WriteFile(path.toStdString(), PatternImage());
+                                       QFile::setPermissions(path,
+                                                             QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+                                       if (::geteuid() == 0) return "root may write a read-only file";
+                                       return {};
+                                     }},
+                      FailedSaveCase{"OldTablePastTheEnd",
+                                     [](const QString& path) -> std::string {
+                                       rom::Bytes image = PatternImage();
+                                       image[rom::kBlockLowBankField] = 0x7F;
+                                       testsupport::WriteFile(path.toStdString(), image);
+                                       return {};
+                                     }},
+                      FailedSaveCase{"NoRoomAndNoFurtherGrowth",
+                                     [](const QString& path) -> std::string {
+                                       testsupport::ImagePlan plan = TablePlan(PatternTable(0));
+                                       plan.size = rom::kSize3M;
+                                       rom::Bytes image = testsupport::BuildImage(plan);
+                                       std::replace(image.begin() + rom::kFreeSpaceStart, image.end(), std::uint8_t{0},
+                                                    std::uint8_t{0xEA});
+                                       testsupport::WriteFile(path.toStdString(), image);
+                                       return {};
+                                     }}),
     [](const ::testing::TestParamInfo<FailedSaveCase>& tested) { return std::string(tested.param.name); });
 
 TEST_F(BlockWindowTest, RefusedImageChangesNothing) {

@@ -30,8 +30,8 @@
 namespace {
 
 using windowtest::Click;
-using windowtest::SampleImage;
 using windowtest::Drag;
+using windowtest::SampleImage;
 
 // The two windows the editors configure.
 struct Shape {
@@ -90,10 +90,10 @@ TEST_F(GridViewTest, ALeftClickPlacesTheBrushOnTheCellUnderThePointerOnly) {
     std::vector<std::size_t> placed;  // none: the press is beside the grid
   };
   const Case cases[] = {
-      {MapShape(), {0, 0}, {0}},       {MapShape(), {7, 7}, {0}},        {MapShape(), {8, 0}, {1}},
-      {MapShape(), {0, 8}, {32}},      {MapShape(), {255, 2047}, {8191}}, {BlockShape(), {0, 0}, {2308}},
-      {BlockShape(), {7, 7}, {2308}},  {BlockShape(), {15, 0}, {2309}},  {BlockShape(), {0, 15}, {2310}},
-      {BlockShape(), {15, 15}, {2311}}, {BlockShape(), {16, 0}, {}},      {BlockShape(), {0, 16}, {}},
+      {MapShape(), {0, 0}, {0}},        {MapShape(), {7, 7}, {0}},         {MapShape(), {8, 0}, {1}},
+      {MapShape(), {0, 8}, {32}},       {MapShape(), {255, 2047}, {8191}}, {BlockShape(), {0, 0}, {2308}},
+      {BlockShape(), {7, 7}, {2308}},   {BlockShape(), {15, 0}, {2309}},   {BlockShape(), {0, 15}, {2310}},
+      {BlockShape(), {15, 15}, {2311}}, {BlockShape(), {16, 0}, {}},       {BlockShape(), {0, 16}, {}},
       {BlockShape(), {47, 47}, {}},
   };
   for (const Case& c : cases) {
@@ -117,7 +117,7 @@ TEST_F(GridViewTest, TwoByTwoGroupsStayInsideTheGrid) {
   };
   const Case cases[] = {
       {MapShape(), {3, 10}, {323, 355, 356, 324}},
-      {MapShape(), {31, 10}, {351, 383}},  // no wrap into column 0 of the next rows
+      {MapShape(), {31, 10}, {351, 383}},    // no wrap into column 0 of the next rows
       {MapShape(), {5, 255}, {8165, 8166}},  // nothing below the last row
       {MapShape(), {31, 255}, {8191}},
       {BlockShape(), {0, 0}, {2308, 2310, 2311, 2309}},
@@ -206,9 +206,12 @@ TEST_F(GridViewTest, ADragPlacesOnEveryCellThePointerEntersWithoutGaps) {
       {"down a column and back up", MapShape(), false, {{12, 12}, {12, 44}, {12, 20}}, {33, 65, 97, 129, 161}},
       {"diagonally", MapShape(), false, {{4, 4}, {36, 36}}, {0, 33, 66, 99, 132}},
       {"a 2 x 2 group to the last column", MapShape(), true, {{236, 4}, {252, 4}}, {29, 30, 31, 61, 62, 63}},
-      {"out of the block and back in", BlockShape(), false, {{4, 4}, {30, 4}, {30, 12}, {12, 12}},
-       {2308, 2309, 2311}},
-      {"a 2 x 2 group across the block", BlockShape(), true, {{4, 4}, {12, 4}}, {2308, 2309, 2310, 2311},
+      {"out of the block and back in", BlockShape(), false, {{4, 4}, {30, 4}, {30, 12}, {12, 12}}, {2308, 2309, 2311}},
+      {"a 2 x 2 group across the block",
+       BlockShape(),
+       true,
+       {{4, 4}, {12, 4}},
+       {2308, 2309, 2310, 2311},
        "Place Tile 40"},
   };
   for (const Case& c : cases) {

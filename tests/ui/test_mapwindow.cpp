@@ -202,8 +202,8 @@ TEST_F(MapWindowTest, PaletteTextsArePlacedAsThePickerShowsThem) {
     const char* text;
     int palette;
   };
-  for (const Case& c : {Case{"", 0}, Case{"6", 6}, Case{"5x", 5}, Case{" 5", 5}, Case{"a5", 0}, Case{"-1", 7},
-                        Case{"260", 4}}) {
+  for (const Case& c :
+       {Case{"", 0}, Case{"6", 6}, Case{"5x", 5}, Case{" 5", 5}, Case{"a5", 0}, Case{"-1", 7}, Case{"260", 4}}) {
     picker().paletteEdit->setText(c.text);
     Click(window.mapView, Qt::LeftButton, {0, 0});
     EXPECT_EQ(entry(0) >> 10 & 7, c.palette) << c.text;
@@ -261,8 +261,7 @@ TEST_F(MapWindowTest, ARefusedImageChangesNothing) {
   };
   const rom::EntryTable table = window.document().table();
   const auto canvasBefore = std::vector<std::uint32_t>(canvas().Bits(), canvas().Bits() + 256 * 2048);
-  const auto sheet =
-      std::vector<std::uint32_t>(picker().sheetCanvas.Bits(), picker().sheetCanvas.Bits() + 128 * 257);
+  const auto sheet = std::vector<std::uint32_t>(picker().sheetCanvas.Bits(), picker().sheetCanvas.Bits() + 128 * 257);
   const QString title = window.windowTitle();
   for (const Case& c : cases) {
     dialogs.errors.clear();

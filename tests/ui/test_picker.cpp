@@ -53,15 +53,15 @@ rom::GraphicsSet SyntheticGraphics() {
   }
   for (int i = 0; i < 256; ++i) {
     const auto byte = static_cast<std::uint8_t>(i);
-    graphics.palettes[i] = rom::Bgr{byte, static_cast<std::uint8_t>(byte ^ 0x5A),
-                                    static_cast<std::uint8_t>(255 - byte)};
+    graphics.palettes[i] =
+        rom::Bgr{byte, static_cast<std::uint8_t>(byte ^ 0x5A), static_cast<std::uint8_t>(255 - byte)};
   }
   return graphics;
 }
 
 // Colours are worked out from the tile art, not by drawing it again.
-::testing::AssertionResult ShowsTile(const rom::PixelCanvas& canvas, int column, int row,
-                                     const Look& look, const rom::GraphicsSet& graphics) {
+::testing::AssertionResult ShowsTile(const rom::PixelCanvas& canvas, int column, int row, const Look& look,
+                                     const rom::GraphicsSet& graphics) {
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) {
       const int sourceX = look.flipX ? 7 - x : x;
@@ -71,8 +71,8 @@ rom::GraphicsSet SyntheticGraphics() {
       const std::uint32_t shown = canvas.Pixel(8 * column + x, 8 * row + y);
       if (shown != expected) {
         return ::testing::AssertionFailure()
-               << "tile " << look.tile << " at cell " << column << ',' << row << " pixel " << x << ','
-               << y << ": " << std::hex << shown << " instead of " << expected;
+               << "tile " << look.tile << " at cell " << column << ',' << row << " pixel " << x << ',' << y << ": "
+               << std::hex << shown << " instead of " << expected;
       }
     }
   }
@@ -143,8 +143,8 @@ TEST_F(Picker, StartsHiddenWithItsControlsAndDrawsTile117OnFirstShowing) {
   for (const Control& c : controls) {
     EXPECT_EQ(c.widget->objectName(), QString::fromLatin1(c.name));
     // Only the label grows, to fit its text in the fonts at hand.
-    const QSize size = c.widget == picker.paletteLabel ? c.geometry.size().expandedTo(c.widget->sizeHint())
-                                                 : c.geometry.size();
+    const QSize size =
+        c.widget == picker.paletteLabel ? c.geometry.size().expandedTo(c.widget->sizeHint()) : c.geometry.size();
     EXPECT_EQ(c.widget->geometry(), QRect(c.geometry.topLeft(), size)) << c.name;
     QString text;
     if (auto* box = qobject_cast<QCheckBox*>(c.widget)) text = box->isChecked() ? "ticked" : box->text();
@@ -159,8 +159,8 @@ TEST_F(Picker, StartsHiddenWithItsControlsAndDrawsTile117OnFirstShowing) {
     if (next->focusPolicy() & Qt::TabFocus) tabOrder.push_back(next);
     next = next->nextInFocusChain();
   } while (next != picker.flipXBox);
-  EXPECT_EQ(tabOrder, (std::vector<QWidget*>{picker.flipXBox, picker.flipYBox, picker.paletteEdit,
-                                              picker.paint2x2Box}));
+  EXPECT_EQ(tabOrder,
+            (std::vector<QWidget*>{picker.flipXBox, picker.flipYBox, picker.paletteEdit, picker.paint2x2Box}));
 
   QSignalSpy redraws(&picker, &TilePicker::redrawn);
   picker.show();
@@ -190,9 +190,8 @@ TEST_F(Picker, ClickOnTheSheetChoosesTheTileUnderThePointerWithAnyButton) {
     int tile;
   };
   const Case cases[] = {
-      {Qt::LeftButton, {0, 0}, 0},       {Qt::LeftButton, {8, 8}, 17},
-      {Qt::RightButton, {127, 255}, 511}, {Qt::MiddleButton, {7, 7}, 0},
-      {Qt::RightButton, {8, 8}, 17},     {Qt::MiddleButton, {120, 0}, 15},
+      {Qt::LeftButton, {0, 0}, 0},     {Qt::LeftButton, {8, 8}, 17},  {Qt::RightButton, {127, 255}, 511},
+      {Qt::MiddleButton, {7, 7}, 0},   {Qt::RightButton, {8, 8}, 17}, {Qt::MiddleButton, {120, 0}, 15},
       {Qt::LeftButton, {0, 248}, 496},
   };
   TilePicker picker(graphics_);
@@ -282,7 +281,12 @@ TEST_F(Picker, RedrawsOncePerRealChangeAndNeverOtherwise) {
       {"palette text changed", [&] { picker.paletteEdit->setText("6"); }, 1},
       {"a digit typed", [&] { QTest::keyClicks(picker.paletteEdit, "1"); }, 1},
       {"shown again while visible", [&] { picker.show(); }, 0},
-      {"hidden and shown", [&] { picker.hide(); picker.show(); }, 1},
+      {"hidden and shown",
+       [&] {
+         picker.hide();
+         picker.show();
+       },
+       1},
   };
   for (const Step& step : steps) {
     QSignalSpy redraws(&picker, &TilePicker::redrawn);
@@ -367,8 +371,8 @@ TEST_F(Picker, PickUpSetsTheControlsAndAlwaysShowsThePickedEntry) {
     EXPECT_EQ(placed.Palette, c.entry.Palette);
     EXPECT_FALSE(placed.Priority);
     if (c.entry.Tile < rom::kSheetTiles) {
-      EXPECT_TRUE(ShowsTile(picker.previewCanvas, 0, 0,
-                            {c.entry.Tile, c.entry.FlipX, c.entry.FlipY, c.entry.Palette}, graphics_));
+      EXPECT_TRUE(ShowsTile(picker.previewCanvas, 0, 0, {c.entry.Tile, c.entry.FlipX, c.entry.FlipY, c.entry.Palette},
+                            graphics_));
     } else {
       EXPECT_TRUE(ShowsMissingTile(picker.previewCanvas));
     }
@@ -429,7 +433,7 @@ TEST_F(Picker, TheZoomedSheetChoosesTheTileUnderThePointer) {
     int tile;
   };
   const Case cases[] = {
-      {2, {0, 0}, {15, 15}, 0},   {2, {0, 0}, {16, 16}, 17},     {3, {0, 100}, {0, 0}, 64},
+      {2, {0, 0}, {15, 15}, 0},     {2, {0, 0}, {16, 16}, 17},       {3, {0, 100}, {0, 0}, 64},
       {3, {0, 100}, {383, 20}, 95}, {8, {400, 1000}, {10, 10}, 246}, {8, {0, 1200}, {1023, 340}, 399},
   };
   TilePicker picker(graphics_);

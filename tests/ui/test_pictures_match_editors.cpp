@@ -18,8 +18,8 @@
 
 namespace {
 
-::testing::AssertionResult SameArea(const rom::PixelCanvas& window, const rom::PixelCanvas& picture, int left,
-                                    int top, int width, int height) {
+::testing::AssertionResult SameArea(const rom::PixelCanvas& window, const rom::PixelCanvas& picture, int left, int top,
+                                    int width, int height) {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       if (window.Pixel(x, y) != picture.Pixel(left + x, top + y)) {

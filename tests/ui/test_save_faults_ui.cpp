@@ -5,15 +5,15 @@
 // another editor's changes asks first; file names are kept as the file
 // system's bytes; message boxes carry the program's name.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
-#include <QApplication>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -24,8 +24,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <random>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "editor/gridview.h"
@@ -56,7 +56,9 @@ struct EditorMemory {
 EditorMemory MemoryOf(mapworks::MapWindow& window) {
   const rom::PixelCanvas& canvas = window.mapView->canvas();
   const std::size_t pixels = static_cast<std::size_t>(canvas.Width()) * static_cast<std::size_t>(canvas.Height());
-  return {window.document().table(), {canvas.Bits(), canvas.Bits() + pixels}, window.imagePath(),
+  return {window.document().table(),
+          {canvas.Bits(), canvas.Bits() + pixels},
+          window.imagePath(),
           window.isWindowModified()};
 }
 
@@ -293,8 +295,15 @@ TEST_F(TwoMapEditors, TheLaterSaveAsksBeforeItReplacesTheEarlierOnesMap) {
 
 TEST(NativePaths, CarryAnyBytesThroughAQStringAndBack) {
   const std::string names[] = {
-      "/tmp/plain.smc", "/tmp/\xc3\x9c" "berwelt \xc3\xa4.smc", "bad\xff\xfe.smc", "\x80lone.smc",
-      "over\xc0\xaflong.smc", "half\xed\xa0\x80surrogate.smc", "cut\xe2\x82", "smile\xf0\x9f\x98\x80.smc",
+      "/tmp/plain.smc",
+      "/tmp/\xc3\x9c"
+      "berwelt \xc3\xa4.smc",
+      "bad\xff\xfe.smc",
+      "\x80lone.smc",
+      "over\xc0\xaflong.smc",
+      "half\xed\xa0\x80surrogate.smc",
+      "cut\xe2\x82",
+      "smile\xf0\x9f\x98\x80.smc",
   };
   for (const std::string& name : names) {
     EXPECT_EQ(ui::NativePath(ui::PathFromNative(name)), name);

@@ -40,6 +40,7 @@ TEST(LenientIntValue, ReadsLeadingNumberLikeTheUserExpects) {
     const char* text;
     int value;
   };
+  // clang-format off
   const Case cases[] = {
       {"", 0},          {"-", 0},          {"+", 0},           {"a5", 0},
       {"5", 5},         {"+5", 5},         {" 5", 5},          {"   260", 260},
@@ -52,6 +53,7 @@ TEST(LenientIntValue, ReadsLeadingNumberLikeTheUserExpects) {
       {"2147483648", 214748364},           {"99999999999", 999999999},
       {"$FFFFFFFF", -1},                   {"$100000000", 0x10000000},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(ui::LenientIntValue(QString::fromLatin1(c.text)), c.value) << '"' << c.text << '"';
   }
@@ -131,8 +133,8 @@ void ExpectPaintedAsSquares(const rom::PixelCanvas& canvas, const ZoomedPaint& c
     for (int x = 0; x < target.width(); ++x) {
       QRgb expected = untouched;
       if (c.written.contains(x, y))
-        expected = 0xFF000000u | canvas.Pixel((x - c.target.x()) / c.zoom + c.source.x(),
-                                              (y - c.target.y()) / c.zoom + c.source.y());
+        expected = 0xFF000000u |
+                   canvas.Pixel((x - c.target.x()) / c.zoom + c.source.x(), (y - c.target.y()) / c.zoom + c.source.y());
       ASSERT_EQ(target.pixel(x, y), expected) << x << ',' << y;
     }
   }
@@ -141,10 +143,8 @@ void ExpectPaintedAsSquares(const rom::PixelCanvas& canvas, const ZoomedPaint& c
 TEST(PaintCanvasZoomed, WritesWholeSquaresOfTheSourceOnly) {
   const rom::PixelCanvas canvas = PatternCanvas(16, 12);
   const ZoomedPaint cases[] = {
-      {{0, 0, 16, 12}, 1, {2, 3}, {2, 3, 16, 12}},
-      {{3, 2, 5, 4}, 3, {0, 0}, {0, 0, 15, 12}},
-      {{14, 10, 4, 4}, 2, {10, 20}, {10, 20, 4, 4}},
-      {{-2, 0, 4, 1}, 4, {0, 0}, {8, 0, 8, 4}},
+      {{0, 0, 16, 12}, 1, {2, 3}, {2, 3, 16, 12}},   {{3, 2, 5, 4}, 3, {0, 0}, {0, 0, 15, 12}},
+      {{14, 10, 4, 4}, 2, {10, 20}, {10, 20, 4, 4}}, {{-2, 0, 4, 1}, 4, {0, 0}, {8, 0, 8, 4}},
       {{1, 1, 2, 2}, 8, {5, 5}, {5, 5, 16, 16}},
   };
   for (const ZoomedPaint& c : cases) ExpectPaintedAsSquares(canvas, c, {48, 48});
@@ -237,11 +237,11 @@ TEST(PaintBox, ReportsEveryButtonsPressInItsOwnPixels) {
   for (const Press& press : presses) {
     std::vector<std::tuple<Qt::MouseButton, int, int>> reported;
     box.OnMouseDown = [&](Qt::MouseButton button, int x, int y) { reported.emplace_back(button, x, y); };
-    QMouseEvent event(QEvent::MouseButtonPress, press.at, box.mapToGlobal(press.at), press.button,
-                      press.button, Qt::NoModifier);
+    QMouseEvent event(QEvent::MouseButtonPress, press.at, box.mapToGlobal(press.at), press.button, press.button,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(&box, &event);
-    QMouseEvent release(QEvent::MouseButtonRelease, press.at, box.mapToGlobal(press.at), press.button,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, press.at, box.mapToGlobal(press.at), press.button, Qt::NoButton,
+                        Qt::NoModifier);
     QCoreApplication::sendEvent(&box, &release);
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0], std::make_tuple(press.button, press.x, press.y));
@@ -259,8 +259,14 @@ struct FakeDialogs {
 
   ui::RomDialogs Hooks() {
     ui::RomDialogs dialogs;
-    dialogs.ChooseLoad = [this](QWidget*) { ++questions; return loadAnswer; };
-    dialogs.ChooseSave = [this](QWidget*) { ++questions; return saveAnswer; };
+    dialogs.ChooseLoad = [this](QWidget*) {
+      ++questions;
+      return loadAnswer;
+    };
+    dialogs.ChooseSave = [this](QWidget*) {
+      ++questions;
+      return saveAnswer;
+    };
     dialogs.ShowError = [this](QWidget*, const QString& message) { errors << message; };
     dialogs.RememberImage = [this](const QString& path) { remembered << path; };
     return dialogs;
@@ -427,12 +433,12 @@ TEST_F(RomFileGlue, SaveAsksOnlyWithoutPathAndRefusesCancelAndMissingFiles) {
   for (const Case& c : cases) {
     FakeDialogs fake;
     fake.saveAnswer = c.answer;
-    EXPECT_FALSE(
-        ui::SaveRomFile(nullptr, fake.Hooks(), rom::MapLayout(), {rom::Bytes(8192), rom::Bytes(8192)}, c.path)
-            .has_value());
+    EXPECT_FALSE(ui::SaveRomFile(nullptr, fake.Hooks(), rom::MapLayout(), {rom::Bytes(8192), rom::Bytes(8192)}, c.path)
+                     .has_value());
     EXPECT_EQ(fake.questions, c.questions);
     const bool tried = !c.path.isEmpty() || !c.answer.isEmpty();
-    EXPECT_EQ(fake.errors, tried ? QStringList{"Cannot save " + missing + ": No such file or directory"} : QStringList{});
+    EXPECT_EQ(fake.errors,
+              tried ? QStringList{"Cannot save " + missing + ": No such file or directory"} : QStringList{});
     EXPECT_TRUE(fake.remembered.isEmpty());
     EXPECT_FALSE(QFile::exists(missing));
   }

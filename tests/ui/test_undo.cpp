@@ -77,6 +77,7 @@ struct Sequence {
 };
 
 TEST_F(UndoTest, SequencesLeaveTheEntriesTheMapAndTheEditMenuRight) {
+  // clang-format off
   const Sequence sequences[] = {
       {"place, undo", {ClickAt(20, 20), Undo()}, "loaded", "Undo", "Redo Place Tile 40", false},
       {"place, undo, redo", {ClickAt(20, 20, Qt::LeftButton, "placed"), Undo(), Redo()}, "placed",
@@ -109,6 +110,7 @@ TEST_F(UndoTest, SequencesLeaveTheEntriesTheMapAndTheEditMenuRight) {
        {ClickAt(20, 20), Trigger(&mapworks::MapWindow::saveAction, "saved"), ClickAt(100, 100), Undo()}, "saved",
        "Undo Place Tile 40", "Redo Place Tile 40", false},
   };
+  // clang-format on
   const rom::Bytes original = windowtest::ReadBytes(image);
   for (const Sequence& sequence : sequences) {
     SCOPED_TRACE(sequence.name);

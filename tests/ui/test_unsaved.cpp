@@ -95,7 +95,7 @@ TEST_F(UnsavedWork, LoadRomClosingAndQuitAskBeforeEditsAreLost) {
     const char* name;
     UnsavedChoice choice;
     bool saveFails;
-    bool goesOn;     // the window closes or the load happens
+    bool goesOn;      // the window closes or the load happens
     bool savedEdits;  // the first image holds the edits afterwards
   };
   const Answer answers[] = {
@@ -230,8 +230,8 @@ TEST_F(UnsavedWork, MenusOfferTheirItemsWithTheirKeys) {
                              w->recentMenu->menuAction()})
       EXPECT_FALSE(waiting->isEnabled()) << waiting->text().toStdString();
     ASSERT_TRUE(w->loadRomFile(first));
-    for (QAction* ready : {w->saveAction, w->saveRomAction, w->exportAction, w->pickerAction,
-                           w->recentMenu->menuAction()})
+    for (QAction* ready :
+         {w->saveAction, w->saveRomAction, w->exportAction, w->pickerAction, w->recentMenu->menuAction()})
       EXPECT_TRUE(ready->isEnabled()) << ready->text().toStdString();
   }
 }
@@ -243,7 +243,10 @@ TEST_F(UnsavedWork, TheKeysReachTheirItems) {
     const char* undoText;  // what the Edit menu offers afterwards
   };
   const Press presses[] = {
-      {"Ctrl+Z", "&Undo"}, {"Ctrl+Shift+Z", "&Undo Place Tile 40"}, {"Ctrl+Z", "&Undo"}, {"Ctrl+Y", "&Undo Place Tile 40"},
+      {"Ctrl+Z", "&Undo"},
+      {"Ctrl+Shift+Z", "&Undo Place Tile 40"},
+      {"Ctrl+Z", "&Undo"},
+      {"Ctrl+Y", "&Undo Place Tile 40"},
   };
   // From the main window and from the picker alike.
   for (QWidget* target : {static_cast<QWidget*>(&window), static_cast<QWidget*>(window.picker())}) {

@@ -101,8 +101,9 @@ TEST_F(Viewing, TheKeysZoomTheMainViewAndTheMapWindowGrowsWithIt) {
     int zoom;
     int width;
   };
-  const Step steps[] = {{"Ctrl+=", 2, 536}, {"Ctrl++", 3, std::min(792, room)}, {"Ctrl+=", 4, room},
-                        {"Ctrl+-", 3, std::min(792, room)}, {"Ctrl+0", 1, 280}, {"Ctrl+-", 1, 280}};
+  const Step steps[] = {{"Ctrl+=", 2, 536},  {"Ctrl++", 3, std::min(792, room)},
+                        {"Ctrl+=", 4, room}, {"Ctrl+-", 3, std::min(792, room)},
+                        {"Ctrl+0", 1, 280},  {"Ctrl+-", 1, 280}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.keys);
     Press(&map, step.keys);
@@ -255,10 +256,8 @@ TEST(DescribeEntry, NamesEveryFieldOfTheEntry) {
     const char* text;
   };
   const Case cases[] = {
-      {0x0000, "P #0 tile 0 pal 0 --- $0000"},
-      {0x5828, "P #0 tile 40 pal 6 X-- $5828"},
-      {0x8000, "P #0 tile 0 pal 0 -Y- $8000"},
-      {0x2000 | 7 << 10 | 0x0258, "P #0 tile 600 pal 7 --P $3E58"},
+      {0x0000, "P #0 tile 0 pal 0 --- $0000"},    {0x5828, "P #0 tile 40 pal 6 X-- $5828"},
+      {0x8000, "P #0 tile 0 pal 0 -Y- $8000"},    {0x2000 | 7 << 10 | 0x0258, "P #0 tile 600 pal 7 --P $3E58"},
       {0xFFFF, "P #0 tile 1023 pal 7 XYP $FFFF"},
   };
   for (const Case& c : cases) EXPECT_EQ(editor::DescribeEntry("P", 0, c.word), c.text);
@@ -266,9 +265,10 @@ TEST(DescribeEntry, NamesEveryFieldOfTheEntry) {
 }
 
 TEST(DescribeSave, SaysWhereEachTableWentAndWhetherTheImageGrew) {
-  const rom::SaveReport kept{{{"the map's low-byte stream", 0x108000, 1234}, {"the map's high-byte stream", 0x1084D2, 56}},
-                             rom::kSize1M,
-                             rom::kSize1M};
+  const rom::SaveReport kept{
+      {{"the map's low-byte stream", 0x108000, 1234}, {"the map's high-byte stream", 0x1084D2, 56}},
+      rom::kSize1M,
+      rom::kSize1M};
   EXPECT_EQ(editor::DescribeSave("a.smc", kept),
             "Saved a.smc: the map's low-byte stream at $10:8000 (1234 bytes), the map's high-byte stream at "
             "$10:84D2 (56 bytes); the image kept its size, 1 MiB");
@@ -319,7 +319,8 @@ TEST_F(Viewing, TheStatusBarSaysWhatIsUnderThePointer) {
   const std::int64_t low = rom::ReadPointer(saved, rom::MapLowPointer, "low");
   const QString message = map.statusBar()->currentMessage();
   EXPECT_TRUE(message.startsWith("Saved a.smc: the map's low-byte stream at " +
-                                 editor::SnesAddressText(rom::SnesAddress(low)) + " (")) << message.toStdString();
+                                 editor::SnesAddressText(rom::SnesAddress(low)) + " ("))
+      << message.toStdString();
   EXPECT_TRUE(message.endsWith("; the image kept its size, 1 MiB")) << message.toStdString();
   Hover(map.mapView, {40, 40});
   EXPECT_TRUE(map.statusBar()->currentMessage().isEmpty());

@@ -99,18 +99,25 @@ TEST_F(ZoomedGridView, PointerPixelsBecomeCellsAtEveryZoomAndScrollPosition) {
     rom::GridCell cell;
   };
   const Case cases[] = {
-      {1, {0, 0}, {0, 0}, {0, 0}},          {1, {0, 0}, {7, 7}, {0, 0}},
-      {1, {0, 0}, {8, 0}, {1, 0}},          {1, {50, 1000}, {5, 7}, {6, 125}},
-      {2, {0, 0}, {15, 15}, {0, 0}},        {2, {0, 0}, {16, 0}, {1, 0}},
-      {2, {1, 3}, {14, 12}, {0, 0}},        {2, {1, 3}, {15, 13}, {1, 1}},
-      {3, {5, 100}, {0, 0}, {0, 4}},        {3, {5, 100}, {19, 20}, {1, 5}},
-      {5, {0, 0}, {-1, -1}, {-1, -1}},      {5, {300, 9000}, {39, 39}, {8, 225}},
-      {8, {100, 5000}, {27, 119}, {1, 79}}, {8, {1600, 15000}, {63, 64}, {25, 235}},
+      {1, {0, 0}, {0, 0}, {0, 0}},
+      {1, {0, 0}, {7, 7}, {0, 0}},
+      {1, {0, 0}, {8, 0}, {1, 0}},
+      {1, {50, 1000}, {5, 7}, {6, 125}},
+      {2, {0, 0}, {15, 15}, {0, 0}},
+      {2, {0, 0}, {16, 0}, {1, 0}},
+      {2, {1, 3}, {14, 12}, {0, 0}},
+      {2, {1, 3}, {15, 13}, {1, 1}},
+      {3, {5, 100}, {0, 0}, {0, 4}},
+      {3, {5, 100}, {19, 20}, {1, 5}},
+      {5, {0, 0}, {-1, -1}, {-1, -1}},
+      {5, {300, 9000}, {39, 39}, {8, 225}},
+      {8, {100, 5000}, {27, 119}, {1, 79}},
+      {8, {1600, 15000}, {63, 64}, {25, 235}},
       {8, {1600, 15000}, {64, 63}, {26, 235}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.zoom << "x scrolled to " << c.scroll.x() << "," << c.scroll.y()
-                                    << " at " << c.pointer.x() << "," << c.pointer.y());
+    SCOPED_TRACE(testing::Message() << c.zoom << "x scrolled to " << c.scroll.x() << "," << c.scroll.y() << " at "
+                                    << c.pointer.x() << "," << c.pointer.y());
     view.setZoom(c.zoom);
     ScrollTo(c.scroll);
     EXPECT_EQ(view.cellUnder(c.pointer), c.cell);
@@ -134,8 +141,8 @@ TEST_F(ZoomedGridView, ZoomingKeepsThePixelUnderThePointer) {
     QPoint pointer;
   };
   const Case cases[] = {
-      {1, 2, {0, 0}, {100, 100}},     {2, 8, {40, 300}, {150, 200}}, {8, 3, {1000, 9000}, {10, 250}},
-      {3, 1, {300, 2000}, {90, 40}},  {1, 8, {0, 1700}, {170, 270}}, {4, 5, {13, 77}, {3, 5}},
+      {1, 2, {0, 0}, {100, 100}},    {2, 8, {40, 300}, {150, 200}}, {8, 3, {1000, 9000}, {10, 250}},
+      {3, 1, {300, 2000}, {90, 40}}, {1, 8, {0, 1700}, {170, 270}}, {4, 5, {13, 77}, {3, 5}},
       {7, 6, {500, 4000}, {179, 1}},
   };
   for (const Case& c : cases) {
@@ -153,8 +160,7 @@ TEST_F(ZoomedGridView, ZoomingKeepsThePixelUnderThePointer) {
   view.setZoom(8);
   ScrollTo({1800, 16000});
   view.setZoom(1, {100, 100});
-  EXPECT_EQ(view.scrollOffset(),
-            QPoint(view.horizontalScrollBar()->maximum(), view.verticalScrollBar()->maximum()));
+  EXPECT_EQ(view.scrollOffset(), QPoint(view.horizontalScrollBar()->maximum(), view.verticalScrollBar()->maximum()));
   EXPECT_EQ(view.verticalScrollBar()->maximum(), 2048 - view.viewport()->height());
   view.setZoom(20);
   EXPECT_EQ(view.zoom(), 8) << "whole steps from 1x to 8x";
@@ -206,7 +212,9 @@ TEST_F(ZoomedGridView, TheOutlineShowsTheCellsALeftClickWouldChange) {
     for (std::size_t n = 0; n < before.Size(); ++n)
       if (document.table().At(n) != before.At(n)) changed.push_back(*view.grid().CellOf(n));
     std::vector<rom::GridCell> outlined = c.outlined;
-    const auto order = [](rom::GridCell a, rom::GridCell b) { return a.row != b.row ? a.row < b.row : a.column < b.column; };
+    const auto order = [](rom::GridCell a, rom::GridCell b) {
+      return a.row != b.row ? a.row < b.row : a.column < b.column;
+    };
     std::sort(outlined.begin(), outlined.end(), order);
     EXPECT_EQ(changed, outlined);
     document.undoStack()->undo();
@@ -251,7 +259,8 @@ TEST_F(ZoomedGridView, GridAndOutlineStayOverTheCanvas) {
   // Cell borders lie where content x or y is a multiple of 24 (8 pixels at
   // 3x); the outline on the border of the cells it rings.
   QRect outline;
-  for (const rom::GridCell cell : view.outlinedCells()) outline |= view.viewportRectOf({8 * cell.column, 8 * cell.row, 8, 8});
+  for (const rom::GridCell cell : view.outlinedCells())
+    outline |= view.viewportRectOf({8 * cell.column, 8 * cell.row, 8, 8});
   int onLines = 0, differing = 0;
   for (int y = 0; y < shown.height(); ++y) {
     for (int x = 0; x < shown.width(); ++x) {

@@ -7,9 +7,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,8 @@ inline QWidget* MouseSurface(QWidget* widget) {
 
 // Mouse events sent to the widget itself at exact pixels (QTest would move
 // a press at (0, 0) to the middle, and its moves carry no buttons).
-inline void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,
-                      QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+inline void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint at,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QWidget* surface = MouseSurface(widget);
   const QPointF position(at);
   QMouseEvent event(type, position, surface->mapToGlobal(position), button, held, modifiers);
@@ -78,9 +78,7 @@ inline void Click(QWidget* widget, Qt::MouseButton button, QPoint at) {
 }
 
 // The pointer moved to `at` with no button held.
-inline void Hover(QWidget* widget, QPoint at) {
-  SendMouse(widget, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, at);
-}
+inline void Hover(QWidget* widget, QPoint at) { SendMouse(widget, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, at); }
 
 // The wheel turned by `delta` (120 a notch, positive away from the user)
 // with the pointer at `at`.
@@ -110,14 +108,20 @@ struct FakeDialogs {
   QStringList errors;
   int loadQuestions = 0;
   int saveQuestions = 0;
-  QStringList unsavedQuestions;  // the image names asked about
+  QStringList unsavedQuestions;                  // the image names asked about
   std::optional<ui::ExportChoice> exportChoice;  // none: cancelled
   std::vector<ui::ExportOffer> exportOffers;     // what was offered last
 
   // The window must not outlive these dialogs.
   void InstallIn(editor::EditorWindow& window) {
-    window.dialogs.ChooseLoad = [this](QWidget*) { ++loadQuestions; return loadChoice; };
-    window.dialogs.ChooseSave = [this](QWidget*) { ++saveQuestions; return saveChoice; };
+    window.dialogs.ChooseLoad = [this](QWidget*) {
+      ++loadQuestions;
+      return loadChoice;
+    };
+    window.dialogs.ChooseSave = [this](QWidget*) {
+      ++saveQuestions;
+      return saveChoice;
+    };
     window.dialogs.ShowError = [this](QWidget*, const QString& message) { errors << message; };
     window.dialogs.AskToSave = [this](QWidget*, const QString& name) {
       unsavedQuestions << name;
@@ -153,8 +157,8 @@ inline ::testing::AssertionResult ShowsTable(const editor::GridView& view, const
     for (int column = 0; column < grid.columns; ++column) {
       const std::size_t position = grid.PositionOf({column, row});
       if (CellPixels(view.canvas(), {column, row}) != DrawnEntry(table.At(position), graphics))
-        return ::testing::AssertionFailure() << "cell " << column << "," << row << " (entry " << position
-                                             << ") does not show its entry";
+        return ::testing::AssertionFailure()
+               << "cell " << column << "," << row << " (entry " << position << ") does not show its entry";
     }
   }
   return ::testing::AssertionSuccess();

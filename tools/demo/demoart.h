@@ -14,6 +14,7 @@
 
 namespace demo {
 
+// clang-format off
 enum class Art {
   // palette 4: greens
   Grass, TreeTop, TreeBottom, Forest, Bush, Meadow,
@@ -24,6 +25,7 @@ enum class Art {
   // palette 7: stone and buildings
   Rock, PeakTop, PeakBottom, Cliff, Wall, Roof, Window, Door, Boulder, Paving,
 };
+// clang-format on
 
 // Tile number of one variant of a kind of art (variants wrap around).
 int TileOf(Art art, std::uint32_t variant);

@@ -26,9 +26,7 @@ struct Cell {
 bool IsWet(Ground ground) { return IsWater(ground) || ground == Ground::Bridge; }
 bool IsRoadLike(Ground ground) { return ground == Ground::Road || ground == Ground::Bridge; }
 
-rom::TileEntry Scattered(const Cell& cell, Art art) {
-  return EntryOf(art, cell.Roll(1), cell.Coin(2), cell.Coin(3));
-}
+rom::TileEntry Scattered(const Cell& cell, Art art) { return EntryOf(art, cell.Roll(1), cell.Coin(2), cell.Coin(3)); }
 
 rom::TileEntry TwoByTwo(Art top, Art bottom, std::uint32_t variant, int qx, int qy) {
   return EntryOf(qy == 0 ? top : bottom, variant, qx == 1, false);

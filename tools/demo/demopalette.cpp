@@ -27,6 +27,7 @@ constexpr Rgb kTan{184, 144, 96};
 constexpr Rgb kBlue{40, 96, 184};
 
 // Colour indices 1..7 of palettes 4, 5, 6 and 7, then words 28..37.
+// clang-format off
 constexpr std::array<Rgb, 38> kColours{{
     // palette 4: grass, trees, flowers
     kDarkGreen, kGrass, {104, 168, 64}, {168, 200, 88}, {72, 48, 24}, {128, 88, 40}, {240, 216, 96},
@@ -40,6 +41,7 @@ constexpr std::array<Rgb, 38> kColours{{
     {200, 120, 200}, {24, 24, 32}, {248, 0, 0}, {0, 248, 0}, {0, 0, 248},
     {248, 248, 0}, {0, 248, 248}, {248, 0, 248}, {128, 128, 128}, {248, 248, 248},
 }};
+// clang-format on
 
 }  // namespace
 

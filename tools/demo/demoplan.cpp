@@ -32,18 +32,21 @@ Block MakeBlock(std::uint32_t kind, std::uint32_t v) {
   switch (kind) {
     case 0: return Mirrored(Art::TreeTop, Art::TreeBottom, v);
     case 1: return Mirrored(Art::PeakTop, Art::PeakBottom, v);
-    case 2: return {EntryOf(Art::Roof, v), EntryOf(Art::Roof, v, true), EntryOf(Art::Window, v),
-                    EntryOf(Art::Door, v)};
+    case 2: return {EntryOf(Art::Roof, v), EntryOf(Art::Roof, v, true), EntryOf(Art::Window, v), EntryOf(Art::Door, v)};
     case 3: return Scattered(Art::Grass, Art::Grass, Art::Meadow, Art::Grass, v);
     case 4: return Scattered(Art::Water, Art::Water, Art::DeepWater, Art::Reeds, v);
-    case 5: return {EntryOf(Art::ShoreBay, v, true, true), EntryOf(Art::ShoreBay, v, false, true),
-                    EntryOf(Art::ShoreBay, v, true, false), EntryOf(Art::ShoreBay, v)};
-    case 6: return {EntryOf(Art::PathEdgeTop, v), EntryOf(Art::PathEdgeTop, v + 1, true),
-                    EntryOf(Art::PathEdgeTop, v + 2, false, true), EntryOf(Art::PathEdgeTop, v + 3, true, true)};
-    case 7: return {EntryOf(Art::PathEdgeLeft, v), EntryOf(Art::PathEdgeLeft, v + 1, true),
-                    EntryOf(Art::PathEdgeLeft, v + 2, false, true), EntryOf(Art::PathEdgeLeft, v + 3, true, true)};
-    case 8: return {EntryOf(Art::Bridge, v), EntryOf(Art::Bridge, v + 1), EntryOf(Art::Bridge, v, false, true),
-                    EntryOf(Art::Bridge, v + 1, false, true)};
+    case 5:
+      return {EntryOf(Art::ShoreBay, v, true, true), EntryOf(Art::ShoreBay, v, false, true),
+              EntryOf(Art::ShoreBay, v, true, false), EntryOf(Art::ShoreBay, v)};
+    case 6:
+      return {EntryOf(Art::PathEdgeTop, v), EntryOf(Art::PathEdgeTop, v + 1, true),
+              EntryOf(Art::PathEdgeTop, v + 2, false, true), EntryOf(Art::PathEdgeTop, v + 3, true, true)};
+    case 7:
+      return {EntryOf(Art::PathEdgeLeft, v), EntryOf(Art::PathEdgeLeft, v + 1, true),
+              EntryOf(Art::PathEdgeLeft, v + 2, false, true), EntryOf(Art::PathEdgeLeft, v + 3, true, true)};
+    case 8:
+      return {EntryOf(Art::Bridge, v), EntryOf(Art::Bridge, v + 1), EntryOf(Art::Bridge, v, false, true),
+              EntryOf(Art::Bridge, v + 1, false, true)};
     case 9: return Scattered(Art::Field, Art::Field, Art::Field, Art::Field, v);
     case 10: return Scattered(Art::Forest, Art::Forest, Art::Bush, Art::Forest, v);
     case 11: return Scattered(Art::Sand, Art::Scrub, Art::Sand, Art::Sand, v);

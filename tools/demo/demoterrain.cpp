@@ -2,8 +2,8 @@
 // hand-made features (rivers, roads, houses). Everything is deterministic.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 
 #include "tools/demo/demoart.h"
 
@@ -18,7 +18,7 @@ constexpr std::uint32_t kRiverSeed = 53;
 constexpr std::uint32_t kHouseSeed = 67;
 
 constexpr int kRoadRows[] = {64, 188};  // each road is two cells wide
-constexpr int kRoadColumn = 22;  // even, like the houses beside it
+constexpr int kRoadColumn = 22;         // even, like the houses beside it
 constexpr int kLakeX = 15;
 constexpr int kLakeY = 140;
 

@@ -16,15 +16,14 @@ struct Kind {
 };
 
 constexpr std::array<Kind, 31> kCatalogue{{
-    {Art::Grass, 4, 64}, {Art::TreeTop, 4, 8}, {Art::TreeBottom, 4, 8},
-    {Art::Forest, 4, 24}, {Art::Bush, 4, 12}, {Art::Meadow, 4, 12},
-    {Art::Water, 5, 48}, {Art::DeepWater, 5, 16}, {Art::ShoreTop, 5, 16}, {Art::ShoreLeft, 5, 16},
-    {Art::ShoreBay, 5, 12}, {Art::ShoreCape, 5, 12}, {Art::Reeds, 5, 8},
-    {Art::Sand, 6, 32}, {Art::Path, 6, 24}, {Art::PathEdgeTop, 6, 12}, {Art::PathEdgeLeft, 6, 12},
-    {Art::PathCorner, 6, 8}, {Art::Bridge, 6, 8}, {Art::Field, 6, 16}, {Art::Scrub, 6, 16},
-    {Art::Rock, 7, 24}, {Art::PeakTop, 7, 8}, {Art::PeakBottom, 7, 8}, {Art::Cliff, 7, 16},
-    {Art::Wall, 7, 16}, {Art::Roof, 7, 8}, {Art::Window, 7, 8}, {Art::Door, 7, 8},
-    {Art::Boulder, 7, 16}, {Art::Paving, 7, 16},
+    {Art::Grass, 4, 64},        {Art::TreeTop, 4, 8},    {Art::TreeBottom, 4, 8}, {Art::Forest, 4, 24},
+    {Art::Bush, 4, 12},         {Art::Meadow, 4, 12},    {Art::Water, 5, 48},     {Art::DeepWater, 5, 16},
+    {Art::ShoreTop, 5, 16},     {Art::ShoreLeft, 5, 16}, {Art::ShoreBay, 5, 12},  {Art::ShoreCape, 5, 12},
+    {Art::Reeds, 5, 8},         {Art::Sand, 6, 32},      {Art::Path, 6, 24},      {Art::PathEdgeTop, 6, 12},
+    {Art::PathEdgeLeft, 6, 12}, {Art::PathCorner, 6, 8}, {Art::Bridge, 6, 8},     {Art::Field, 6, 16},
+    {Art::Scrub, 6, 16},        {Art::Rock, 7, 24},      {Art::PeakTop, 7, 8},    {Art::PeakBottom, 7, 8},
+    {Art::Cliff, 7, 16},        {Art::Wall, 7, 16},      {Art::Roof, 7, 8},       {Art::Window, 7, 8},
+    {Art::Door, 7, 8},          {Art::Boulder, 7, 16},   {Art::Paving, 7, 16},
 }};
 
 constexpr int TotalTiles() {

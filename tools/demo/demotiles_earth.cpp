@@ -3,8 +3,8 @@
 // mirrors them for the other sides. Verges meet the tile border two pixels
 // deep so that road pieces join.
 #include <cmath>
-#include <numbers>
 #include <cstdint>
+#include <numbers>
 
 #include "tools/demo/demoart.h"
 

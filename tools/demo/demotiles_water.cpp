@@ -4,8 +4,8 @@
 // meets the tile's border the sand line sits at three pixels, so pieces
 // join whatever their neighbours are.
 #include <cmath>
-#include <numbers>
 #include <cstdint>
+#include <numbers>
 
 #include "tools/demo/demoart.h"
 
