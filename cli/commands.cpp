@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <new>
 #include <optional>
 
 #include "cli/imageinfo.h"
@@ -222,6 +223,10 @@ int RunVanto(const std::vector<std::string>& arguments, std::ostream& out, std::
   } catch (const UsageError& error) {
     err << "vanto: " << error.what() << "\nTry 'vanto --help'.\n";
     return kExitUsage;
+  } catch (const std::bad_alloc&) {
+    err << "vanto: there is not enough memory to finish the command \"" << (arguments.empty() ? "" : arguments[0])
+        << "\"\n";
+    return kExitRefused;
   } catch (const std::exception& error) {
     err << "vanto: " << error.what() << "\n";
     return kExitRefused;

@@ -8,6 +8,7 @@
 #include "cli/png.h"
 #include "rom/imagefile.h"
 #include "rom/load.h"
+#include "rom/outputfile.h"
 #include "rom/relocate.h"
 #include "rom/render.h"
 #include "tmx/tmxfile.h"
@@ -18,8 +19,23 @@ namespace {
 
 constexpr std::uint32_t kMarkerInk = 0xFFFFD000;  // opaque amber
 
+// The folder is the export's own: a symbolic link planted in it is
+// replaced, never written through.
+constexpr rom::LinkAtName kLinks = rom::LinkAtName::Replaced;
+
 std::string In(const std::string& folder, const std::string& file) {
   return (std::filesystem::path(folder) / file).string();
+}
+
+std::string MapFile(TiledTable kind) { return std::string(TableName(kind)) + ".tmx"; }
+
+// Every file an export writes.
+std::vector<std::string> ExportedFiles() {
+  std::vector<std::string> files{kPriorityImageFile};
+  for (int palette = 0; palette < kPalettes; ++palette) files.push_back(PaletteImageFile(palette));
+  for (const tmx::TilesetRef& ref : ExportedTilesets()) files.push_back(ref.source);
+  for (const TiledTable kind : {TiledTable::Map, TiledTable::Blocks}) files.push_back(MapFile(kind));
+  return files;
 }
 
 // Each palette's tiles: the picker's sheet in that palette, unmirrored,
@@ -28,7 +44,7 @@ void WritePaletteImages(const rom::GraphicsSet& graphics, const std::string& fol
   for (int palette = 0; palette < kPalettes; ++palette) {
     rom::TileEntry look;
     look.Palette = static_cast<std::uint8_t>(palette);
-    WritePng(rom::RenderSheet(look, graphics, kTilesPerPalette), In(folder, PaletteImageFile(palette)));
+    WritePng(rom::RenderSheet(look, graphics, kTilesPerPalette), In(folder, PaletteImageFile(palette)), 1, kLinks);
   }
 }
 
@@ -44,7 +60,7 @@ void WritePriorityImage(const std::string& folder) {
   }
   for (int y = 3; y <= 4; ++y)
     for (int x = 3; x <= 4; ++x) marker.setPixel(x, y, kMarkerInk);
-  WritePng(marker, In(folder, kPriorityImageFile));
+  WritePng(marker, In(folder, kPriorityImageFile), kLinks);
 }
 
 }  // namespace
@@ -54,29 +70,33 @@ void ExportToTiled(const std::string& imagePath, const std::string& folder, tmx:
   const rom::LoadedRom map = rom::DecodeRom(image, rom::MapLayout());
   const rom::LoadedRom blocks = rom::DecodeRom(image, rom::BlockLayout());
   for (const TiledTable kind : {TiledTable::Map, TiledTable::Blocks}) {
-    const std::string path = In(folder, std::string(TableName(kind)) + ".tmx");
-    if (!overwrite && std::filesystem::exists(path)) {
+    const std::string path = In(folder, MapFile(kind));
+    if (!overwrite && rom::NameIsTaken(path)) {
       throw std::runtime_error(path +
                                " exists and may hold edits not yet imported; export into another folder, "
                                "or pass --overwrite to replace it");
     }
   }
+  for (const std::string& file : ExportedFiles()) rom::CheckOutputName(In(folder, file), kLinks);
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) throw std::runtime_error("Cannot create " + folder + ": " + error.message());
   WritePaletteImages(map.graphics, folder);
   WritePriorityImage(folder);
-  for (const tmx::TilesetRef& ref : ExportedTilesets()) tmx::WriteTileset(In(folder, ref.source), ref.tileset);
+  for (const tmx::TilesetRef& ref : ExportedTilesets()) {
+    tmx::WriteTileset(In(folder, ref.source), ref.tileset, kLinks);
+  }
   for (const auto& [kind, loaded] : {std::pair{TiledTable::Map, &map}, std::pair{TiledTable::Blocks, &blocks}}) {
-    tmx::WriteMap(In(folder, std::string(TableName(kind)) + ".tmx"),
-                  ToTiled(rom::EntryTable::FromLoaded(loaded->tables), kind), encoding);
+    tmx::WriteMap(In(folder, MapFile(kind)), ToTiled(rom::EntryTable::FromLoaded(loaded->tables), kind), encoding,
+                  kLinks);
   }
 }
 
 ImportResult ImportFromTiled(const std::string& imagePath, const std::string& mapPath) {
-  const tmx::TileMap map = tmx::ReadMap(mapPath);
+  const TiledFile file = ReadTiledFile(mapPath);
+  const tmx::TileMap& map = file.map;
   ImportResult result;
-  result.table = KindOf(map);
+  result.table = file.kind;
   const rom::ProgramLayout& layout = LayoutOf(result.table);
   const rom::EntryTable before = rom::EntryTable::FromLoaded(rom::LoadRom(imagePath, layout).tables);
   rom::EntryTable after = before;

@@ -13,6 +13,7 @@
 
 #include "rom/address.h"
 #include "rom/freespace.h"
+#include "rom/regularfile.h"
 #include "rom/replacement.h"
 
 namespace rom {
@@ -37,17 +38,9 @@ std::string GrowsTooLarge() {
   return "the file holds more than the largest image the game can address (" + ByteCount(kLargestImage) + ")";
 }
 
-// Opens an existing regular file; never creates one. O_NONBLOCK keeps a
-// named pipe from blocking the open before it can be refused.
+// Opens an existing regular file, refusing one larger than any image.
 FileHandle OpenExisting(const std::string& path, int access, const Refusal& refusal, struct stat& status) {
-  FileHandle file(::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!file.IsOpen()) {
-    if (errno == EISDIR) refusal.Because("is a folder");
-    refusal.BecauseOf(errno);
-  }
-  if (::fstat(file.Get(), &status) != 0) refusal.BecauseOf(errno);
-  if (S_ISDIR(status.st_mode)) refusal.Because("is a folder");
-  if (!S_ISREG(status.st_mode)) refusal.Because("is not a regular file");
+  FileHandle file = OpenRegularFile(path, access, refusal, status);
   if (status.st_size > kLargestImage) refusal.Because(TooLarge(status.st_size));
   return file;
 }

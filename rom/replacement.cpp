@@ -20,12 +20,16 @@ namespace {
 constexpr std::size_t kDefaultNameMax = 255;
 constexpr std::size_t kCheckChunk = 256 * 1024;
 
-std::string FolderOf(const std::string& absolutePath) {
-  const std::size_t slash = absolutePath.rfind('/');
-  return slash == 0 ? std::string("/") : absolutePath.substr(0, slash);
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& absolutePath) { return absolutePath.substr(absolutePath.rfind('/') + 1); }
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 std::size_t NameMaxOf(const FileHandle& folder) {
   const long most = ::fpathconf(folder.Get(), _PC_NAME_MAX);
@@ -100,7 +104,7 @@ std::string TemporaryNameFor(const std::string& imageName, std::size_t nameMax) 
   return "." + imageName.substr(0, kept) + tail;
 }
 
-Replacement::Replacement(const std::string& target, const Refusal& refusal)
+Replacement::Replacement(const std::string& target, const Refusal& refusal, Purpose purpose)
     : refusal_(refusal), folderPath_(FolderOf(target)), name_(NameOf(target)) {
   folder_ = FileHandle(::open(folderPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder_.IsOpen()) refusal_.BecauseOf(errno);
@@ -108,12 +112,14 @@ Replacement::Replacement(const std::string& target, const Refusal& refusal)
   // Left by a save that was killed: this save holds the image's lock, so
   // no other save can be using it.
   ::unlinkat(folder_.Get(), temporaryName_.c_str(), 0);
-  file_ = FileHandle(::openat(folder_.Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  mode_ = purpose == Purpose::SavedImage ? 0600 : 0666;
+  file_ = FileHandle(::openat(folder_.Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode_));
   if (!file_.IsOpen() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) CreateNamed();
   if (!file_.IsOpen()) {
     if (errno == EACCES || errno == EPERM) {
-      refusal_.Because("the folder " + folderPath_ +
-                       " is read-only for you, and saving writes the new image beside the old one first");
+      refusal_.Because("the folder " + folderPath_ + " is read-only for you" +
+                       (purpose == Purpose::SavedImage ? ", and saving writes the new image beside the old one first"
+                                                       : ", and the new file is written there"));
     }
     refusal_.BecauseOf(errno);
   }
@@ -128,7 +134,7 @@ Replacement::~Replacement() {
 // image removes it.
 void Replacement::CreateNamed() {
   file_ = FileHandle(
-      ::openat(folder_.Get(), temporaryName_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600));
+      ::openat(folder_.Get(), temporaryName_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, mode_));
   named_ = file_.IsOpen();
 }
 
@@ -140,9 +146,22 @@ void Replacement::KeepAttributesOf(int oldFile, const struct stat& old) const {
   if (::fchmod(file_.Get(), old.st_mode & 07777) != 0) refusal_.BecauseOf(errno);
 }
 
+void Replacement::SetMode(mode_t mode) const {
+  if (::fchmod(file_.Get(), mode & 0777) != 0) refusal_.BecauseOf(errno);
+}
+
+// Changed only where the new file differs: a file system may refuse every
+// change of owner, even to the same one.
 void Replacement::KeepOwnerAndGroup(const struct stat& old) const {
+  struct stat fresh {};
+  if (::fstat(file_.Get(), &fresh) != 0) refusal_.BecauseOf(errno);
+  if (fresh.st_uid == old.st_uid && fresh.st_gid == old.st_gid) return;
   if (::fchown(file_.Get(), old.st_uid, old.st_gid) == 0) return;
-  if (old.st_uid != ::geteuid()) {
+  if (errno != EPERM) {
+    refusal_.Because("its owner and group cannot be given to a saved image (" + std::string(std::strerror(errno)) +
+                     ")");
+  }
+  if (fresh.st_uid != old.st_uid) {
     refusal_.Because("it belongs to " + UserName(old.st_uid) +
                      ", and a saved image would belong to you; only its owner can save it");
   }

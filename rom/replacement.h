@@ -1,6 +1,6 @@
-// The new file that replaces an image file on saving: written in full
-// beside it, given everything the old file had, read back, and only then
-// put in its place by one rename.
+// The new file that replaces an image file on saving, or a file the command
+// line writes: written in full beside the old one, given everything the old
+// file had, read back, and only then put in its place by one rename.
 #pragma once
 
 #include <sys/stat.h>
@@ -16,11 +16,17 @@ namespace rom {
 
 class Replacement {
  public:
-  // Creates the new file in the folder of `target` (a resolved path) and
-  // removes one a killed save of the same image left there. Where the file
-  // system allows, the new file has no name until it is complete, so a
-  // save killed before leaves nothing behind.
-  Replacement(const std::string& target, const Refusal& refusal);
+  // A saved image starts readable by its writer alone, until it has the old
+  // file's attributes; any other file starts as a new file does (mode 0666
+  // less the umask).
+  enum class Purpose { SavedImage, WrittenFile };
+
+  // Creates the new file in the folder of `target` (the name it will have;
+  // for an image, its resolved path) and removes one a killed save of the
+  // same name left there. Where the file system allows, the new file has no
+  // name until it is complete, so a save killed before leaves nothing
+  // behind.
+  Replacement(const std::string& target, const Refusal& refusal, Purpose purpose = Purpose::SavedImage);
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
   ~Replacement();
@@ -28,6 +34,8 @@ class Replacement {
   // Owner and group (refused where they cannot be kept: a save never gives
   // the image away silently), extended attributes including ACLs, mode.
   void KeepAttributesOf(int oldFile, const struct stat& old) const;
+  // The permission bits alone (a file the command line replaces).
+  void SetMode(mode_t mode) const;
   void Write(ByteView bytes) const;
   // Reads the file back while the disk writes it, then waits until it is
   // on disk: any difference from `bytes`, or a failed flush, refuses the
@@ -49,6 +57,7 @@ class Replacement {
   std::string temporaryName_;
   FileHandle folder_;
   FileHandle file_;
+  mode_t mode_ = 0600;
   bool named_ = false;
   bool placed_ = false;
 };
