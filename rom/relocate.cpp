@@ -307,7 +307,7 @@ std::optional<SaveQuestion> RelocateData(const std::string& path, const ProgramL
                                          const std::vector<Bytes>& tables, SaveContext& context) {
   const Refusal refusal("Cannot save", path);
   return RefusingEveryFailure(refusal, "save it", [&]() -> std::optional<SaveQuestion> {
-    ImageFileForSaving file(path);
+    ImageFileForSaving file(path, context.whileLocked);
     AboutTheImage(
         refusal, [&] { CheckSavableImage(file.Image(), layout); },
         "nothing was written, because it does not look like an image of the game: ");

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,9 @@ struct SaveContext {
   bool splitNames = false;
   // What the last save that succeeded did.
   SaveReport lastSave{};
+  // How a save waits for another save of the same image (see LockWait in
+  // rom/imagefile.h); empty: up to 10 seconds.
+  std::function<bool()> whileLocked;
 };
 
 // What a save needs the user's word on before it writes anything; the
@@ -76,7 +80,8 @@ struct SaveQuestion {
 };
 
 // The same on a file: open it for saving and wait for any other save of it
-// to finish, check that it is an image this editor may write into, ask
+// to finish (as `context.whileLocked` says; a save given up there ends in
+// SaveCancelled), check that it is an image this editor may write into, ask
 // first where `context` says so, relocate in memory, and replace the file
 // atomically (keeping its mode, owner, group and extended attributes) after
 // reading the new file back. Every failure, of any kind, is a RomError

@@ -1,12 +1,15 @@
 #include "ui/romfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <exception>
 #include <string>
 #include <utility>
 
+#include "rom/imagefile.h"
 #include "ui/nativepath.h"
+#include "ui/savewait.h"
 
 namespace ui {
 namespace {
@@ -21,6 +24,8 @@ template <typename Step>
 bool Reporting(QWidget* parent, const RomDialogs& dialogs, const QString& verb, const QString& path, Step step) {
   try {
     return step();
+  } catch (const rom::SaveCancelled&) {
+    // The user's own choice: nothing to show.
   } catch (const rom::RomError& error) {
     dialogs.ShowError(parent, MessageOf(error.what()));
   } catch (const std::exception& error) {
@@ -54,6 +59,8 @@ std::optional<SavedRom> SaveRomFile(QWidget* parent, const RomDialogs& dialogs, 
   if (path.isEmpty()) return std::nullopt;
   rom::SaveContext context;
   if (onDisk) context.onDisk = *onDisk;
+  SaveWait wait(parent, QFileInfo(path).fileName());
+  context.whileLocked = [&wait] { return wait.Wait(); };
   const bool done = Reporting(parent, dialogs, QStringLiteral("Cannot save"), path, [&] {
     while (const auto question = rom::RelocateData(NativePath(path), layout, tables, context)) {
       const QString ask = MessageOf(question->text.c_str()) + QStringLiteral(" Save anyway?");

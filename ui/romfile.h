@@ -37,9 +37,10 @@ struct SavedRom {
 // Relocates the editor's tables into the existing image `path`, or the one
 // the user chooses when `path` is empty, asking first when the data layer
 // needs the user's word (the tables in `onDisk`'s image changed since, or
-// the file has other names). Gives the path saved into and what the save
-// did, or nothing when the user cancels, says no, or the save fails (its
-// message shown). After a save `onDisk`, when given, holds the image saved
+// the file has other names). While another program saves the same image
+// the save waits for it with the window answering (ui/savewait.h). Gives
+// the path saved into and what the save did, or nothing when the user
+// cancels, says no, or the save fails (its message shown). After a save `onDisk`, when given, holds the image saved
 // and the tables written.
 std::optional<SavedRom> SaveRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
                                     const std::vector<rom::Bytes>& tables, QString path,
