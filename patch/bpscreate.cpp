@@ -18,7 +18,9 @@ namespace patch {
 namespace {
 
 constexpr std::size_t kHashedBytes = 4;
-constexpr int kHashBits = 20;
+// About one hash a place, up to a million.
+constexpr int kLeastHashBits = 8;
+constexpr int kMostHashBits = 20;
 // Places of one hash looked at, the latest first.
 constexpr int kChainDepth = 32;
 constexpr std::uint32_t kNoPlace = UINT32_MAX;
@@ -30,10 +32,10 @@ constexpr std::size_t kIndexedEnds = 16;
 // spelt-out bytes costs the header of a second TargetRead too.
 constexpr std::int64_t kLeastGain = 2;
 
-std::uint32_t HashAt(const std::uint8_t* bytes) {
+std::uint32_t HashAt(const std::uint8_t* bytes, int bits) {
   std::uint32_t word = 0;
   std::memcpy(&word, bytes, sizeof word);
-  return (word * 2654435761u) >> (32 - kHashBits);
+  return (word * 2654435761u) >> (32 - bits);
 }
 
 // How many bytes a and b have in common from their start, at most `most`.
@@ -65,23 +67,27 @@ bool InsideRun(rom::ByteView bytes, std::size_t at) {
 class PlaceIndex {
  public:
   explicit PlaceIndex(rom::ByteView bytes)
-      : bytes_(bytes), heads_(std::size_t{1} << kHashBits, kNoPlace), previous_(bytes.size(), kNoPlace) {}
+      : bytes_(bytes),
+        bits_(std::clamp(static_cast<int>(std::bit_width(bytes.size())), kLeastHashBits, kMostHashBits)),
+        heads_(std::size_t{1} << bits_, kNoPlace),
+        previous_(bytes.size(), kNoPlace) {}
 
   void Add(std::size_t at) {
     if (at + kHashedBytes > bytes_.size() || InsideRun(bytes_, at)) return;
-    std::uint32_t& head = heads_[HashAt(bytes_.data() + at)];
+    std::uint32_t& head = heads_[HashAt(bytes_.data() + at, bits_)];
     previous_[at] = head;
     head = static_cast<std::uint32_t>(at);
   }
 
   template <typename Visit>
   void VisitAlike(const std::uint8_t* probe, Visit visit) const {
-    std::uint32_t at = heads_[HashAt(probe)];
+    std::uint32_t at = heads_[HashAt(probe, bits_)];
     for (int n = 0; n < kChainDepth && at != kNoPlace; ++n, at = previous_[at]) visit(at);
   }
 
  private:
   rom::ByteView bytes_;
+  int bits_;
   std::vector<std::uint32_t> heads_;
   std::vector<std::uint32_t> previous_;
 };
