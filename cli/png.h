@@ -4,18 +4,16 @@
 #include <string>
 
 #include "rom/canvas.h"
-#include "rom/outputfile.h"
 
 class QImage;
 
 namespace cli {
 
 // Writes the canvas, each pixel enlarged to zoom x zoom pixels (no
-// smoothing), as rom::WriteOutputFile writes a file. Throws rom::RomError
-// when the file cannot be written, std::bad_alloc when the picture does not
-// fit in memory.
-void WritePng(const rom::PixelCanvas& canvas, const std::string& path, int zoom = 1,
-              rom::LinkAtName links = rom::LinkAtName::Refused);
-void WritePng(const QImage& image, const std::string& path, rom::LinkAtName links = rom::LinkAtName::Refused);
+// smoothing), as rom::WriteOutputFile writes a file, replacing one there.
+// Throws rom::RomError when the file cannot be written, std::bad_alloc when
+// the picture does not fit in memory.
+void WritePng(const rom::PixelCanvas& canvas, const std::string& path, int zoom = 1);
+void WritePng(const QImage& image, const std::string& path);
 
 }  // namespace cli

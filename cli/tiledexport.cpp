@@ -19,10 +19,6 @@ namespace {
 
 constexpr std::uint32_t kMarkerInk = 0xFFFFD000;  // opaque amber
 
-// The folder is the export's own: a symbolic link planted in it is
-// replaced, never written through.
-constexpr rom::LinkAtName kLinks = rom::LinkAtName::Replaced;
-
 std::string In(const std::string& folder, const std::string& file) {
   return (std::filesystem::path(folder) / file).string();
 }
@@ -44,7 +40,7 @@ void WritePaletteImages(const rom::GraphicsSet& graphics, const std::string& fol
   for (int palette = 0; palette < kPalettes; ++palette) {
     rom::TileEntry look;
     look.Palette = static_cast<std::uint8_t>(palette);
-    WritePng(rom::RenderSheet(look, graphics, kTilesPerPalette), In(folder, PaletteImageFile(palette)), 1, kLinks);
+    WritePng(rom::RenderSheet(look, graphics, kTilesPerPalette), In(folder, PaletteImageFile(palette)));
   }
 }
 
@@ -60,7 +56,7 @@ void WritePriorityImage(const std::string& folder) {
   }
   for (int y = 3; y <= 4; ++y)
     for (int x = 3; x <= 4; ++x) marker.setPixel(x, y, kMarkerInk);
-  WritePng(marker, In(folder, kPriorityImageFile), kLinks);
+  WritePng(marker, In(folder, kPriorityImageFile));
 }
 
 }  // namespace
@@ -71,24 +67,29 @@ void ExportToTiled(const std::string& imagePath, const std::string& folder, tmx:
   const rom::LoadedRom blocks = rom::DecodeRom(image, rom::BlockLayout());
   for (const TiledTable kind : {TiledTable::Map, TiledTable::Blocks}) {
     const std::string path = In(folder, MapFile(kind));
-    if (!overwrite && rom::NameIsTaken(path)) {
+    // A link counts, even one that leads nowhere.
+    if (!overwrite && std::filesystem::exists(std::filesystem::symlink_status(path))) {
       throw std::runtime_error(path +
                                " exists and may hold edits not yet imported; export into another folder, "
                                "or pass --overwrite to replace it");
     }
   }
-  for (const std::string& file : ExportedFiles()) rom::CheckOutputName(In(folder, file), kLinks);
+  // Every name is checked before anything is written: a symbolic link
+  // planted in the folder is replaced, never written through, and anything
+  // else that is not a regular file is refused.
+  for (const std::string& file : ExportedFiles()) {
+    if (std::filesystem::exists(folder)) rom::CheckOutputName(In(folder, file), true);
+  }
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) throw std::runtime_error("Cannot create " + folder + ": " + error.message());
   WritePaletteImages(map.graphics, folder);
   WritePriorityImage(folder);
   for (const tmx::TilesetRef& ref : ExportedTilesets()) {
-    tmx::WriteTileset(In(folder, ref.source), ref.tileset, kLinks);
+    tmx::WriteTileset(In(folder, ref.source), ref.tileset);
   }
   for (const auto& [kind, loaded] : {std::pair{TiledTable::Map, &map}, std::pair{TiledTable::Blocks, &blocks}}) {
-    tmx::WriteMap(In(folder, MapFile(kind)), ToTiled(rom::EntryTable::FromLoaded(loaded->tables), kind), encoding,
-                  kLinks);
+    tmx::WriteMap(In(folder, MapFile(kind)), ToTiled(rom::EntryTable::FromLoaded(loaded->tables), kind), encoding);
   }
 }
 

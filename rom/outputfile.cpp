@@ -1,8 +1,13 @@
 #include "rom/outputfile.h"
 
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <optional>
 
 #include "rom/replacement.h"
@@ -11,6 +16,37 @@
 namespace rom {
 
 namespace {
+
+// The umask, read without changing it (which would race with other
+// threads): the system tells it in the process's status.
+mode_t CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+  }
+  return 022;
+}
+
+struct Place {
+  std::string folder;  // resolved
+  std::string name;
+  std::string Path() const { return (folder == "/" ? "" : folder) + "/" + name; }
+};
+
+// The folder is resolved; the name is kept as given, so that a link there
+// is replaced rather than followed.
+Place PlaceOf(const std::string& path, const Refusal& refusal) {
+  const std::size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") refusal.Because("is a folder");
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  char* resolved = ::realpath(folder.c_str(), nullptr);
+  if (resolved == nullptr) refusal.BecauseOf(errno);
+  Place place{resolved, name};
+  std::free(resolved);
+  return place;
+}
 
 std::string KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
@@ -21,60 +57,77 @@ std::string KindOf(mode_t mode) {
   return "something else";
 }
 
-std::string NotRegular(mode_t mode) {
-  return "it is " + KindOf(mode) + ", not a regular file; only a regular file or a new name is written";
+// A link that leads to a process's open file (/dev/stdout, /dev/fd/N):
+// whatever that file is, the link is the system's, never to be replaced.
+bool LeadsIntoProc(const std::string& link) {
+  char target[PATH_MAX];
+  const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+  return length > 0 && std::string(target, static_cast<std::size_t>(length)).rfind("/proc/", 0) == 0;
 }
 
-// What stands under the name: nothing, or its own status (a link's own).
-std::optional<struct stat> Standing(const std::string& path, const Refusal& refusal) {
-  struct stat own {};
-  if (::lstat(path.c_str(), &own) == 0) return own;
-  if (errno != ENOENT) refusal.BecauseOf(errno);
-  return std::nullopt;
-}
-
-std::string LinkRefused(const std::string& path) {
+// A link may be replaced only where writing "to" it cannot have meant
+// anything else: it leads to a regular file or nowhere.
+void CheckLink(const std::string& path, const Refusal& refusal) {
+  if (LeadsIntoProc(path)) {
+    refusal.Because(
+        "it is a symbolic link to a process's open file (standard output, for one), not a regular file; "
+        "only a regular file or a new name is written");
+  }
   struct stat target {};
-  const std::string link = ::stat(path.c_str(), &target) != 0 ? "a symbolic link that leads nowhere"
-                           : S_ISREG(target.st_mode)          ? "a symbolic link to a regular file"
-                                                              : "a symbolic link to " + KindOf(target.st_mode);
-  return "it is " + link +
-         "; a link is neither written through nor replaced, so give the name of a regular file or a "
-         "new name";
+  if (::stat(path.c_str(), &target) != 0 || S_ISREG(target.st_mode)) return;
+  refusal.Because("it is a symbolic link to " + KindOf(target.st_mode) +
+                  ", not a regular file; only a regular file or a new name is written");
 }
 
-// The status of the regular file to replace, or nothing when the name is
-// free or a link to replace; refuses everything else.
-std::optional<struct stat> Check(const std::string& path, LinkAtName links, const Refusal& refusal) {
-  const std::optional<struct stat> own = Standing(path, refusal);
-  if (!own || S_ISREG(own->st_mode)) return own;
-  if (!S_ISLNK(own->st_mode)) refusal.Because(NotRegular(own->st_mode));
-  if (links == LinkAtName::Refused) refusal.Because(LinkRefused(path));
-  return std::nullopt;
+// What stands under the name: nothing, or what is to be replaced, its
+// own status (a link's own). Refuses everything else.
+std::optional<struct stat> Check(const std::string& path, bool replace, const Refusal& refusal) {
+  struct stat existing {};
+  if (::lstat(path.c_str(), &existing) != 0) {
+    if (errno != ENOENT) refusal.BecauseOf(errno);
+    return std::nullopt;
+  }
+  if (S_ISLNK(existing.st_mode)) CheckLink(path, refusal);
+  if (!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+    refusal.Because("it is " + KindOf(existing.st_mode) +
+                    ", not a regular file; only a regular file or a new name is written");
+  }
+  if (!replace) refusal.Because("it exists already (add --overwrite to replace it)");
+  return existing;
 }
 
 }  // namespace
 
-void CheckOutputName(const std::string& path, LinkAtName links) { Check(path, links, Refusal("Cannot write", path)); }
+void CheckOutputName(const std::string& path, bool replace) {
+  const Refusal refusal("Cannot write", path);
+  Check(PlaceOf(path, refusal).Path(), replace, refusal);
+}
 
-void WriteOutputFile(const std::string& path, ByteView bytes, LinkAtName links) {
+void WriteOutputFile(const std::string& path, ByteView bytes, bool replace) {
   const Refusal refusal("Cannot write", path);
   RefusingEveryFailure(refusal, "write it", [&] {
-    const std::optional<struct stat> old = Check(path, links, refusal);
-    Replacement replacement(path, refusal, Replacement::Purpose::WrittenFile);
-    if (old) replacement.SetMode(old->st_mode);
+    const std::string target = PlaceOf(path, refusal).Path();
+    const std::optional<struct stat> existing = Check(target, replace, refusal);
+    Replacement replacement(target, refusal, Replacement::Purpose::WrittenFile);
+    replacement.GiveMode(existing && S_ISREG(existing->st_mode) ? existing->st_mode : 0666 & ~CurrentUmask());
     replacement.Write(bytes);
     replacement.CheckWritten(bytes);
-    // What stands under the name may have changed while the file was
-    // written; a rename must never replace what is not to be replaced.
-    Check(path, links, refusal);
-    replacement.PutInPlace();
+    if (existing) {
+      // What stands there may have changed while the file was written; a
+      // rename must never replace what is not to be replaced.
+      Check(target, replace, refusal);
+      replacement.PutInPlace();
+    } else {
+      replacement.PutInPlaceOfNothing();
+    }
   });
 }
 
-bool NameIsTaken(const std::string& path) {
-  struct stat own {};
-  return ::lstat(path.c_str(), &own) == 0;
+bool NamesTheFile(const std::string& name, const std::string& file) {
+  struct stat named {};
+  struct stat reached {};
+  return ::lstat(name.c_str(), &named) == 0 && ::stat(file.c_str(), &reached) == 0 && named.st_dev == reached.st_dev &&
+         named.st_ino == reached.st_ino;
 }
 
 }  // namespace rom

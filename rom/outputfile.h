@@ -1,15 +1,8 @@
-// Files the command line writes (pictures, Tiled's files, patches). Each is
-// written whole as a new regular file beside its name and put in place by
-// one rename, so that the name holds the old file or the whole new one, and
-// nothing but the name is ever written. What stands under the name decides:
-// - nothing: the new file is made, as a new file (mode 0666 less the umask);
-// - a regular file: it is replaced, its permission bits kept;
-// - a symbolic link: refused, or (LinkAtName::Replaced, for names inside a
-//   folder the command fills) the link itself is replaced; the file it
-//   leads to is never written either way;
-// - anything else (a folder, a device, a named pipe, a socket): refused, and
-//   left as it is.
-// A refusal reads "Cannot write <path>: <why>" (a RomError).
+// Files the command line writes (pictures, Tiled's files, patches, patched
+// images): each is made whole from bytes beside its place through the
+// replacement a save uses, read back, and only then given its name by one
+// rename, so that the name holds the old file or the whole new one and
+// nothing but the name is ever written.
 #pragma once
 
 #include <string>
@@ -18,16 +11,25 @@
 
 namespace rom {
 
-enum class LinkAtName { Refused, Replaced };
-
-void WriteOutputFile(const std::string& path, ByteView bytes, LinkAtName links = LinkAtName::Refused);
+// Writes `bytes` as the file `path`. What stands under the name decides:
+// - nothing: a new file is made, with the permissions the umask leaves;
+// - a regular file: it is replaced (when `replace` is set), and the new
+//   file gets its permissions;
+// - a symbolic link to a regular file or to nothing: the link itself is
+//   replaced (when `replace` is set), never what it points to;
+// - anything else (a folder, a device, a named pipe, a socket, a link to
+//   one of them or into /proc, as /dev/stdout is): refused, and left as it
+//   is.
+// Every refusal is "Cannot write <path>: <why>" and leaves everything as it
+// was.
+void WriteOutputFile(const std::string& path, ByteView bytes, bool replace);
 
 // Refuses what WriteOutputFile would refuse for what stands under the name
 // now, before anything is written.
-void CheckOutputName(const std::string& path, LinkAtName links = LinkAtName::Refused);
+void CheckOutputName(const std::string& path, bool replace);
 
-// Whether anything stands under the name: a symbolic link counts, even one
-// that leads nowhere.
-bool NameIsTaken(const std::string& path);
+// Whether two names lead to one file: `name` itself (not what a link there
+// points to) and `file` (links followed). False when either is missing.
+bool NamesTheFile(const std::string& name, const std::string& file);
 
 }  // namespace rom

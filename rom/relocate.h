@@ -64,7 +64,7 @@ struct SaveContext {
   SaveReport lastSave{};
   // How a save waits for another save of the same image (see LockWait in
   // rom/imagefile.h); empty: up to 10 seconds.
-  std::function<bool()> whileLocked;
+  std::function<bool()> whileLocked{};
 };
 
 // What a save needs the user's word on before it writes anything; the

@@ -112,8 +112,7 @@ Replacement::Replacement(const std::string& target, const Refusal& refusal, Purp
   // Left by a save that was killed: this save holds the image's lock, so
   // no other save can be using it.
   ::unlinkat(folder_.Get(), temporaryName_.c_str(), 0);
-  mode_ = purpose == Purpose::SavedImage ? 0600 : 0666;
-  file_ = FileHandle(::openat(folder_.Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode_));
+  file_ = FileHandle(::openat(folder_.Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
   if (!file_.IsOpen() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) CreateNamed();
   if (!file_.IsOpen()) {
     if (errno == EACCES || errno == EPERM) {
@@ -134,7 +133,7 @@ Replacement::~Replacement() {
 // image removes it.
 void Replacement::CreateNamed() {
   file_ = FileHandle(
-      ::openat(folder_.Get(), temporaryName_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, mode_));
+      ::openat(folder_.Get(), temporaryName_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600));
   named_ = file_.IsOpen();
 }
 
@@ -146,8 +145,8 @@ void Replacement::KeepAttributesOf(int oldFile, const struct stat& old) const {
   if (::fchmod(file_.Get(), old.st_mode & 07777) != 0) refusal_.BecauseOf(errno);
 }
 
-void Replacement::SetMode(mode_t mode) const {
-  if (::fchmod(file_.Get(), mode & 0777) != 0) refusal_.BecauseOf(errno);
+void Replacement::GiveMode(mode_t mode) const {
+  if (::fchmod(file_.Get(), mode & 07777) != 0) refusal_.BecauseOf(errno);
 }
 
 // Changed only where the new file differs: a file system may refuse every
@@ -239,10 +238,17 @@ void Replacement::GiveName() {
   named_ = true;
 }
 
-void Replacement::PutInPlace() {
+void Replacement::PutInPlace() { Rename(0); }
+
+void Replacement::PutInPlaceOfNothing() { Rename(RENAME_NOREPLACE); }
+
+void Replacement::Rename(unsigned flags) {
   GiveName();
   if (!file_.Close()) refusal_.BecauseOf(errno);
-  if (::renameat(folder_.Get(), temporaryName_.c_str(), folder_.Get(), name_.c_str()) != 0) refusal_.BecauseOf(errno);
+  if (::renameat2(folder_.Get(), temporaryName_.c_str(), folder_.Get(), name_.c_str(), flags) != 0) {
+    if (errno == EEXIST) refusal_.Because("another program made a file of that name meanwhile; it was left as it was");
+    refusal_.BecauseOf(errno);
+  }
   placed_ = true;
   // Makes the rename itself durable. The file has been replaced by then,
   // so a failure here is not reported as a failed save.

@@ -16,9 +16,8 @@ namespace rom {
 
 class Replacement {
  public:
-  // A saved image starts readable by its writer alone, until it has the old
-  // file's attributes; any other file starts as a new file does (mode 0666
-  // less the umask).
+  // What the new file is: a saved image, or a file the command line writes
+  // (rom/outputfile.h).
   enum class Purpose { SavedImage, WrittenFile };
 
   // Creates the new file in the folder of `target` (the name it will have;
@@ -34,15 +33,19 @@ class Replacement {
   // Owner and group (refused where they cannot be kept: a save never gives
   // the image away silently), extended attributes including ACLs, mode.
   void KeepAttributesOf(int oldFile, const struct stat& old) const;
-  // The permission bits alone (a file the command line replaces).
-  void SetMode(mode_t mode) const;
+  // The permission bits alone, for a file that replaces none or only its
+  // name's old file.
+  void GiveMode(mode_t mode) const;
   void Write(ByteView bytes) const;
   // Reads the file back while the disk writes it, then waits until it is
   // on disk: any difference from `bytes`, or a failed flush, refuses the
   // save.
   void CheckWritten(ByteView bytes) const;
-  // Renames the new file over the old one and makes that durable.
+  // Renames the new file over the old one and makes that durable. Where
+  // the name must be new, a file that took the name meanwhile is refused,
+  // never replaced.
   void PutInPlace();
+  void PutInPlaceOfNothing();
 
  private:
   void CreateNamed();
@@ -50,6 +53,7 @@ class Replacement {
   void KeepExtendedAttributes(int oldFile) const;
   void GiveName();
   void CompareWithFile(ByteView bytes) const;
+  void Rename(unsigned flags);
 
   const Refusal& refusal_;
   std::string folderPath_;
@@ -57,7 +61,6 @@ class Replacement {
   std::string temporaryName_;
   FileHandle folder_;
   FileHandle file_;
-  mode_t mode_ = 0600;
   bool named_ = false;
   bool placed_ = false;
 };

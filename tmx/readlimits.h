@@ -11,24 +11,25 @@ namespace tmx {
 
 struct Limit {
   long long most;
-  const char* counted;  // what is counted, as "bytes in a map file"
+  const char* unit;  // what is counted: "bytes", "tilesets"
+  const char* of;    // what is limited: "a map file", "a map"
 };
 
 struct ReaderLimits {
-  Limit mapFile{8LL << 20, "bytes in a map file"};
-  Limit tilesetFile{1LL << 20, "bytes in a tileset file"};
-  Limit tilesets{64, "tilesets in a map"};
-  Limit layers{64, "layers in a map (tile, object and image layers and groups)"};
-  Limit cells{1LL << 16, "cells in a map"};
+  Limit mapFile{8LL << 20, "bytes", "a map file"};
+  Limit tilesetFile{1LL << 20, "bytes", "a tileset file"};
+  Limit tilesets{64, "tilesets", "a map"};
+  Limit layers{64, "layers (tile, object and image layers and groups)", "a map"};
+  Limit cells{1LL << 16, "cells", "a map"};
   // The text of one layer's data as the XML reader hands it over, character
   // references expanded.
-  Limit layerText{4LL << 20, "characters in one layer's data"};
+  Limit layerText{4LL << 20, "characters", "one layer's data"};
 };
 
 inline constexpr ReaderLimits kReaderLimits{};
 
-// "over the limit of 64 tilesets in a map", with what was found when known
-// (a negative `found` is not known).
+// "over the limit of 64 tilesets for a map", with what was found when
+// known (a negative `found` is not).
 std::string OverLimit(const Limit& limit, long long found = -1);
 
 }  // namespace tmx

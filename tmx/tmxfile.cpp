@@ -1,15 +1,13 @@
 #include "tmx/tmxfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <filesystem>
 #include <map>
 
-#include "rom/regularfile.h"
+#include "rom/imagefile.h"
+#include "rom/outputfile.h"
 #include "rom/wording.h"
 #include "tmx/layerdata.h"
 #include "tmx/readlimits.h"
@@ -26,13 +24,7 @@ std::string Shown(const std::string& path) { return std::filesystem::path(path).
 // The file's bytes, read only when it is a regular file within `limit`.
 QByteArray ReadLimited(const std::string& path, const Limit& limit) {
   try {
-    const rom::Refusal refusal("Cannot open", path);
-    struct stat status {};
-    const rom::FileHandle file = rom::OpenRegularFile(path, O_RDONLY, refusal, status);
-    if (status.st_size > limit.most) throw TmxError(Shown(path) + ": " + OverLimit(limit, status.st_size));
-    const auto most = static_cast<std::size_t>(limit.most);
-    const rom::Bytes bytes = rom::ReadAtMost(file, static_cast<std::size_t>(status.st_size), most, refusal);
-    if (bytes.size() > most) throw TmxError(Shown(path) + ": " + OverLimit(limit));
+    const rom::Bytes bytes = rom::ReadFileBytes(path, limit.most, std::string("the limit for ") + limit.of);
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
   } catch (const rom::RomError& error) {
     throw TmxError(error.what());
@@ -271,10 +263,10 @@ TileMap ParseMap(const QByteArray& bytes, const std::string& path, const MapChec
   return map;
 }
 
-void Save(const std::string& path, const QByteArray& bytes, rom::LinkAtName links) {
+void Save(const std::string& path, const QByteArray& bytes, bool replace) {
   rom::WriteOutputFile(
       path, rom::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size())),
-      links);
+      replace);
 }
 
 void StartDocument(QXmlStreamWriter& xml) {
@@ -309,7 +301,7 @@ void WriteLayer(QXmlStreamWriter& xml, const TileMap& map, const TileLayer& laye
 }  // namespace
 
 std::string OverLimit(const Limit& limit, long long found) {
-  std::string text = "over the limit of " + rom::Grouped(limit.most) + " " + limit.counted;
+  std::string text = "over the limit of " + rom::Grouped(limit.most) + " " + limit.unit + " for " + limit.of;
   if (found >= 0) text += " (" + rom::Grouped(found) + ")";
   return text;
 }
@@ -338,7 +330,7 @@ TileMap ReadMap(const std::string& path, const MapChecks& checks) {
   }
 }
 
-void WriteMap(const std::string& path, const TileMap& map, Encoding encoding, rom::LinkAtName links) {
+void WriteMap(const std::string& path, const TileMap& map, Encoding encoding, bool replace) {
   QByteArray bytes;
   QXmlStreamWriter xml(&bytes);
   StartDocument(xml);
@@ -362,10 +354,10 @@ void WriteMap(const std::string& path, const TileMap& map, Encoding encoding, ro
   for (const TileLayer& layer : map.layers) WriteLayer(xml, map, layer, ++id, encoding);
   xml.writeEndElement();
   xml.writeEndDocument();
-  Save(path, bytes, links);
+  Save(path, bytes, replace);
 }
 
-void WriteTileset(const std::string& path, const Tileset& tileset, rom::LinkAtName links) {
+void WriteTileset(const std::string& path, const Tileset& tileset, bool replace) {
   QByteArray bytes;
   QXmlStreamWriter xml(&bytes);
   StartDocument(xml);
@@ -382,7 +374,7 @@ void WriteTileset(const std::string& path, const Tileset& tileset, rom::LinkAtNa
   WriteNumber(xml, "height", tileset.imageHeight);
   xml.writeEndElement();
   xml.writeEndDocument();
-  Save(path, bytes, links);
+  Save(path, bytes, replace);
 }
 
 }  // namespace tmx

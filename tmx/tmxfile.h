@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 
-#include "rom/outputfile.h"
 #include "tmx/tilemap.h"
 
 namespace tmx {
@@ -30,10 +29,9 @@ Tileset ReadTileset(const std::string& path);
 // Writes a map that refers to its tilesets by their `source` files (which
 // the caller writes), every layer in `encoding`; a layer whose `visible` is
 // false is written hidden. Each file is written by rom::WriteOutputFile,
-// with `links` saying what becomes of a symbolic link under its name.
-// Throws rom::RomError when the file cannot be written.
-void WriteMap(const std::string& path, const TileMap& map, Encoding encoding = Encoding::Csv,
-              rom::LinkAtName links = rom::LinkAtName::Refused);
-void WriteTileset(const std::string& path, const Tileset& tileset, rom::LinkAtName links = rom::LinkAtName::Refused);
+// replacing one there only when `replace` is set. Throws rom::RomError when
+// the file cannot be written.
+void WriteMap(const std::string& path, const TileMap& map, Encoding encoding = Encoding::Csv, bool replace = true);
+void WriteTileset(const std::string& path, const Tileset& tileset, bool replace = true);
 
 }  // namespace tmx

@@ -306,7 +306,7 @@ TEST_F(VantoTest, HostileMapsAreRefusedWithinLimitsNamingTheCause) {
        "entity.tmx: the file declares a document type (<!DOCTYPE>), which Tiled never writes"},
       {"20,000 references to one tileset", "tiled/references.tmx",
        MapText(32, 256, Repeated("<tileset firstgid=\"1\" source=\"palette0.tsx\"/>\n", 20000)),
-       "references.tmx: over the limit of 64 tilesets in a map"},
+       "references.tmx: over the limit of 64 tilesets for a map"},
       {"a map cut short inside its data", "tiled/cut.tmx", exported.substr(0, exported.size() / 3),
        "cut.tmx: layer \"tiles\": the file ends before its last element is closed; it may have been cut short"},
       {"a named pipe as the map", "tiled/pipe.tmx", "",
@@ -351,9 +351,16 @@ TEST_F(VantoTest, ExportNeverWritesThroughLinksPlantedInItsFolder) {
 }
 
 // Whatever stands under an output's name and is not a regular file is
-// refused and stays as it was; a link is never written through.
+// refused and stays as it was, a link to one too; a link to a regular file
+// or to nothing is replaced itself, never written through.
 TEST_F(VantoTest, OutputsThatAreNotRegularFilesAreRefusedAndLeftAsTheyWere) {
-  WriteText(Path("victim"), "precious");
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+  const auto link = [](std::string target) {
+    return [target](const std::string& path) {
+      std::filesystem::create_symlink(target, path);
+      return true;
+    };
+  };
   struct Case {
     const char* what;
     std::function<bool(const std::string& path)> arrange;  // false: it cannot be arranged here
@@ -367,21 +374,12 @@ TEST_F(VantoTest, OutputsThatAreNotRegularFilesAreRefusedAndLeftAsTheyWere) {
       {"a character device (root only)",
        [](const std::string& path) { return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
        "it is a character device, not a regular file"},
-      {"a link to a file",
-       [&](const std::string& path) {
-         std::filesystem::create_symlink(Path("victim"), path);
-         return true;
-       },
-       "it is a symbolic link to a regular file; a link is neither written through nor replaced"},
-      {"a link that leads nowhere",
-       [&](const std::string& path) {
-         std::filesystem::create_symlink(Path("nowhere"), path);
-         return true;
-       },
-       "it is a symbolic link that leads nowhere"},
+      {"a link to a named pipe", link(Path("pipe")), "it is a symbolic link to a named pipe, not a regular file"},
+      // Standard output, whatever it is (here the file the test reads).
+      {"a link into /proc", link("/proc/self/fd/1"), "it is a symbolic link to a process's open file"},
   };
+  const std::string out = Path("out.png");
   for (const Case& c : cases) {
-    const std::string out = Path("out.png");
     std::filesystem::remove(out);
     if (!c.arrange(out)) continue;
     const mode_t kind = KindAt(out);
@@ -389,16 +387,24 @@ TEST_F(VantoTest, OutputsThatAreNotRegularFilesAreRefusedAndLeftAsTheyWere) {
     EXPECT_EQ(outcome.status, 1) << c.what << "\n" << outcome;
     EXPECT_THAT(outcome.err, HasSubstr("Cannot write " + out + ": " + c.message)) << c.what;
     EXPECT_EQ(KindAt(out), kind) << c.what;
+    EXPECT_THAT(outcome.out, IsEmpty()) << c.what;
+  }
+  const clitest::Outcome standardOutput = Vanto({"render", "map", image_, "/dev/stdout"});
+  EXPECT_EQ(standardOutput.status, 1);
+  EXPECT_THAT(standardOutput.err,
+              HasSubstr("Cannot write /dev/stdout: it is a symbolic link to a process's open file"));
+  EXPECT_EQ(KindAt(Path("pipe")), S_IFIFO);
+
+  WriteText(Path("victim"), "precious");
+  for (const std::string& target : {Path("victim"), Path("nowhere")}) {
+    std::filesystem::remove(out);
+    std::filesystem::create_symlink(target, out);
+    const clitest::Outcome replaced = Vanto({"render", "map", image_, out});
+    EXPECT_EQ(replaced.status, 0) << replaced;
+    EXPECT_EQ(KindAt(out), S_IFREG) << "the link itself is replaced";
   }
   EXPECT_EQ(clitest::Slurp(Path("victim")), "precious");
   EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
-
-  // Standard output is a link to whatever it is: here the file the test
-  // reads it from.
-  const clitest::Outcome standardOutput = Vanto({"render", "map", image_, "/dev/stdout"});
-  EXPECT_EQ(standardOutput.status, 1);
-  EXPECT_THAT(standardOutput.err, HasSubstr("Cannot write /dev/stdout: it is a symbolic link to a regular file"));
-  EXPECT_THAT(standardOutput.out, IsEmpty());
 
   // An export checks every name before it writes anything.
   std::filesystem::create_directory(Path("tiled"));

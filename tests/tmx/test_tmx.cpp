@@ -245,16 +245,16 @@ TEST_F(TmxFiles, EachLimitIsRefusedNamingIt) {
   };
   const std::vector<Case> cases = {
       {map(1, 1, std::string(static_cast<std::size_t>(limits.mapFile.most), ' ')),
-       "over the limit of 8,388,608 bytes in a map file (8,388,"},
-      {map(1, 1, R"(<tileset firstgid="1" source="large.tsx"/>)"),
-       "large.tsx: over the limit of 1,048,576 bytes in a tileset file (1,048,"},
-      {map(1, 1, Repeated(tileset, limits.tilesets.most + 1)), "over the limit of 64 tilesets in a map"},
-      {map(1, 1, Repeated("<objectgroup/>", limits.layers.most + 1)), "over the limit of 64 layers in a map"},
-      {map(256, 257, ""), "over the limit of 65,536 cells in a map (65,792)"},
+       "larger than the limit for a map file (8,388,608 bytes)"},
+      {map(1, 1, R"(<tileset firstgid="1" source="large.tsx"/>)"), "large.tsx: the file is 1,048,"},
+      {map(1, 1, Repeated(tileset, limits.tilesets.most + 1)), "over the limit of 64 tilesets for a map"},
+      {map(1, 1, Repeated("<objectgroup/>", limits.layers.most + 1)),
+       "over the limit of 64 layers (tile, object and image layers and groups) for a map"},
+      {map(256, 257, ""), "over the limit of 65,536 cells for a map (65,792)"},
       {map(1, 1,
            "<layer name=\"a\" width=\"1\" height=\"1\"><data encoding=\"csv\">1" +
                std::string(static_cast<std::size_t>(limits.layerText.most), ' ') + "</data></layer>"),
-       "layer \"a\": over the limit of 4,194,304 characters in one layer's data"},
+       "layer \"a\": over the limit of 4,194,304 characters for one layer's data"},
   };
   for (const Case& c : cases) {
     WriteText(Path("limit.tmx"), c.text);
