@@ -17,12 +17,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/cleanimagecommands.h"
 #include "editor/emptystate.h"
 #include "editor/gridview.h"
 #include "editor/statustext.h"
 #include "picker/tilepicker.h"
 #include "picker/tilesheetview.h"
 #include "rom/entrytable.h"
+#include "rom/entrytext.h"
 #include "rom/render.h"
 #include "ui/imageexport.h"
 #include "ui/romfile.h"
@@ -41,7 +43,11 @@ QString ZoomText(int zoom) { return QStringLiteral("%1x").arg(zoom); }
 }  // namespace
 
 EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& programTitle, const QString& program)
-    : layout_(layout), programTitle_(programTitle), settings_(program), document_(layout.tables.front().entries) {
+    : layout_(layout),
+      programTitle_(programTitle),
+      settings_(program),
+      document_(layout.tables.front().entries),
+      cleanImage_(document_) {
   // The program is known by its main window's title, not by the name of
   // its executable: message boxes carry it.
   QApplication::setApplicationDisplayName(programTitle);
@@ -49,6 +55,8 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
   createEditMenu();
   createViewMenu();
   createStatusBar();
+  cleanCommands_ = new CleanImageCommands(*this, cleanImage_, settings_, layout_, program);
+  connect(&cleanImage_, &CleanImage::marksChanged, this, [this] { refreshReadout({}); });
   connect(document_.undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
     setWindowModified(!clean);
     if (!clean) statusBar()->clearMessage();
@@ -155,6 +163,7 @@ void EditorWindow::createPicker() {
 
 GridView* EditorWindow::createGridView(rom::EntryGrid grid, QWidget* parent) {
   auto* view = new GridView(document_, graphics_, grid, parent);
+  view->setCleanImage(&cleanImage_);
   view->brushSource = [this] { return picker()->brush(); };
   view->mayPlace = [this] { return brushReady(); };
   view->pickedUp = [this](const rom::TileEntry& entry) { picker()->pickUp(entry); };
@@ -232,14 +241,21 @@ void EditorWindow::showReadout(std::optional<std::size_t> position) {
     return;
   }
   statusBar()->clearMessage();
-  readoutLabel->setText(DescribeEntry(placeOf(*position), *position, document_.table().At(*position)));
+  readoutLabel->setText(readoutOf(*position));
+}
+
+QString EditorWindow::readoutOf(std::size_t position) const {
+  const QString entry = DescribeEntry(placeOf(position), position, document_.table().At(position));
+  const std::optional<std::uint16_t> clean = cleanImage_.cleanEntryIfChanged(position);
+  if (!cleanImage_.marksShown() || !clean) return entry;
+  return entry + QStringLiteral("  (clean: %1)").arg(QString::fromStdString(rom::EntryText(*clean)));
 }
 
 // An edit or an undo under the pointer changes what the readout says.
 void EditorWindow::refreshReadout(const std::vector<std::size_t>& changed) {
   if (!readoutEntry_) return;
   if (changed.empty() || std::find(changed.begin(), changed.end(), *readoutEntry_) != changed.end())
-    readoutLabel->setText(DescribeEntry(placeOf(*readoutEntry_), *readoutEntry_, document_.table().At(*readoutEntry_)));
+    readoutLabel->setText(readoutOf(*readoutEntry_));
 }
 
 void EditorWindow::refreshRecentMenu() {
@@ -279,6 +295,7 @@ bool EditorWindow::loadRomFile(const QString& path) {
   showTitle();
   settings_.addRecentImage(imagePath_);
   refreshRecentMenu();
+  cleanCommands_->imageLoaded();
   tableLoaded();
   if (!pickerAwaitsFirstFrame_) showPickerAfterLoad();
   return true;
@@ -309,6 +326,7 @@ bool EditorWindow::saveInto(const QString& path) {
   const auto saved = ui::SaveRomFile(this, dialogs, layout_, document_.table().ToTables(), path, &onDisk_);
   if (!saved) return false;
   imagePath_ = saved->path;
+  cleanCommands_->imageSaved();
   document_.markSaved();
   showTitle();
   settings_.addRecentImage(imagePath_);

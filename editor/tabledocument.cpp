@@ -29,6 +29,19 @@ bool TableDocument::place(const std::vector<std::size_t>& positions, std::uint16
   return true;
 }
 
+std::size_t TableDocument::putBack(const QString& name,
+                                   const std::vector<std::pair<std::size_t, std::uint16_t>>& words) {
+  std::vector<EntryChange> changes;
+  for (const auto& [position, word] : words) {
+    const std::uint16_t before = table_.At(position);
+    if (before != word) changes.push_back({position, before, word});
+  }
+  if (!loaded_ || changes.empty()) return 0;
+  const std::size_t changed = changes.size();
+  undoStack_.push(new PlaceCommand(*this, std::move(changes), 0, name));
+  return changed;
+}
+
 void TableDocument::apply(const std::vector<EntryChange>& changes, bool forward) {
   std::vector<std::size_t> positions;
   positions.reserve(changes.size());
