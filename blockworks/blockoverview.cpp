@@ -15,6 +15,7 @@ namespace {
 constexpr int kTilePixels = 8;
 constexpr int kBlockPixels = 16;
 constexpr int kOverviewPixels = kBlockPixels * rom::kBlockGridColumns;  // 256
+constexpr int kOutlineWidth = 2;                                        // the current block's light and dark rings
 
 int BlockOf(std::size_t entry) { return static_cast<int>((entry - rom::kFirstBlockEntry) / 4); }
 
@@ -78,8 +79,10 @@ void BlockOverview::paintOverlay(QPainter& painter) {
   if (clean_ && clean_->marksShown()) {
     const QColor colour = QColor::fromRgb(rom::MarkColour(graphics_.palettes));
     for (std::size_t entry = rom::kFirstBlockEntry; entry < rom::kBlockEntries; entry += 4) {
+      const int block = BlockOf(entry);
+      // Inside the current block's outline, which would hide it.
       if (clean_->marked(entry) || clean_->marked(entry + 1) || clean_->marked(entry + 2) || clean_->marked(entry + 3))
-        paintMark(painter, BlockRect(BlockOf(entry)), colour);
+        paintMark(painter, BlockRect(block), colour, block == currentBlock_ ? kOutlineWidth : 0);
     }
   }
   paintOutline(painter, BlockRect(currentBlock_));

@@ -139,8 +139,8 @@ void ZoomView::paintOutline(QPainter& painter, const QRect& canvasRect) const {
   painter.restore();
 }
 
-void ZoomView::paintMark(QPainter& painter, const QRect& canvasRect, const QColor& colour) const {
-  const QRect area = viewportRectOf(canvasRect);
+void ZoomView::paintMark(QPainter& painter, const QRect& canvasRect, const QColor& colour, int inset) const {
+  const QRect area = viewportRectOf(canvasRect).adjusted(inset, inset, -inset, -inset);
   const int width = zoom_ >= 3 ? 2 : 1;
   painter.fillRect(QRect(area.left(), area.top(), area.width(), width), colour);
   painter.fillRect(QRect(area.left(), area.bottom() - width + 1, area.width(), width), colour);
