@@ -23,4 +23,10 @@ void EntryTable::Set(std::size_t n, std::uint16_t word) {
   low_.at(n) = static_cast<std::uint8_t>(word);
 }
 
+std::size_t DifferingEntries(const EntryTable& a, const EntryTable& b) {
+  std::size_t count = 0;
+  for (std::size_t n = 0; n < a.Size(); ++n) count += a.At(n) != b.At(n) ? 1 : 0;
+  return count;
+}
+
 }  // namespace rom

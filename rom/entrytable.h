@@ -40,4 +40,7 @@ class EntryTable {
   Bytes high_;
 };
 
+// How many entries two tables of one size hold differently.
+std::size_t DifferingEntries(const EntryTable& a, const EntryTable& b);
+
 }  // namespace rom

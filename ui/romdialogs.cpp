@@ -1,8 +1,10 @@
 #include "ui/romdialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 #include "ui/exportdialog.h"
 
@@ -63,6 +65,7 @@ RomDialogs DefaultRomDialogs() {
   dialogs.AskToSave = AskSaveDiscardCancel;
   dialogs.ChooseExport = ChooseExportInDialogs;
   dialogs.Confirm = AskYesOrNo;
+  dialogs.ShowFolder = [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
   return dialogs;
 }
 
