@@ -184,7 +184,7 @@ void GridView::mousePressEvent(QMouseEvent* event) {
   if (!document_.isLoaded() || stroking_) return;
   const rom::GridCell cell = cellUnder(pixel);
   if (event->button() == Qt::LeftButton) {
-    beginStroke(cell);
+    if (!mayPlace || mayPlace()) beginStroke(cell);
   } else if (grid_.Contains(cell) && pickedUp) {
     pickedUp(rom::UnpackTileEntry(document_.table().At(grid_.PositionOf(cell))));
   }

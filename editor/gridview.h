@@ -36,6 +36,9 @@ class GridView : public ui::ZoomView {
   // Asked at every press of the left button and whenever the outline is
   // worked out.
   std::function<Brush()> brushSource;
+  // Asked at every press of the left button: whether the brush may be
+  // placed now. Nothing is placed when it says no.
+  std::function<bool()> mayPlace;
   // Given the entry a press of another button picked up.
   std::function<void(const rom::TileEntry&)> pickedUp;
 
