@@ -81,7 +81,7 @@ ImportResult ImportFromTiled(const std::string& imagePath, const std::string& ma
   const rom::EntryTable before = rom::EntryTable::FromLoaded(rom::LoadRom(imagePath, layout).tables);
   rom::EntryTable after = before;
   FromTiled(map, result.table, after);
-  result.changedEntries = rom::DifferingEntries(before, after);
+  result.changedEntries = rom::DifferingEntries(before, after, 0, after.Size()).size();
   if (result.changedEntries == 0) return result;
   // Nobody can be asked here: what a save would need the user's word on
   // refuses it.

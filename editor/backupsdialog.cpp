@@ -32,7 +32,7 @@ QString DifferenceFrom(const rom::Backup& backup, const rom::ProgramLayout& layo
   try {
     const rom::EntryTable held = rom::EntryTable::FromLoaded(rom::LoadRom(backup.path, layout).tables);
     readable = true;
-    const std::size_t differing = rom::DifferingEntries(held, table);
+    const std::size_t differing = rom::DifferingEntries(held, table, 0, table.Size()).size();
     if (differing == 0) return QStringLiteral("the same as now");
     return differing == 1 ? QStringLiteral("1 entry differs") : QStringLiteral("%1 entries differ").arg(differing);
   } catch (const std::exception& error) {

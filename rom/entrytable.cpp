@@ -1,5 +1,6 @@
 #include "rom/entrytable.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -23,10 +24,14 @@ void EntryTable::Set(std::size_t n, std::uint16_t word) {
   low_.at(n) = static_cast<std::uint8_t>(word);
 }
 
-std::size_t DifferingEntries(const EntryTable& a, const EntryTable& b) {
-  std::size_t count = 0;
-  for (std::size_t n = 0; n < a.Size(); ++n) count += a.At(n) != b.At(n) ? 1 : 0;
-  return count;
+std::vector<std::size_t> DifferingEntries(const EntryTable& a, const EntryTable& b, std::size_t first,
+                                          std::size_t end) {
+  std::vector<std::size_t> positions;
+  end = std::min({end, a.Size(), b.Size()});
+  for (std::size_t n = first; n < end; ++n) {
+    if (a.Low()[n] != b.Low()[n] || a.High()[n] != b.High()[n]) positions.push_back(n);
+  }
+  return positions;
 }
 
 }  // namespace rom

@@ -112,7 +112,7 @@ TEST_F(WindowBackups, RestoreIsOneUndoableEdit) {
   EXPECT_TRUE(dialog->isVisible());
   ASSERT_EQ(dialog->backupList->topLevelItemCount(), 1);
   EXPECT_EQ(dialog->backupList->topLevelItem(0)->text(2),
-            QStringLiteral("%1 entries differ").arg(rom::DifferingEntries(original, edited)));
+            QStringLiteral("%1 entries differ").arg(rom::DifferingEntries(original, edited, 0, edited.Size()).size()));
   EXPECT_TRUE(dialog->folderLabel->text().contains(QString::fromStdString(Backups()[0].path).section('/', 0, -2)));
   dialog->showFolderButton->click();
   EXPECT_EQ(dialogs.foldersShown, QStringList{QString::fromStdString(Backups()[0].path).section('/', 0, -2)});
