@@ -51,6 +51,10 @@ class TableDocument : public QObject {
   // named `name`. Returns how many entries changed.
   std::size_t putBack(const QString& name, const std::vector<std::pair<std::size_t, std::uint16_t>>& words);
 
+  // Makes the table hold `table`'s entries, as one undo step named `text`
+  // (a backup restored, edits recovered). Returns whether anything changed.
+  bool placeAll(const rom::EntryTable& table, const QString& text);
+
   // For the undo commands: sets every change's `after` word (forward) or,
   // last change first, its `before` word, and tells the views.
   void apply(const std::vector<EntryChange>& changes, bool forward);

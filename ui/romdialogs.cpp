@@ -1,9 +1,11 @@
 #include "ui/romdialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QUrl>
 
 #include "ui/exportdialog.h"
 
@@ -95,6 +97,7 @@ RomDialogs DefaultRomDialogs() {
   dialogs.Tell = [](QWidget* parent, const QString& message) {
     QMessageBox::information(parent, QApplication::applicationDisplayName(), message);
   };
+  dialogs.ShowFolder = [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
   return dialogs;
 }
 

@@ -117,6 +117,7 @@ struct FakeDialogs {
   QString patchChoice;
   QString patchSuggested;  // where the patch dialog started last
   QStringList told;        // what the user was told to do
+  QStringList foldersShown;
 
   // The window must not outlive these dialogs.
   void InstallIn(editor::EditorWindow& window) {
@@ -133,6 +134,7 @@ struct FakeDialogs {
       unsavedQuestions << name;
       return unsavedChoice;
     };
+    window.dialogs.ShowFolder = [this](const QString& folder) { foldersShown << folder; };
     window.dialogs.ChooseExport = [this](QWidget*, const std::vector<ui::ExportOffer>& offers) {
       exportOffers = offers;
       return exportChoice;
