@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "editor/cleanimage.h"
 #include "editor/editorsettings.h"
 #include "editor/tabledocument.h"
 #include "rom/canvas.h"
@@ -36,6 +37,8 @@ class ZoomView;
 
 namespace editor {
 
+class BackupsDialog;
+class CleanImageCommands;
 class EmptyState;
 class GridView;
 
@@ -63,6 +66,13 @@ class EditorWindow : public QMainWindow {
   bool save();
   // File > Save Rom: into the existing image the user chooses.
   bool saveRomAs();
+  // File > Backups...: the image's backups, to restore one or see them.
+  void showBackups();
+  // The table `backup` holds (a backup of the image, as the file system
+  // spells its path) as unsaved edits, one undo step; a backup that cannot
+  // be read is reported and changes nothing. Returns whether it changed
+  // the table.
+  bool restoreBackup(const std::string& backup);
   // File > Export Image: the window's whole picture or the picker's sheet,
   // at 1x or at its view's zoom, as a PNG file. Returns whether it wrote.
   bool exportImage();
@@ -79,6 +89,11 @@ class EditorWindow : public QMainWindow {
   bool romLoaded() const { return document_.isLoaded(); }
   // The image last loaded or saved; empty before a load.
   QString imagePath() const { return imagePath_; }
+  // The untouched image the table is compared with, and its commands.
+  const CleanImage& cleanImage() const { return cleanImage_; }
+  CleanImageCommands& cleanImageCommands() { return *cleanCommands_; }
+  // The entry under the pointer in any of the views, or none.
+  std::optional<std::size_t> entryUnderPointer() const { return readoutEntry_; }
 
   // The main view's zoom, 1..8 (the picker's sheet has its own).
   int viewZoom() const { return viewZoom_; }
@@ -100,6 +115,8 @@ class EditorWindow : public QMainWindow {
   QMenu* recentMenu = nullptr;
   QAction* saveAction = nullptr;
   QAction* saveRomAction = nullptr;
+  QAction* backupsAction = nullptr;
+  QAction* fixChecksumAction = nullptr;
   QAction* exportAction = nullptr;
   QAction* quitAction = nullptr;
   QMenu* editMenu = nullptr;
@@ -113,6 +130,8 @@ class EditorWindow : public QMainWindow {
   QAction* pickerAction = nullptr;
   QLabel* readoutLabel = nullptr;
   QLabel* zoomLabel = nullptr;
+  // Made when first shown.
+  BackupsDialog* backupsDialog = nullptr;
   // Over the views until the first load.
   EmptyState* emptyState = nullptr;
 
@@ -160,16 +179,22 @@ class EditorWindow : public QMainWindow {
   QString imageName() const;
   void showTitle();
   void refreshReadout(const std::vector<std::size_t>& changed);
+  // The status bar's words for the entry at `position`, with its clean
+  // entry where it is marked as changed.
+  QString readoutOf(std::size_t position) const;
 
   const rom::ProgramLayout& layout_;
   const QString programTitle_;
   EditorSettings settings_;
   rom::GraphicsSet graphics_;  // replaced whole by each load
   TableDocument document_;
+  CleanImage cleanImage_;
+  CleanImageCommands* cleanCommands_ = nullptr;
   QString imagePath_;
-  // The table as it was in the image at the last load or save, so that a
-  // save can tell when another editor changed it meanwhile.
-  rom::TablesOnDisk onDisk_;
+  // What the window keeps from save to save: the table as it was in the
+  // image at the last load or save, so that a save can tell when another
+  // editor changed it meanwhile, and the images backed up in this run.
+  rom::SaveContext saving_;
   TilePicker* picker_ = nullptr;  // a tool window owned by this one
   // A load at start shows the picker once this window has drawn a frame.
   bool pickerAwaitsFirstFrame_ = false;

@@ -108,7 +108,7 @@ void WriteOutputFile(const std::string& path, ByteView bytes, bool replace) {
   RefusingEveryFailure(refusal, "write it", [&] {
     const std::string target = PlaceOf(path, refusal).Path();
     const std::optional<struct stat> existing = Check(target, replace, refusal);
-    Replacement replacement(target, refusal, Replacement::Purpose::WrittenFile);
+    Replacement replacement(target, refusal, "the file is written there under another name first");
     replacement.GiveMode(existing && S_ISREG(existing->st_mode) ? existing->st_mode : 0666 & ~CurrentUmask());
     replacement.Write(bytes);
     replacement.CheckWritten(bytes);

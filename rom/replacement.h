@@ -16,16 +16,14 @@ namespace rom {
 
 class Replacement {
  public:
-  // What the new file is: a saved image, or a file the command line writes
-  // (rom/outputfile.h).
-  enum class Purpose { SavedImage, WrittenFile };
-
-  // Creates the new file in the folder of `target` (the name it will have;
-  // for an image, its resolved path) and removes one a killed save of the
-  // same name left there. Where the file system allows, the new file has no
-  // name until it is complete, so a save killed before leaves nothing
-  // behind.
-  Replacement(const std::string& target, const Refusal& refusal, Purpose purpose = Purpose::SavedImage);
+  // Creates the new file in the folder of `target` (a resolved path) and
+  // removes one a killed save of the same image left there. Where the file
+  // system allows, the new file has no name until it is complete, so a
+  // save killed before leaves nothing behind. A folder the user may not
+  // write into is refused as "the folder F is read-only for you, and
+  // `whyWrittenThere`".
+  Replacement(const std::string& target, const Refusal& refusal,
+              const std::string& whyWrittenThere = "saving writes the new image beside the old one first");
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
   ~Replacement();
