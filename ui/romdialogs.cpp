@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 #include "ui/exportdialog.h"
@@ -45,6 +46,19 @@ UnsavedChoice AskSaveDiscardCancel(QWidget* parent, const QString& imageName) {
   }
 }
 
+// Recover is the default: the edits are the user's own work.
+RecoveryChoice AskRecoverOrDiscard(QWidget* parent, const QString& question) {
+  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), question, QMessageBox::NoButton,
+                  parent);
+  QPushButton* recover = box.addButton(QStringLiteral("&Recover"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+  box.setDefaultButton(recover);
+  box.exec();
+  if (box.clickedButton() == recover) return RecoveryChoice::Recover;
+  if (box.clickedButton() == discard) return RecoveryChoice::Discard;
+  return RecoveryChoice::Later;
+}
+
 // No is the default: the question comes before something the user did not
 // ask for.
 bool AskYesOrNo(QWidget* parent, const QString& question) {
@@ -68,6 +82,7 @@ RomDialogs DefaultRomDialogs() {
     QMessageBox::critical(parent, QApplication::applicationDisplayName(), message);
   };
   dialogs.AskToSave = AskSaveDiscardCancel;
+  dialogs.AskToRecover = AskRecoverOrDiscard;
   dialogs.ChooseExport = ChooseExportInDialogs;
   dialogs.Confirm = AskYesOrNo;
   dialogs.ShowFolder = [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };

@@ -112,6 +112,8 @@ struct FakeDialogs {
   std::optional<ui::ExportChoice> exportChoice;  // none: cancelled
   std::vector<ui::ExportOffer> exportOffers;     // what was offered last
   QStringList foldersShown;
+  ui::RecoveryChoice recoveryChoice = ui::RecoveryChoice::Later;
+  QStringList recoveryQuestions;
 
   // The window must not outlive these dialogs.
   void InstallIn(editor::EditorWindow& window) {
@@ -129,6 +131,10 @@ struct FakeDialogs {
       return unsavedChoice;
     };
     window.dialogs.ShowFolder = [this](const QString& folder) { foldersShown << folder; };
+    window.dialogs.AskToRecover = [this](QWidget*, const QString& question) {
+      recoveryQuestions << question;
+      return recoveryChoice;
+    };
     window.dialogs.ChooseExport = [this](QWidget*, const std::vector<ui::ExportOffer>& offers) {
       exportOffers = offers;
       return exportChoice;
