@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "rom/layout.h"
+#include "rom/blocks.h"
 #include "rom/render.h"
 #include "ui/paintbox.h"
 
@@ -11,8 +11,8 @@ namespace blockworks {
 
 namespace {
 
-constexpr int kTilePixels = 8;
-constexpr int kBlockPixels = 16;
+using rom::kBlockPixels;
+using rom::kTilePixels;
 constexpr int kOverviewPixels = kBlockPixels * rom::kBlockGridColumns;  // 256
 
 QRect BlockRect(int block) {
@@ -28,7 +28,7 @@ BlockOverview::BlockOverview(const editor::TableDocument& document, const rom::G
       graphics_(graphics),
       canvas_(rom::RenderBlocks(document.table(), graphics)) {
   setCanvas(&canvas_, {kOverviewPixels, kOverviewPixels});
-  setGridCells(kTilePixels, 2);
+  setGridCells(kTilePixels, rom::kBlockTiles);
   setFocusPolicy(Qt::NoFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -57,7 +57,7 @@ void BlockOverview::redrawAll() {
 
 void BlockOverview::redrawEntries(const std::vector<std::size_t>& positions) {
   for (const std::size_t position : positions) {
-    if (position < rom::kFirstBlockEntry || position >= rom::kBlockEntries) continue;
+    if (!rom::BlockOf(position)) continue;
     const rom::GridCell cell = rom::BlockOverviewCell(position);
     rom::DrawTileEntry(canvas_, cell.column, cell.row, rom::UnpackTileEntry(document_.table().At(position)), graphics_);
     updateCanvasRect({kTilePixels * cell.column, kTilePixels * cell.row, kTilePixels, kTilePixels});
@@ -68,7 +68,7 @@ void BlockOverview::paintOverlay(QPainter& painter) { paintOutline(painter, Bloc
 
 void BlockOverview::mousePressEvent(QMouseEvent* event) {
   const auto entry = entryUnder(ui::PixelAt(event->position()));
-  if (entry) emit blockPressed(static_cast<int>((*entry - rom::kFirstBlockEntry) / 4));
+  if (entry) emit blockPressed(*rom::BlockOf(*entry));
 }
 
 void BlockOverview::mouseMoveEvent(QMouseEvent* event) { hover(entryUnder(ui::PixelAt(event->position()))); }

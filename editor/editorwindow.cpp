@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/brushtool.h"
 #include "editor/gridview.h"
 #include "editor/statustext.h"
 #include "picker/tilepicker.h"
@@ -40,7 +41,11 @@ QString ZoomText(int zoom) { return QStringLiteral("%1x").arg(zoom); }
 }  // namespace
 
 EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& programTitle, const QString& program)
-    : layout_(layout), programTitle_(programTitle), settings_(program), document_(layout.tables.front().entries) {
+    : layout_(layout),
+      programTitle_(programTitle),
+      settings_(program),
+      document_(layout.tables.front().entries),
+      brushTool_(std::make_unique<BrushTool>()) {
   // The program is known by its main window's title, not by the name of
   // its executable: message boxes carry it.
   QApplication::setApplicationDisplayName(programTitle);
@@ -48,6 +53,7 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
   createEditMenu();
   createViewMenu();
   createStatusBar();
+  enableImageActions(false);
   connect(document_.undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
     setWindowModified(!clean);
     if (!clean) statusBar()->clearMessage();
@@ -73,9 +79,7 @@ void EditorWindow::createFileMenu() {
   quitAction = fileMenu->addAction("&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { close(); });
   // Saving the all-zero table of an editor that loaded nothing would wipe
   // the chosen image's own.
-  saveAction->setEnabled(false);
-  saveRomAction->setEnabled(false);
-  exportAction->setEnabled(false);
+  imageActions_.insert(imageActions_.end(), {saveAction, saveRomAction, exportAction});
   refreshRecentMenu();
 }
 
@@ -104,7 +108,7 @@ void EditorWindow::createViewMenu() {
   pickerAction = viewMenu->addAction("Tile &Picker");
   pickerAction->setCheckable(true);
   // The picker appears with the first load; before, it would show nothing.
-  pickerAction->setEnabled(false);
+  imageActions_.push_back(pickerAction);
   connect(pickerAction, &QAction::triggered, this, [this](bool shown) {
     pickerHiddenByUser_ = !shown;
     picker()->setVisible(shown);
@@ -146,9 +150,17 @@ void EditorWindow::createPicker() {
   });
 }
 
+void EditorWindow::enableImageActions(bool enabled) {
+  for (QAction* action : imageActions_) action->setEnabled(enabled);
+}
+
 GridView* EditorWindow::createGridView(rom::EntryGrid grid, QWidget* parent) {
   auto* view = new GridView(document_, graphics_, grid, parent);
-  view->brushSource = [this] { return picker()->brush(); };
+  view->brushSource = [this] {
+    const Brush chosen = picker()->brush();
+    return TileBrush(chosen.entry, chosen.paint2x2);
+  };
+  view->setTool(brushTool_.get());
   view->pickedUp = [this](const rom::TileEntry& entry) { picker()->pickUp(entry); };
   connect(view, &GridView::hoveredEntryChanged, this, &EditorWindow::showReadout);
   gridViews_.push_back(view);
@@ -242,10 +254,7 @@ bool EditorWindow::loadRomFile(const QString& path) {
   graphics_ = std::move(opened->rom.graphics);
   imagePath_ = opened->path;
   document_.replaceTable(std::move(table));
-  saveAction->setEnabled(true);
-  saveRomAction->setEnabled(true);
-  exportAction->setEnabled(true);
-  pickerAction->setEnabled(true);
+  enableImageActions(true);
   statusBar()->clearMessage();
   showTitle();
   settings_.addRecentImage(imagePath_);

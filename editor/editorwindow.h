@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,7 @@ class ZoomView;
 namespace editor {
 
 class GridView;
+class Tool;
 
 class EditorWindow : public QMainWindow {
   Q_OBJECT
@@ -144,6 +146,8 @@ class EditorWindow : public QMainWindow {
   void createViewMenu();
   void createStatusBar();
   void createPicker();
+  // The actions that need an image, enabled together by the first load.
+  void enableImageActions(bool enabled);
   // After a load: a visible picker shows the new graphics, a hidden one
   // appears unless the user hid it.
   void showPickerAfterLoad();
@@ -169,6 +173,8 @@ class EditorWindow : public QMainWindow {
   // Hidden with the View menu: a later load leaves it hidden.
   bool pickerHiddenByUser_ = false;
   int viewZoom_ = 1;
+  std::vector<QAction*> imageActions_;
+  std::unique_ptr<Tool> brushTool_;
   std::vector<ui::ZoomView*> views_;
   std::vector<GridView*> gridViews_;
   std::optional<std::size_t> readoutEntry_;
