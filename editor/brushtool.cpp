@@ -28,6 +28,7 @@ ToolHover BrushTool::hover(const ToolTarget& target, rom::GridCell cell) const {
 }
 
 void BrushTool::press(ToolTarget& target, rom::GridCell cell, Qt::KeyboardModifiers) {
+  if (!target.brushReady()) return;
   stroking_ = true;
   brush_ = target.brush();
   first_ = cell;

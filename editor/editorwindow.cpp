@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "editor/brushtool.h"
+#include "editor/emptystate.h"
 #include "editor/gridview.h"
 #include "editor/statustext.h"
 #include "picker/tilepicker.h"
@@ -61,6 +62,9 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
   connect(&document_, &TableDocument::entriesChanged, this, &EditorWindow::refreshReadout);
   connect(&document_, &TableDocument::tableReplaced, this, [this] { refreshReadout({}); });
   showTitle();
+  // The file dialogs start where the last image was.
+  const QStringList recent = settings_.recentImages();
+  if (!recent.isEmpty() && dialogs.RememberImage) dialogs.RememberImage(recent.front());
 }
 
 EditorWindow::~EditorWindow() = default;
@@ -144,6 +148,9 @@ void EditorWindow::createPicker() {
   picker_->sheetView->setGridShown(gridShown());
   connect(picker_, &TilePicker::sheetZoomChanged, this, [this](int zoom) { settings_.setZoom(kPickerZoom, zoom); });
   connect(picker_, &TilePicker::visibilityChanged, pickerAction, &QAction::setChecked);
+  // Closed from its title bar or with Alt+F4: hidden as the View menu hides
+  // it, so that a later load leaves it hidden.
+  connect(picker_, &TilePicker::closed, this, [this] { pickerHiddenByUser_ = true; });
   // The outline shows what a click would change, so it follows the choice.
   connect(picker_->paint2x2Box, &QCheckBox::toggled, this, [this] {
     for (GridView* view : gridViews_) view->refreshOutline();
@@ -160,6 +167,7 @@ GridView* EditorWindow::createGridView(rom::EntryGrid grid, QWidget* parent) {
     const Brush chosen = picker()->brush();
     return TileBrush(chosen.entry, chosen.paint2x2);
   };
+  view->mayPlace = [this] { return brushReady(); };
   view->setTool(brushTool_.get());
   view->pickedUp = [this](const rom::TileEntry& entry) { picker()->pickUp(entry); };
   connect(view, &GridView::hoveredEntryChanged, this, &EditorWindow::showReadout);
@@ -178,6 +186,25 @@ void EditorWindow::addView(ui::ZoomView* view) {
 void EditorWindow::restoreView() {
   setViewZoom(settings_.zoom(kViewZoom), QPoint(0, 0));
   setGridShown(settings_.flag(kGrid, false));
+  createEmptyState();
+}
+
+// Over the whole central widget, following its size, until a load.
+void EditorWindow::createEmptyState() {
+  emptyState = new EmptyState(centralWidget());
+  emptyState->setGeometry(centralWidget()->rect());
+  emptyState->setRecentImages(settings_.recentImages());
+  emptyState->raise();
+  centralWidget()->installEventFilter(this);
+  connect(emptyState, &EmptyState::loadRequested, this, [this] { loadRom(); });
+  connect(emptyState, &EmptyState::recentChosen, this, &EditorWindow::openRecent);
+}
+
+bool EditorWindow::brushReady() {
+  const QString problem = picker()->paletteProblem();
+  if (problem.isEmpty()) return true;
+  statusBar()->showMessage(problem + QStringLiteral("; nothing was placed"));
+  return false;
 }
 
 void EditorWindow::setViewZoom(int zoom, std::optional<QPoint> anchor) {
@@ -237,6 +264,7 @@ void EditorWindow::refreshRecentMenu() {
                           [this, path = paths[i]] { openRecent(path); });
   }
   recentMenu->menuAction()->setEnabled(!paths.isEmpty());
+  if (emptyState) emptyState->setRecentImages(paths);
 }
 
 // An image that is gone leaves the list once its load failed.
@@ -255,6 +283,7 @@ bool EditorWindow::loadRomFile(const QString& path) {
   imagePath_ = opened->path;
   document_.replaceTable(std::move(table));
   enableImageActions(true);
+  if (emptyState) emptyState->hide();
   statusBar()->clearMessage();
   showTitle();
   settings_.addRecentImage(imagePath_);
@@ -299,8 +328,14 @@ bool EditorWindow::saveInto(const QString& path) {
 
 bool EditorWindow::exportImage() {
   if (!romLoaded()) return false;
-  const std::vector<ui::ExportOffer> offers{{pictureName(), viewZoom_},
-                                            {QStringLiteral("Tile sheet"), picker()->sheetZoom()}};
+  // Suggested beside the image: game-map.png, game-sheet.png.
+  const QFileInfo loaded(imagePath_);
+  const auto beside = [&](const QString& what) {
+    return loaded.dir().filePath(QStringLiteral("%1-%2.png").arg(loaded.completeBaseName(), what));
+  };
+  const std::vector<ui::ExportOffer> offers{
+      {pictureName(), viewZoom_, beside(pictureName().toLower())},
+      {QStringLiteral("Tile sheet"), picker()->sheetZoom(), beside(QStringLiteral("sheet"))}};
   const auto choice = dialogs.ChooseExport(this, offers);
   if (!choice || choice->picture >= offers.size() || choice->path.isEmpty()) return false;
   // The sheet in the picker's mirroring and palette, as the picker shows it.
@@ -339,6 +374,8 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
 // The window's first expose paints it and flushes the frame to the screen
 // before the event loop turns to what is queued.
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (emptyState && watched == centralWidget() && event->type() == QEvent::Resize)
+    emptyState->setGeometry(centralWidget()->rect());
   if (pickerAwaitsFirstFrame_ && watched == windowHandle() && event->type() == QEvent::Expose &&
       windowHandle()->isExposed()) {
     pickerAwaitsFirstFrame_ = false;

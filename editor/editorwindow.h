@@ -37,6 +37,7 @@ class ZoomView;
 
 namespace editor {
 
+class EmptyState;
 class GridView;
 class Tool;
 
@@ -114,6 +115,8 @@ class EditorWindow : public QMainWindow {
   QAction* pickerAction = nullptr;
   QLabel* readoutLabel = nullptr;
   QLabel* zoomLabel = nullptr;
+  // Over the views until the first load.
+  EmptyState* emptyState = nullptr;
 
  protected:
   // A view onto the document that places the picker's brush, hands it what
@@ -123,8 +126,11 @@ class EditorWindow : public QMainWindow {
   // with Ctrl and the wheel.
   void addView(ui::ZoomView* view);
   // The end of each program's constructor: the zoom and the grid as the
-  // last run left them.
+  // last run left them, and the empty state over the views.
   void restoreView();
+  // Whether a left click may place the picker's brush now; when it may not,
+  // the status bar says why.
+  bool brushReady();
   // Shows the views at `zoom` and arranges the window around them.
   virtual void applyViewZoom(int zoom, std::optional<QPoint> anchor) = 0;
   // Where the status bar says the entry at `position` is shown.
@@ -148,6 +154,7 @@ class EditorWindow : public QMainWindow {
   void createPicker();
   // The actions that need an image, enabled together by the first load.
   void enableImageActions(bool enabled);
+  void createEmptyState();
   // After a load: a visible picker shows the new graphics, a hidden one
   // appears unless the user hid it.
   void showPickerAfterLoad();

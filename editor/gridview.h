@@ -40,6 +40,9 @@ class GridView : public ui::ZoomView, private ToolTarget {
   // Asked at every press of the left button and whenever the outline is
   // worked out.
   std::function<StampBrush()> brushSource;
+  // Asked at every press of the left button by the tools that put the
+  // brush down: whether it may be put down now.
+  std::function<bool()> mayPlace;
   // Given the entry a press of another button picked up.
   std::function<void(const rom::TileEntry&)> pickedUp;
 
@@ -95,6 +98,7 @@ class GridView : public ui::ZoomView, private ToolTarget {
   // ToolTarget.
   TableDocument& document() const override { return document_; }
   StampBrush brush() const override;
+  bool brushReady() const override { return !mayPlace || mayPlace(); }
   std::vector<rom::EntryGrid> tableWindows() const override;
 
   rom::PixelCanvas& drawnCanvas();

@@ -41,6 +41,9 @@ class ToolTarget {
   virtual const rom::EntryGrid& grid() const = 0;
   virtual TableDocument& document() const = 0;
   virtual StampBrush brush() const = 0;
+  // Whether the brush may be put down now; when not, the window has said
+  // why.
+  virtual bool brushReady() const = 0;
   virtual std::optional<rom::CellRect> selection() const = 0;
   virtual void setSelection(std::optional<rom::CellRect> selection) = 0;
   // Every window of the table shaped like the view's: the map's one, or

@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QShowEvent>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -25,8 +25,13 @@ namespace {
 // The client area at 1x: the sheet at (5, 5), the controls below it.
 constexpr QPoint kSheetAt(5, 5);
 constexpr int kClientWidth = 143;
-constexpr int kClientHeight = 397;
+constexpr int kStatusTop = 393;  // the status line below the swatches
+constexpr int kStatusHeight = 16;
+constexpr int kClientHeight = kStatusTop + kStatusHeight + 4;
 constexpr int kRightMargin = 10;
+// On a small screen the sheet gives up height, down to four rows of tiles.
+constexpr int kSmallestSheetHeight = 32;
+constexpr QPoint kPreviewAt(120, 270);
 
 template <typename Control>
 Control* Named(Control* control, const char* name) {
@@ -51,9 +56,9 @@ int PaletteUsed(int number) {
 
 TilePicker::TilePicker(const rom::GraphicsSet& graphics, QWidget* parent)
     : QWidget(parent, Qt::Tool), graphics_(graphics) {
-  setWindowTitle(QString());
+  setWindowTitle(QStringLiteral("Tiles"));
   // The client area of a 151 x 405 window with a sizeable frame and caption,
-  // and below it the palette swatches.
+  // and below it the palette swatches and the status line.
   move(200, 108);
   resize(kClientWidth, kClientHeight);
   setObjectName(QStringLiteral("tilePicker"));
@@ -63,8 +68,7 @@ TilePicker::TilePicker(const rom::GraphicsSet& graphics, QWidget* parent)
   createControls();
   connectHandlers();
   editPalette_ = paletteEdit->palette();
-  // The one way to tell the program's end from a user's request to close.
-  qApp->installEventFilter(this);
+  wantedSheet_ = sheetView->size();
 }
 
 void TilePicker::createControls() {
@@ -74,7 +78,7 @@ void TilePicker::createControls() {
   flipXBox = MakeCheckBox(this, "flipXBox", "Flip X", 269);
   previewView = Named(new ui::PaintBox(this), "previewView");
   previewView->setFixedSize(8, 8);
-  previewView->move(120, 270);
+  previewView->move(kPreviewAt);
   flipYBox = MakeCheckBox(this, "flipYBox", "Flip Y", 293);
   paint2x2Box = MakeCheckBox(this, "paint2x2Box", "Paint 2 x 2", 314);
   paletteLabel = Named(new QLabel(QStringLiteral("Palette"), this), "paletteLabel");
@@ -85,8 +89,10 @@ void TilePicker::createControls() {
   paletteEdit->setGeometry(3, 348, 121, 21);
   paletteSwatches = Named(new PaletteSwatches(graphics_, this), "paletteSwatches");
   paletteSwatches->move(5, 373);
+  statusLine = Named(new QLabel(this), "statusLine");
+  statusLine->setGeometry(5, kStatusTop, kClientWidth - 5, kStatusHeight);
   for (QWidget* control : std::initializer_list<QWidget*>{flipXBox, previewView, flipYBox, paint2x2Box, paletteLabel,
-                                                          paletteEdit, paletteSwatches})
+                                                          paletteEdit, paletteSwatches, statusLine})
     controlsBelowSheet_.emplace_back(control, control->pos());
 
   QWidget::setTabOrder(flipXBox, flipYBox);
@@ -95,10 +101,14 @@ void TilePicker::createControls() {
 }
 
 void TilePicker::connectHandlers() {
-  previewView->OnPaint = [this](QPainter& painter, const QRect& exposed) {
-    ui::PaintCanvas(painter, previewCanvas, exposed);
+  previewView->OnPaint = [this](QPainter& painter, const QRect&) {
+    ui::PaintCanvasZoomed(painter, previewCanvas, QRect(0, 0, 8, 8), sheetZoom(), QPoint(0, 0));
   };
   connect(sheetView, &TileSheetView::pressedAt, this, [this](QPoint pixel) { chooseTileAt(pixel.x(), pixel.y()); });
+  connect(sheetView, &TileSheetView::hoveredTileChanged, this, [this](int tile) {
+    hoveredTile_ = tile;
+    showStatus();
+  });
   connect(sheetView, &ui::ZoomView::zoomNotches, this,
           [this](int notches, QPoint anchor) { setSheetZoom(sheetZoom() + notches, anchor); });
   // A swatch sets the number as if typed, so the box stays the one source.
@@ -112,6 +122,17 @@ void TilePicker::connectHandlers() {
 }
 
 int TilePicker::paletteNumber() const { return ui::LenientIntValue(paletteEdit->text()) & 0xFF; }
+
+bool TilePicker::paletteValid() const {
+  const int value = ui::LenientIntValue(paletteEdit->text());
+  return value >= 0 && value <= 7;
+}
+
+QString TilePicker::paletteProblem() const {
+  if (paletteValid()) return {};
+  return QStringLiteral("There is no palette %1: only palettes 0 to 7 exist")
+      .arg(ui::LenientIntValue(paletteEdit->text()));
+}
 
 rom::TileEntry TilePicker::entryToPlace() const {
   rom::TileEntry entry;
@@ -145,10 +166,11 @@ void TilePicker::redrawSheet() {
   emit redrawn();
 }
 
-// Numbers outside 0..7 still place and draw something; the box says what.
+// A number outside 0..7 turns the box red and places nothing until it is
+// mended; the sheet meanwhile shows the palette its low three bits name.
 void TilePicker::showPaletteMark() {
-  const int value = ui::LenientIntValue(paletteEdit->text());
-  if (value >= 0 && value <= 7) {
+  showStatus();
+  if (paletteValid()) {
     paletteEdit->setPalette(editPalette_);
     paletteEdit->setToolTip(QString());
     return;
@@ -156,8 +178,16 @@ void TilePicker::showPaletteMark() {
   QPalette marked = editPalette_;
   marked.setColor(QPalette::Text, Qt::red);
   paletteEdit->setPalette(marked);
-  paletteEdit->setToolTip(
-      QStringLiteral("Palette %1 is outside 0..7: palette %2 is used").arg(value).arg(PaletteUsed(paletteNumber())));
+  paletteEdit->setToolTip(paletteProblem());
+}
+
+// A palette that does not exist matters more than the tile under the
+// pointer.
+void TilePicker::showStatus() {
+  QString text = paletteProblem();
+  if (text.isEmpty() && hoveredTile_ >= 0) text = QStringLiteral("Tile %1").arg(hoveredTile_);
+  statusLine->setText(text);
+  statusLine->setToolTip(text);
 }
 
 void TilePicker::chooseTileAt(int x, int y) {
@@ -178,8 +208,6 @@ void TilePicker::pickUp(const rom::TileEntry& entry) {
   previewView->update();
 }
 
-bool TilePicker::mayClose() const { return programEnding_; }
-
 int TilePicker::sheetZoom() const { return sheetView->zoom(); }
 
 void TilePicker::setSheetZoom(int zoom, std::optional<QPoint> anchor) {
@@ -197,7 +225,8 @@ void TilePicker::setSheetZoom(int zoom, std::optional<QPoint> anchor) {
 // that; the controls keep their places below it, the window fits both.
 // Standing left of the main window, the picker grows leftwards, away from
 // it, as far as the screen's edge, and never covers it: its room ends where
-// the main window begins.
+// the main window begins. On a screen too low for the whole sheet at 1x the
+// sheet gives up height and scrolls.
 void TilePicker::arrange() {
   const QWidget* mainWindow = parentWidget();
   const bool growsLeftwards = mainWindow != nullptr && x() < mainWindow->x();
@@ -209,16 +238,34 @@ void TilePicker::arrange() {
   }
   const int belowSheet = kClientHeight - kSheetShownHeight;
   const QSize limit(std::max(kSheetShownWidth, room.width() - kSheetAt.x() - kRightMargin),
-                    std::max(kSheetShownHeight, room.height() - belowSheet));
-  const QSize sheet = sheetView->sizeToShow(limit);
-  sheetView->setFixedSize(sheet);
-  const int below = sheet.height() - kSheetShownHeight;
-  for (const auto& [control, at] : controlsBelowSheet_) control->move(at + QPoint(0, below));
-  resize(std::max(kClientWidth, kSheetAt.x() + sheet.width() + kRightMargin), kClientHeight + below);
+                    std::max(kSmallestSheetHeight, room.height() - belowSheet));
+  wantedSheet_ = sheetView->sizeToShow(limit);
+  resize(std::max(kClientWidth, kSheetAt.x() + wantedSheet_.width() + kRightMargin),
+         kClientHeight + wantedSheet_.height() - kSheetShownHeight);
+  placeControls();
   if (growsLeftwards) {
     const int clearOfMain = mainWindow->frameGeometry().left() - frameGeometry().width();
     move(std::max(screenLeft, std::min(x(), clearOfMain)), y());
   }
+}
+
+// The sheet as large as wanted and the window allows, the controls below
+// it, the preview as large as a tile on the sheet.
+void TilePicker::placeControls() {
+  const int belowSheet = kClientHeight - kSheetShownHeight;
+  const QSize sheet(wantedSheet_.width(),
+                    std::max(kSmallestSheetHeight, std::min(wantedSheet_.height(), height() - belowSheet)));
+  if (sheetView->size() != sheet) sheetView->setFixedSize(sheet);
+  const int below = sheet.height() - kSheetShownHeight;
+  for (const auto& [control, at] : controlsBelowSheet_) control->move(at + QPoint(0, below));
+  const int preview = 8 * sheetZoom();
+  previewView->setFixedSize(preview, preview);
+  statusLine->resize(width() - statusLine->x(), kStatusHeight);
+}
+
+void TilePicker::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeControls();
 }
 
 void TilePicker::showEvent(QShowEvent* event) {
@@ -235,20 +282,6 @@ void TilePicker::hideEvent(QHideEvent* event) {
 }
 
 void TilePicker::closeEvent(QCloseEvent* event) {
-  if (mayClose()) {
-    event->accept();
-  } else {
-    event->ignore();
-  }
-}
-
-// The application closes every window before it quits and gives up when
-// one refuses, so the picker lets itself be closed while a quit is under
-// way; should the quit be abandoned, the refusal returns right after.
-bool TilePicker::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == qApp && event->type() == QEvent::Quit && !programEnding_) {
-    programEnding_ = true;
-    QTimer::singleShot(0, this, [this] { programEnding_ = false; });
-  }
-  return QWidget::eventFilter(watched, event);
+  QWidget::closeEvent(event);
+  emit closed();
 }

@@ -1,7 +1,10 @@
 // The tile picker: a tool window showing all 512 tiles of the loaded
 // graphics set in the chosen mirroring and palette, handing the editors the
 // brush they place and taking what they pick up. Its sheet zooms on its
-// own; the window grows with it.
+// own; the window grows with it, and the chosen tile's preview with the
+// sheet. A status line names the tile under the pointer and says when the
+// palette number is one the game does not have. Closing the window hides
+// it, as View > Tile Picker does; it lives as long as its main window.
 #pragma once
 
 #include <QPoint>
@@ -19,6 +22,7 @@
 class QCheckBox;
 class QCloseEvent;
 class QHideEvent;
+class QResizeEvent;
 class QLabel;
 class QLineEdit;
 class QPainter;
@@ -46,6 +50,7 @@ class TilePicker : public QWidget {
   QLabel* paletteLabel;
   QLineEdit* paletteEdit;  // the palette number
   PaletteSwatches* paletteSwatches;
+  QLabel* statusLine;  // the tile under the pointer, or what is wrong
 
   int selectedTile = 117;
   rom::PixelCanvas previewCanvas{rom::kTilePixels, rom::kTilePixels};
@@ -53,6 +58,11 @@ class TilePicker : public QWidget {
 
   // Low 8 bits of the palette text's value.
   int paletteNumber() const;
+  // Whether the palette text names one of the eight palettes, 0 to 7; until
+  // it does the editors place nothing.
+  bool paletteValid() const;
+  // What is wrong with the palette text, or nothing.
+  QString paletteProblem() const;
   // What a left click in an editor places, read from the controls now.
   Brush brush() const;
   // Takes a picked-up entry into the controls (each real change redraws
@@ -67,8 +77,6 @@ class TilePicker : public QWidget {
   void redrawSheet();
   // A press on the sheet, in its pixels, with any button.
   void chooseTileAt(int x, int y);
-  // Whether the window may close now: only when the program ends.
-  bool mayClose() const;
 
   int sheetZoom() const;
   // Zooms the sheet (1..8) around `anchor`, a pixel of the sheet's
@@ -79,23 +87,30 @@ class TilePicker : public QWidget {
   void redrawn();
   void sheetZoomChanged(int zoom);
   void visibilityChanged(bool visible);
+  // Closed from its title bar or with Alt+F4: it is hidden, not destroyed.
+  void closed();
 
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void createControls();
   void connectHandlers();
   void arrange();
+  void placeControls();
   void showPaletteMark();
+  void showStatus();
   rom::TileEntry entryToPlace() const;
 
   const rom::GraphicsSet& graphics_;
   QPalette editPalette_;
-  bool programEnding_ = false;
+  // The sheet's size when the window has room for it.
+  QSize wantedSheet_;
+  // The tile under the pointer, or -1.
+  int hoveredTile_ = -1;
   // Where the controls below the sheet stand when it is 256 pixels tall.
   std::vector<std::pair<QWidget*, QPoint>> controlsBelowSheet_;
 };

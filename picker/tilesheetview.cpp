@@ -13,6 +13,7 @@ TileSheetView::TileSheetView(const rom::PixelCanvas& sheet, QWidget* parent) : u
   setGridCells(kTilePixels, 2);
   setScrollStep(kTilePixels);
   setFocusPolicy(Qt::NoFocus);
+  viewport()->setMouseTracking(true);
 }
 
 int TileSheetView::TileAt(QPoint sheetPixel) {
@@ -37,6 +38,20 @@ void TileSheetView::setChosenTile(int tile) {
 void TileSheetView::mousePressEvent(QMouseEvent* event) {
   const QPoint pixel = canvasPixelAt(ui::PixelAt(event->position()));
   if (QRect(0, 0, kSheetShownWidth, kSheetShownHeight).contains(pixel)) emit pressedAt(pixel);
+}
+
+void TileSheetView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint pixel = canvasPixelAt(ui::PixelAt(event->position()));
+  hover(QRect(0, 0, kSheetShownWidth, kSheetShownHeight).contains(pixel) ? TileAt(pixel) : -1);
+  ui::ZoomView::mouseMoveEvent(event);
+}
+
+void TileSheetView::pointerLeft() { hover(-1); }
+
+void TileSheetView::hover(int tile) {
+  if (tile == hoveredTile_) return;
+  hoveredTile_ = tile;
+  emit hoveredTileChanged(tile);
 }
 
 void TileSheetView::paintOverlay(QPainter& painter) {

@@ -1,5 +1,6 @@
 // The picker's sheet of all 512 tiles, zoomable and scrollable, with the
-// chosen tile outlined. A press of any button chooses the tile under it.
+// chosen tile outlined. A press of any button chooses the tile under it;
+// it tells which tile the pointer is over.
 #pragma once
 
 #include <QPoint>
@@ -27,13 +28,19 @@ class TileSheetView : public ui::ZoomView {
  signals:
   // A press on the sheet, in sheet pixels, with any button.
   void pressedAt(QPoint sheetPixel);
+  // The tile under the pointer changed; -1 when it is over none.
+  void hoveredTileChanged(int tile);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void pointerLeft() override;
   void paintOverlay(QPainter& painter) override;
 
  private:
   QRect tileRect(int tile) const;
+  void hover(int tile);
 
   int chosenTile_ = -1;
+  int hoveredTile_ = -1;
 };

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -51,6 +52,11 @@ std::optional<ExportChoice> ChooseExportInDialogs(QWidget* parent, const std::ve
   files.setAcceptMode(QFileDialog::AcceptSave);
   files.setNameFilter(QStringLiteral("PNG Images (*.png)"));
   files.setDefaultSuffix(QStringLiteral("png"));
+  const QFileInfo suggested(offers[choice->picture].suggestedPath);
+  if (!suggested.fileName().isEmpty()) {
+    files.setDirectory(suggested.absolutePath());
+    files.selectFile(suggested.fileName());
+  }
   if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty()) return std::nullopt;
   choice->path = files.selectedFiles().front();
   return choice;

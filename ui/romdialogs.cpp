@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "ui/exportdialog.h"
@@ -16,7 +17,11 @@ namespace {
 // They open at the image last loaded, the one a user most likely saves into.
 QString ChooseRomFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString& lastImage) {
   QFileDialog dialog(parent, QStringLiteral("Select Rom"));
-  if (!lastImage.isEmpty()) dialog.selectFile(lastImage);
+  if (!lastImage.isEmpty()) {
+    const QFileInfo image(lastImage);
+    dialog.setDirectory(image.absolutePath());
+    dialog.selectFile(image.fileName());
+  }
   dialog.setAcceptMode(mode);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);

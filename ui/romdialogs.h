@@ -20,6 +20,8 @@ enum class UnsavedChoice { Save, Discard, Cancel };
 struct ExportOffer {
   QString name;
   int zoom = 1;
+  // The file the save dialog suggests, in the folder it opens in.
+  QString suggestedPath;
 };
 
 // What to export: the offer's index, whether at its zoom (or at 1x), and

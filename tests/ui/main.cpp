@@ -1,12 +1,15 @@
 // Window tests need a QApplication; they run headless unless told otherwise,
 // and never with the user's own settings: the editors' settings live in a
-// folder of the test run and start empty in every test.
+// folder of the test run and start empty in every test. Windows are kept on
+// screen as in the programs.
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "ui/screenroom.h"
 
 #include <unistd.h>
 #include <cstdlib>
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
   {
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
+    ui::KeepWindowsOnScreen();
     const QTemporaryDir settingsDir;
     for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
       QSettings::setPath(QSettings::NativeFormat, scope, settingsDir.path());

@@ -131,8 +131,8 @@ class BlockWindowTest : public ::testing::Test {
 // of the numbers and makes the window as large as it needs; hidden, the
 // window is as it always was.
 TEST_F(BlockWindowTest, KeepsItsPlaceSizeAndControls) {
+  EXPECT_EQ(window.pos(), QPoint(388, 107)) << "where it opens when the screen has room";
   window.show();
-  EXPECT_EQ(window.pos(), QPoint(388, 107));
   EXPECT_EQ(window.blockView->geometry(), QRect(0, 0, 48, 48));
   EXPECT_EQ(window.centralWidget()->pos(), QPoint(0, window.menuBar()->height()));
   EXPECT_EQ(window.statusBar()->geometry().bottom(), window.height() - 1);

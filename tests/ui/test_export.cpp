@@ -74,6 +74,8 @@ TEST_F(ExportTest, TheMapAtOneXAndAtItsZoom) {
 
   ASSERT_TRUE(Export(map, 0, false, "map.png"));
   EXPECT_EQ(Names(dialogs.exportOffers), (std::vector<QString>{"Map 3x", "Tile sheet 1x"}));
+  EXPECT_EQ(dialogs.exportOffers[0].suggestedPath, folder.Path("a-map.png"));
+  EXPECT_EQ(dialogs.exportOffers[1].suggestedPath, folder.Path("a-sheet.png"));
   EXPECT_TRUE(FileShows(folder.Path("map.png"), picture, 1));
   EXPECT_EQ(map.statusBar()->currentMessage(), "Exported map.png, 256 x 2048");
   ASSERT_TRUE(Export(map, 0, true, "map3.png"));

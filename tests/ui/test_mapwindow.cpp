@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QStringList>
 #include <QTest>
 
@@ -116,8 +117,8 @@ TEST_F(MapWindowTest, StartsEmptyAndIgnoresClicksUntilALoad) {
 }
 
 TEST_F(MapWindowTest, WindowIs280WideAndAtMost2056Tall) {
+  EXPECT_EQ(window.size(), QSize(280, 855)) << "the size it opens at when the screen has room";
   window.show();
-  EXPECT_EQ(window.size(), QSize(280, 855));
   window.resize(600, 4000);
   EXPECT_EQ(window.width(), 280);
   EXPECT_LE(window.height(), 2056);
@@ -196,18 +197,31 @@ TEST_F(MapWindowTest, TheMapPlacesThePickersBrush) {
   }
 }
 
-TEST_F(MapWindowTest, PaletteTextsArePlacedAsThePickerShowsThem) {
+// A palette outside 0..7 places nothing until it is mended, and the status
+// bar says why.
+TEST_F(MapWindowTest, PaletteTextsArePlacedAsThePickerShowsThemOrNotAtAll) {
   LoadFixture();
   struct Case {
     const char* text;
-    int palette;
+    int palette;  // -1: nothing placed
   };
-  for (const Case& c :
-       {Case{"", 0}, Case{"6", 6}, Case{"5x", 5}, Case{" 5", 5}, Case{"a5", 0}, Case{"-1", 7}, Case{"260", 4}}) {
+  for (const Case& c : {Case{"", 0}, Case{"6", 6}, Case{"5x", 5}, Case{" 5", 5}, Case{"a5", 0}, Case{"9", -1},
+                        Case{"-1", -1}, Case{"260", -1}, Case{"7", 7}}) {
+    SCOPED_TRACE(c.text);
+    const std::uint16_t before = entry(0);
+    const int undoSteps = window.document().undoStack()->count();
     picker().paletteEdit->setText(c.text);
     Click(window.mapView, Qt::LeftButton, {0, 0});
-    EXPECT_EQ(entry(0) >> 10 & 7, c.palette) << c.text;
-    EXPECT_EQ(entry(0) & 0x2000, 0) << c.text;
+    if (c.palette < 0) {
+      EXPECT_EQ(entry(0), before);
+      EXPECT_EQ(window.document().undoStack()->count(), undoSteps);
+      EXPECT_EQ(window.statusBar()->currentMessage(),
+                QStringLiteral("There is no palette %1: only palettes 0 to 7 exist; nothing was placed")
+                    .arg(QString::fromLatin1(c.text)));
+      continue;
+    }
+    EXPECT_EQ(entry(0) >> 10 & 7, c.palette);
+    EXPECT_EQ(entry(0) & 0x2000, 0);
   }
 }
 

@@ -118,10 +118,10 @@ class Picker : public ::testing::Test {
 TEST_F(Picker, StartsHiddenWithItsControlsAndDrawsTile117OnFirstShowing) {
   TilePicker picker(graphics_);
   EXPECT_FALSE(picker.isVisible());
-  EXPECT_TRUE(picker.windowTitle().isEmpty());
+  EXPECT_EQ(picker.windowTitle(), "Tiles");
   EXPECT_EQ(picker.windowType(), Qt::Tool);
   EXPECT_EQ(picker.pos(), QPoint(200, 108));
-  EXPECT_EQ(picker.size(), QSize(143, 397)) << "the window of old and the palette swatches below";
+  EXPECT_EQ(picker.size(), QSize(143, 413)) << "the window of old, the palette swatches and the status line below";
   EXPECT_EQ(picker.selectedTile, 117);
 
   struct Control {
@@ -139,6 +139,7 @@ TEST_F(Picker, StartsHiddenWithItsControlsAndDrawsTile117OnFirstShowing) {
       {picker.paletteLabel, "paletteLabel", {7, 333, 33, 13}, "Palette"},
       {picker.paletteEdit, "paletteEdit", {3, 348, 121, 21}, "7"},
       {picker.paletteSwatches, "paletteSwatches", {5, 373, 128, 16}, {}},
+      {picker.statusLine, "statusLine", {5, 393, 138, 16}, {}},
   };
   for (const Control& c : controls) {
     EXPECT_EQ(c.widget->objectName(), QString::fromLatin1(c.name));
@@ -222,24 +223,25 @@ TEST_F(Picker, MirrorsRedrawEveryTileInItsPlace) {
   }
 }
 
-// The sheet shows what a click places: the low 8 bits of the number,
-// confined to 3 bits when packed.
+// The sheet shows the palette the number names; a number outside 0..7
+// turns the box red, says so in the status line and leaves the brush
+// unready, the sheet meanwhile in the palette of the number's low bits.
 TEST_F(Picker, PaletteTextChoosesTheRowDrawnAndPlaced) {
   struct Case {
     const char* text;
-    int number;
     int row;
-    const char* mark;  // tooltip of an out-of-range number, or none
+    const char* problem;  // in the status line and the box's tooltip, or none
   };
   const Case cases[] = {
-      {"", 0, 0, nullptr},
-      {"6", 6, 6, nullptr},
-      {"5x", 5, 5, nullptr},
-      {" 5", 5, 5, nullptr},
-      {"a5", 0, 0, nullptr},
-      {"-1", 255, 7, "Palette -1 is outside 0..7: palette 7 is used"},
-      {"260", 4, 4, "Palette 260 is outside 0..7: palette 4 is used"},
-      {"$7", 7, 7, nullptr},
+      {"", 0, nullptr},
+      {"6", 6, nullptr},
+      {"5x", 5, nullptr},
+      {" 5", 5, nullptr},
+      {"a5", 0, nullptr},
+      {"-1", 7, "There is no palette -1: only palettes 0 to 7 exist"},
+      {"9", 1, "There is no palette 9: only palettes 0 to 7 exist"},
+      {"260", 4, "There is no palette 260: only palettes 0 to 7 exist"},
+      {"$7", 7, nullptr},
   };
   TilePicker picker(graphics_);
   picker.show();
@@ -247,17 +249,43 @@ TEST_F(Picker, PaletteTextChoosesTheRowDrawnAndPlaced) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     picker.paletteEdit->setText(QString::fromLatin1(c.text));
-    EXPECT_EQ(picker.paletteNumber(), c.number);
-    const rom::TileEntry placed = picker.brush().entry;
-    EXPECT_EQ(placed.Palette, c.number);
-    const rom::PackedEntry packed = rom::PackTileEntry(placed);
-    EXPECT_EQ(rom::UnpackTileEntry(packed.high, packed.low).Palette, c.row);
+    EXPECT_EQ(picker.paletteValid(), c.problem == nullptr);
+    if (c.problem == nullptr) {
+      EXPECT_EQ(picker.brush().entry.Palette, c.row);
+    }
     EXPECT_TRUE(ShowsTile(picker.previewCanvas, 0, 0, {117, false, false, c.row}, graphics_));
     EXPECT_TRUE(ShowsSheet(picker, {0, false, false, c.row}, graphics_));
     const QColor textColour = picker.paletteEdit->palette().color(QPalette::Text);
-    EXPECT_EQ(textColour, c.mark ? QColor(Qt::red) : normalText);
-    EXPECT_EQ(picker.paletteEdit->toolTip(), c.mark ? QString::fromLatin1(c.mark) : QString());
+    EXPECT_EQ(textColour, c.problem ? QColor(Qt::red) : normalText);
+    const QString problem = c.problem ? QString::fromLatin1(c.problem) : QString();
+    EXPECT_EQ(picker.paletteEdit->toolTip(), problem);
+    EXPECT_EQ(picker.statusLine->text(), problem);
   }
+}
+
+// The status line names the tile under the pointer at any zoom, and the
+// chosen tile's preview grows with the sheet.
+TEST_F(Picker, NamesTheTileUnderThePointerAndThePreviewFollowsTheZoom) {
+  TilePicker picker(graphics_);
+  picker.show();
+  windowtest::Hover(picker.sheetView, {40, 16});
+  EXPECT_EQ(picker.statusLine->text(), "Tile 37");
+  picker.setSheetZoom(3);
+  picker.sheetView->verticalScrollBar()->setValue(0);
+  picker.sheetView->horizontalScrollBar()->setValue(0);
+  windowtest::Hover(picker.sheetView, {3 * 8 * 5 + 1, 3 * 8 * 2 + 1});
+  EXPECT_EQ(picker.statusLine->text(), "Tile 37") << "cell (5, 2) at 3x";
+  windowtest::Hover(picker.sheetView, {3 * 8 * 15 + 2, 1});
+  EXPECT_EQ(picker.statusLine->text(), "Tile 15");
+  EXPECT_EQ(picker.previewView->size(), QSize(24, 24));
+  const QImage preview = picker.previewView->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  for (const QPoint pixel : {QPoint(0, 0), QPoint(23, 23), QPoint(7, 13)})
+    EXPECT_EQ(preview.pixel(pixel), 0xFF000000u | picker.previewCanvas.Pixel(pixel.x() / 3, pixel.y() / 3));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(picker.sheetView->viewport(), &leave);
+  EXPECT_TRUE(picker.statusLine->text().isEmpty());
+  picker.setSheetZoom(1);
+  EXPECT_EQ(picker.previewView->size(), QSize(8, 8));
 }
 
 // Exactly the real changes of the three watched controls redraw.
@@ -302,40 +330,19 @@ TEST_F(Picker, RedrawsOncePerRealChangeAndNeverOtherwise) {
   EXPECT_TRUE(picker.brush().paint2x2);
 }
 
-// Installed before the picker, so the picker sees a quit first.
-class QuitWatcher : public QObject {
- public:
-  QuitWatcher() { qApp->installEventFilter(this); }
-  std::function<void()> OnQuit;
-
- protected:
-  // Swallows the quit once watched, so this test process lives on.
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != qApp || event->type() != QEvent::Quit) return false;
-    if (OnQuit) OnQuit();
-    return true;
-  }
-};
-
-TEST_F(Picker, RefusesToCloseUntilTheProgramEnds) {
-  QuitWatcher watcher;
+// Its title bar's close button and Alt+F4 hide it; it lives on and shows
+// again as it was.
+TEST_F(Picker, ClosingHidesItAndItLivesOn) {
   TilePicker picker(graphics_);
   picker.show();
-  EXPECT_FALSE(picker.close());
-  EXPECT_TRUE(picker.isVisible());
-
-  bool closedWhileQuitting = false;
-  watcher.OnQuit = [&] { closedWhileQuitting = picker.close(); };
-  QEvent quit(QEvent::Quit);
-  QCoreApplication::sendEvent(qApp, &quit);
-  EXPECT_TRUE(closedWhileQuitting);
+  QSignalSpy closes(&picker, &TilePicker::closed);
+  picker.chooseTileAt(40, 16);
+  EXPECT_TRUE(picker.close());
   EXPECT_FALSE(picker.isVisible());
-
-  // A quit that another window called off leaves the picker refusing again.
+  EXPECT_EQ(closes.count(), 1);
   picker.show();
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(picker.close());
   EXPECT_TRUE(picker.isVisible());
+  EXPECT_EQ(picker.selectedTile, 37);
 }
 
 TEST_F(Picker, PickUpSetsTheControlsAndAlwaysShowsThePickedEntry) {

@@ -137,13 +137,13 @@ TEST_F(Viewing, TheKeysZoomThePickersSheetWhileItIsActive) {
   // The sheet takes what fits of the test screen; the controls stay below it.
   const QSize sheet = picker->sheetView->size();
   EXPECT_EQ(sheet.width(), 384 + picker->sheetView->verticalScrollBar()->sizeHint().width());
-  EXPECT_EQ(sheet.height(), roomHigh - (397 - 256));
+  EXPECT_EQ(sheet.height(), roomHigh - (413 - 256));
   EXPECT_EQ(picker->flipXBox->y(), 269 + sheet.height() - 256);
   EXPECT_EQ(picker->paletteSwatches->y(), 373 + sheet.height() - 256);
   EXPECT_EQ(picker->width(), 5 + sheet.width() + 10);
   Press(picker, "Ctrl+0");
   EXPECT_EQ(picker->sheetZoom(), 1);
-  EXPECT_EQ(picker->size(), QSize(143, 397));
+  EXPECT_EQ(picker->size(), QSize(143, 413));
   EXPECT_EQ(picker->flipXBox->y(), 269);
 }
 
@@ -164,7 +164,7 @@ TEST_F(Viewing, ThePickerGrowsAwayFromTheMainWindowNeverOverIt) {
     EXPECT_LT(picker->sheetView->width(), 128 * zoom) << "and the rest of the sheet scrolls";
   }
   picker->setSheetZoom(1);
-  EXPECT_EQ(picker->size(), QSize(143, 397));
+  EXPECT_EQ(picker->size(), QSize(143, 413));
 }
 
 // Ctrl with the wheel zooms around the pointer: the row under it stays (the
@@ -327,8 +327,8 @@ TEST_F(Viewing, TheStatusBarSaysWhatIsUnderThePointer) {
   EXPECT_FALSE(map.readoutLabel->text().isEmpty());
 }
 
-// The picker's own close box does nothing; the View menu shows and hides
-// it, and a later load leaves a picker the user hid hidden.
+// The View menu and the picker's own close box (or Alt+F4) show and hide
+// it alike, and a later load leaves a picker the user hid hidden.
 TEST_F(Viewing, TheViewMenuShowsAndHidesThePicker) {
   TilePicker* picker = map.picker();
   ASSERT_TRUE(map.loadRomFile(Image("a.smc")));
@@ -342,8 +342,14 @@ TEST_F(Viewing, TheViewMenuShowsAndHidesThePicker) {
   map.pickerAction->trigger();
   EXPECT_TRUE(picker->isVisible());
   EXPECT_TRUE(map.pickerAction->isChecked());
-  EXPECT_FALSE(picker->close());
-  EXPECT_TRUE(map.pickerAction->isChecked());
+  EXPECT_TRUE(picker->close());
+  EXPECT_FALSE(picker->isVisible());
+  EXPECT_FALSE(map.pickerAction->isChecked());
+  EXPECT_EQ(map.picker(), picker) << "closing hides it; it lives as long as its main window";
+  ASSERT_TRUE(map.loadRomFile(Image("a.smc")));
+  EXPECT_FALSE(picker->isVisible());
+  map.pickerAction->trigger();
+  EXPECT_TRUE(picker->isVisible());
 }
 
 // The last eight images opened or saved into, the latest first, one entry
