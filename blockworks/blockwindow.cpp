@@ -13,6 +13,7 @@
 #include "blockworks/blockoverview.h"
 #include "editor/gridview.h"
 #include "rom/blocks.h"
+#include "rom/entrytext.h"
 #include "rom/render.h"
 #include "ui/screenroom.h"
 
@@ -31,8 +32,6 @@ constexpr int kOverviewPixels = rom::kBlockPixels * rom::kBlockGridColumns;  // 
 constexpr int kOverviewGap = 16;                                             // from the numbers to the overview
 constexpr int kOverviewMargin = 8;                                           // right of and below the overview
 const QString kOverviewShown = QStringLiteral("overview");
-
-const char* const kQuadrants[] = {"top left", "top right", "bottom left", "bottom right"};
 
 QLabel* MakeLabel(QWidget* parent, const QString& text) {
   auto* label = new QLabel(text, parent);
@@ -155,11 +154,7 @@ void BlockWindow::applyViewZoom(int zoom, std::optional<QPoint>) {
 }
 
 QString BlockWindow::placeOf(std::size_t position) const {
-  const int block = *rom::BlockOf(position);
-  return QStringLiteral("Block %1 of %2, %3")
-      .arg(block + 1)
-      .arg(rom::kBlockCount)
-      .arg(QString::fromLatin1(kQuadrants[position - rom::BlockStart(block)]));
+  return QString::fromStdString(rom::BlockQuadrantText(position));
 }
 
 QString BlockWindow::pictureName() const { return QStringLiteral("Blocks"); }
