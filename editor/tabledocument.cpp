@@ -49,6 +49,14 @@ std::size_t TableDocument::edit(QString (*nameFor)(std::size_t changed), const s
   return changed;
 }
 
+bool TableDocument::placeAll(const rom::EntryTable& table, const QString& text) {
+  std::vector<rom::EntryWrite> writes;
+  for (std::size_t position = 0; position < table_.Size() && position < table.Size(); ++position)
+    writes.push_back({position, table.At(position)});
+  endStroke();
+  return edit(text, writes) > 0;
+}
+
 void TableDocument::setEntries(const std::vector<EntryChange>& changes, bool forward) {
   std::vector<std::size_t> positions;
   positions.reserve(changes.size());

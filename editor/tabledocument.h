@@ -55,6 +55,10 @@ class TableDocument : public QObject {
   // e.g. "Fill 37 Cells".
   std::size_t edit(QString (*nameFor)(std::size_t changed), const std::vector<rom::EntryWrite>& writes);
 
+  // Makes the table hold `table`'s entries, as one undo step named `text`
+  // (a backup restored, edits recovered). Returns whether anything changed.
+  bool placeAll(const rom::EntryTable& table, const QString& text);
+
   // For the undo steps: sets every change's `after` word (forward) or,
   // last change first, its `before` word, and tells the views.
   void setEntries(const std::vector<EntryChange>& changes, bool forward);

@@ -1,9 +1,11 @@
 #include "ui/romdialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QUrl>
 
 #include "ui/exportdialog.h"
 
@@ -68,6 +70,7 @@ RomDialogs DefaultRomDialogs() {
   dialogs.AskToSave = AskSaveDiscardCancel;
   dialogs.ChooseExport = ChooseExportInDialogs;
   dialogs.Confirm = AskYesOrNo;
+  dialogs.ShowFolder = [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
   return dialogs;
 }
 
