@@ -3,7 +3,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <array>
+
 #include "rom/blocks.h"
+#include "rom/palette.h"
 #include "rom/render.h"
 #include "ui/paintbox.h"
 
@@ -14,6 +18,9 @@ namespace {
 using rom::kBlockPixels;
 using rom::kTilePixels;
 constexpr int kOverviewPixels = kBlockPixels * rom::kBlockGridColumns;  // 256
+constexpr int kOutlineWidth = 2;
+constexpr std::array<rom::GridCell, rom::kEntriesPerBlock> kQuadrants{
+    {{0, 0}, {1, 0}, {0, 1}, {1, 1}}};  // the current block's light and dark rings
 
 QRect BlockRect(int block) {
   return {kBlockPixels * (block % rom::kBlockGridColumns), kBlockPixels * (block / rom::kBlockGridColumns),
@@ -60,11 +67,31 @@ void BlockOverview::redrawEntries(const std::vector<std::size_t>& positions) {
     if (!rom::BlockOf(position)) continue;
     const rom::GridCell cell = rom::BlockOverviewCell(position);
     rom::DrawTileEntry(canvas_, cell.column, cell.row, rom::UnpackTileEntry(document_.table().At(position)), graphics_);
-    updateCanvasRect({kTilePixels * cell.column, kTilePixels * cell.row, kTilePixels, kTilePixels});
+    // The block's mark may come or go with it.
+    updateCanvasRect(BlockRect(*rom::BlockOf(position)));
   }
 }
 
-void BlockOverview::paintOverlay(QPainter& painter) { paintOutline(painter, BlockRect(currentBlock_)); }
+void BlockOverview::setCleanImage(const editor::CleanImage* clean) {
+  clean_ = clean;
+  connect(clean, &editor::CleanImage::marksChanged, viewport(), qOverload<>(&QWidget::update));
+}
+
+// The marks of changed blocks under the current block's outline.
+void BlockOverview::paintOverlay(QPainter& painter) {
+  if (clean_ && clean_->marksShown()) {
+    const QColor colour = QColor::fromRgb(rom::MarkColour(graphics_.palettes));
+    for (int block = 0; block < rom::kBlockCount; ++block) {
+      const rom::EntryGrid grid = rom::BlockGrid(block);
+      const bool changed = std::any_of(kQuadrants.begin(), kQuadrants.end(), [&](rom::GridCell quadrant) {
+        return clean_->marked(grid.PositionOf(quadrant));
+      });
+      // Inside the current block's outline, which would hide it.
+      if (changed) paintMark(painter, BlockRect(block), colour, block == currentBlock_ ? kOutlineWidth : 0);
+    }
+  }
+  paintOutline(painter, BlockRect(currentBlock_));
+}
 
 void BlockOverview::mousePressEvent(QMouseEvent* event) {
   const auto entry = entryUnder(ui::PixelAt(event->position()));

@@ -20,6 +20,7 @@
 
 #include "editor/backupsdialog.h"
 #include "editor/brushtool.h"
+#include "editor/cleanimagecommands.h"
 #include "editor/emptystate.h"
 #include "editor/gridview.h"
 #include "editor/statustext.h"
@@ -27,6 +28,7 @@
 #include "picker/tilesheetview.h"
 #include "rom/backups.h"
 #include "rom/entrytable.h"
+#include "rom/entrytext.h"
 #include "rom/render.h"
 #include "ui/imageexport.h"
 #include "ui/nativepath.h"
@@ -51,6 +53,7 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
       programTitle_(programTitle),
       settings_(program),
       document_(layout.tables.front().entries),
+      cleanImage_(document_),
       brushTool_(std::make_unique<BrushTool>()) {
   // The program is known by its main window's title, not by the name of
   // its executable: message boxes carry it.
@@ -60,6 +63,8 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
   createViewMenu();
   createStatusBar();
   enableImageActions(false);
+  cleanCommands_ = new CleanImageCommands(*this, cleanImage_, settings_, layout_, program);
+  connect(&cleanImage_, &CleanImage::marksChanged, this, [this] { refreshReadout({}); });
   connect(document_.undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
     setWindowModified(!clean);
     if (!clean) statusBar()->clearMessage();
@@ -180,6 +185,7 @@ void EditorWindow::enableImageActions(bool enabled) {
 
 GridView* EditorWindow::createGridView(rom::EntryGrid grid, QWidget* parent) {
   auto* view = new GridView(document_, graphics_, grid, parent);
+  view->setCleanImage(&cleanImage_);
   view->brushSource = [this] {
     const Brush chosen = picker()->brush();
     return TileBrush(chosen.entry, chosen.paint2x2);
@@ -261,14 +267,21 @@ void EditorWindow::showReadout(std::optional<std::size_t> position) {
     return;
   }
   statusBar()->clearMessage();
-  readoutLabel->setText(DescribeEntry(placeOf(*position), *position, document_.table().At(*position)));
+  readoutLabel->setText(readoutOf(*position));
+}
+
+QString EditorWindow::readoutOf(std::size_t position) const {
+  const QString entry = DescribeEntry(placeOf(position), position, document_.table().At(position));
+  const std::optional<std::uint16_t> clean = cleanImage_.cleanEntryIfChanged(position);
+  if (!cleanImage_.marksShown() || !clean) return entry;
+  return entry + QStringLiteral("  (clean: %1)").arg(QString::fromStdString(rom::EntryText(*clean)));
 }
 
 // An edit or an undo under the pointer changes what the readout says.
 void EditorWindow::refreshReadout(const std::vector<std::size_t>& changed) {
   if (!readoutEntry_) return;
   if (changed.empty() || std::find(changed.begin(), changed.end(), *readoutEntry_) != changed.end())
-    readoutLabel->setText(DescribeEntry(placeOf(*readoutEntry_), *readoutEntry_, document_.table().At(*readoutEntry_)));
+    readoutLabel->setText(readoutOf(*readoutEntry_));
 }
 
 void EditorWindow::refreshRecentMenu() {
@@ -305,6 +318,7 @@ bool EditorWindow::loadRomFile(const QString& path) {
   showTitle();
   settings_.addRecentImage(imagePath_);
   refreshRecentMenu();
+  cleanCommands_->imageLoaded();
   tableLoaded();
   if (!pickerAwaitsFirstFrame_) showPickerAfterLoad();
   return true;
@@ -337,6 +351,7 @@ bool EditorWindow::saveInto(const QString& path) {
   const auto saved = ui::SaveRomFile(this, dialogs, layout_, document_.table().ToTables(), path, &saving_);
   if (!saved) return false;
   imagePath_ = saved->path;
+  cleanCommands_->imageSaved();
   document_.markSaved();
   showTitle();
   settings_.addRecentImage(imagePath_);

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "editor/cleanimage.h"
 #include "editor/tabledocument.h"
 #include "editor/tool.h"
 #include "rom/canvas.h"
@@ -54,6 +55,9 @@ class GridView : public ui::ZoomView, private ToolTarget {
   // Every window of the table shaped like this one, for replacing across
   // the table; just this one unless set.
   void setTableWindows(std::vector<rom::EntryGrid> windows);
+  // Marks the cells whose entries differ from `clean`'s while it shows
+  // marks; the window owns it.
+  void setCleanImage(const CleanImage* clean);
   // All black before a load; every row drawn after.
   const rom::PixelCanvas& canvas() const;
   // The cell under a pixel of the viewport, on the grid or beyond it, at
@@ -110,6 +114,7 @@ class GridView : public ui::ZoomView, private ToolTarget {
   static QRect canvasRectOf(const std::vector<rom::GridCell>& cells);
   void pointerAt(std::optional<QPoint> pixel);
   void paintPreview(QPainter& painter) const;
+  void paintChangeMarks(QPainter& painter) const;
   void paintMarks(QPainter& painter) const;
   void paintSelection(QPainter& painter) const;
   // Every mouse move reaches the view while a gesture is under way.
@@ -117,6 +122,7 @@ class GridView : public ui::ZoomView, private ToolTarget {
   void endGesture(rom::GridCell cell);
 
   TableDocument& document_;
+  const CleanImage* clean_ = nullptr;
   const rom::GraphicsSet& graphics_;
   rom::EntryGrid grid_;
   std::vector<rom::EntryGrid> tableWindows_;
