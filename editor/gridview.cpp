@@ -256,78 +256,78 @@ void GridView::paintSelection(QPainter& painter) const {
   painter.drawRect(area);
   painter.drawRect(area.adjusted(1, 1, -1, -1));
   painter.restore();
+}
 
-  // The marks of changed cells, under everything else the overlay shows.
-  void GridView::paintChangeMarks(QPainter & painter) const {
-    if (!clean_ || !clean_->marksShown() || !drawn_) return;
-    const QColor colour = QColor::fromRgb(rom::MarkColour(graphics_.palettes));
-    const QRect visible = visibleCanvasRect();
-    const rom::CellRect shown = rom::CellRect::Spanning(
-        {ui::FloorDiv(visible.left(), kTilePixels), ui::FloorDiv(visible.top(), kTilePixels)},
-        {ui::FloorDiv(visible.right(), kTilePixels), ui::FloorDiv(visible.bottom(), kTilePixels)});
-    for (const rom::GridCell cell : rom::CellsOf(shown.Intersected(rom::CellRect::Of(grid_))))
-      if (clean_->marked(grid_.PositionOf(cell)))
-        paintMark(painter, canvasRectOf(rom::CellRect{cell.column, cell.row, 1, 1}), colour);
+// The marks of changed cells, under everything else the overlay shows.
+void GridView::paintChangeMarks(QPainter& painter) const {
+  if (!clean_ || !clean_->marksShown() || !drawn_) return;
+  const QColor colour = QColor::fromRgb(rom::MarkColour(graphics_.palettes));
+  const QRect visible = visibleCanvasRect();
+  const rom::CellRect shown = rom::CellRect::Spanning(
+      {ui::FloorDiv(visible.left(), kTilePixels), ui::FloorDiv(visible.top(), kTilePixels)},
+      {ui::FloorDiv(visible.right(), kTilePixels), ui::FloorDiv(visible.bottom(), kTilePixels)});
+  for (const rom::GridCell cell : rom::CellsOf(shown.Intersected(rom::CellRect::Of(grid_))))
+    if (clean_->marked(grid_.PositionOf(cell)))
+      paintMark(painter, canvasRectOf(rom::CellRect{cell.column, cell.row, 1, 1}), colour);
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+  const QPoint pixel = ui::PixelAt(event->position());
+  pointerAt(pixel);
+  if (!document_.isLoaded() || gestureTool_) return;
+  const rom::GridCell cell = cellUnder(pixel);
+  if (event->button() != Qt::LeftButton) {
+    if (grid_.Contains(cell) && pickedUp) pickedUp(rom::UnpackTileEntry(document_.table().At(grid_.PositionOf(cell))));
+    return;
   }
+  if (!tool_) return;
+  gestureTool_ = tool_;
+  lastCell_ = cell;
+  takeEveryMove(true);
+  gestureTool_->press(*this, cell, event->modifiers());
+}
 
-  void GridView::mousePressEvent(QMouseEvent * event) {
-    const QPoint pixel = ui::PixelAt(event->position());
-    pointerAt(pixel);
-    if (!document_.isLoaded() || gestureTool_) return;
-    const rom::GridCell cell = cellUnder(pixel);
-    if (event->button() != Qt::LeftButton) {
-      if (grid_.Contains(cell) && pickedUp)
-        pickedUp(rom::UnpackTileEntry(document_.table().At(grid_.PositionOf(cell))));
-      return;
-    }
-    if (!tool_) return;
-    gestureTool_ = tool_;
-    lastCell_ = cell;
-    takeEveryMove(true);
-    gestureTool_->press(*this, cell, event->modifiers());
+void GridView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint pixel = ui::PixelAt(event->position());
+  pointerAt(pixel);
+  if (!gestureTool_) return;
+  const rom::GridCell cell = cellUnder(pixel);
+  if (cell == lastCell_) return;
+  gestureTool_->drag(*this, lastCell_, cell);
+  lastCell_ = cell;
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !gestureTool_) return;
+  endGesture(cellUnder(ui::PixelAt(event->position())));
+}
+
+void GridView::endGesture(rom::GridCell cell) {
+  Tool* const tool = gestureTool_;
+  gestureTool_ = nullptr;
+  takeEveryMove(false);
+  tool->release(*this, cell);
+  refreshOutline();
+}
+
+void GridView::pointerLeft() { pointerAt(std::nullopt); }
+
+void GridView::scrollContentsBy(int dx, int dy) {
+  ZoomView::scrollContentsBy(dx, dy);
+  refreshOutline();
+}
+
+// Where the platform merges mouse moves that come faster than they are
+// handled (X11), a fast or a held-up drag would reach the view as a few
+// long jumps and lose the turns of its path between them.
+void GridView::takeEveryMove(bool every) {
+  if (every && !movesWereMerged_) {
+    movesWereMerged_ = QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents);
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+  } else if (!every && movesWereMerged_) {
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, *movesWereMerged_);
+    movesWereMerged_.reset();
   }
-
-  void GridView::mouseMoveEvent(QMouseEvent * event) {
-    const QPoint pixel = ui::PixelAt(event->position());
-    pointerAt(pixel);
-    if (!gestureTool_) return;
-    const rom::GridCell cell = cellUnder(pixel);
-    if (cell == lastCell_) return;
-    gestureTool_->drag(*this, lastCell_, cell);
-    lastCell_ = cell;
-  }
-
-  void GridView::mouseReleaseEvent(QMouseEvent * event) {
-    if (event->button() != Qt::LeftButton || !gestureTool_) return;
-    endGesture(cellUnder(ui::PixelAt(event->position())));
-  }
-
-  void GridView::endGesture(rom::GridCell cell) {
-    Tool* const tool = gestureTool_;
-    gestureTool_ = nullptr;
-    takeEveryMove(false);
-    tool->release(*this, cell);
-    refreshOutline();
-  }
-
-  void GridView::pointerLeft() { pointerAt(std::nullopt); }
-
-  void GridView::scrollContentsBy(int dx, int dy) {
-    ZoomView::scrollContentsBy(dx, dy);
-    refreshOutline();
-  }
-
-  // Where the platform merges mouse moves that come faster than they are
-  // handled (X11), a fast or a held-up drag would reach the view as a few
-  // long jumps and lose the turns of its path between them.
-  void GridView::takeEveryMove(bool every) {
-    if (every && !movesWereMerged_) {
-      movesWereMerged_ = QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents);
-      QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
-    } else if (!every && movesWereMerged_) {
-      QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, *movesWereMerged_);
-      movesWereMerged_.reset();
-    }
-  }
+}
 
 }  // namespace editor
