@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 #include "ui/exportdialog.h"
@@ -44,6 +45,19 @@ UnsavedChoice AskSaveDiscardCancel(QWidget* parent, const QString& imageName) {
     case QMessageBox::Discard: return UnsavedChoice::Discard;
     default: return UnsavedChoice::Cancel;
   }
+}
+
+// Recover is the default: the edits are the user's own work.
+RecoveryChoice AskRecoverOrDiscard(QWidget* parent, const QString& question) {
+  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), question, QMessageBox::NoButton,
+                  parent);
+  QPushButton* recover = box.addButton(QStringLiteral("&Recover"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+  box.setDefaultButton(recover);
+  box.exec();
+  if (box.clickedButton() == recover) return RecoveryChoice::Recover;
+  if (box.clickedButton() == discard) return RecoveryChoice::Discard;
+  return RecoveryChoice::Later;
 }
 
 // No is the default: the question comes before something the user did not
@@ -88,6 +102,7 @@ RomDialogs DefaultRomDialogs() {
     QMessageBox::critical(parent, QApplication::applicationDisplayName(), message);
   };
   dialogs.AskToSave = AskSaveDiscardCancel;
+  dialogs.AskToRecover = AskRecoverOrDiscard;
   dialogs.ChooseExport = ChooseExportInDialogs;
   dialogs.Confirm = AskYesOrNo;
   dialogs.ChooseCleanImage = [lastImage](QWidget* parent) {
