@@ -472,9 +472,14 @@ void EditorWindow::scheduleRecoveryFile() {
   if (document_.isModified() && !recoveryTimer_->isActive()) recoveryTimer_->start();
 }
 
-// What the keeper writes is a copy: the window goes on at once.
+// What the keeper writes is a copy: the window goes on at once. Turned
+// off, the file the window kept goes.
 void EditorWindow::keepRecoveryFile() {
   if (!romLoaded() || !document_.isModified() || saving_.onDisk.image.empty()) return;
+  if (!ui::ReadSavingSettings().keepRecovery) {
+    recovery_.remove();
+    return;
+  }
   recovery_.keep(rom::Recovery{program_, saving_.onDisk.image, rom::MillisecondsNow(), saving_.onDisk.entries,
                                document_.table().ToTables()});
 }
