@@ -28,7 +28,7 @@ std::string MapFile(TiledTable kind) { return std::string(TableName(kind)) + ".t
 // Every file an export writes.
 std::vector<std::string> ExportedFiles() {
   std::vector<std::string> files{kPriorityImageFile};
-  for (int palette = 0; palette < kPalettes; ++palette) files.push_back(PaletteImageFile(palette));
+  for (int palette = 0; palette < rom::kPalettes; ++palette) files.push_back(PaletteImageFile(palette));
   for (const tmx::TilesetRef& ref : ExportedTilesets()) files.push_back(ref.source);
   for (const TiledTable kind : {TiledTable::Map, TiledTable::Blocks}) files.push_back(MapFile(kind));
   return files;
