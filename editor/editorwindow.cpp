@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "editor/backupsdialog.h"
+#include "editor/brushtool.h"
 #include "editor/cleanimagecommands.h"
 #include "editor/emptystate.h"
 #include "editor/gridview.h"
@@ -67,7 +68,8 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
         // Told on the keeper's thread; shown on the window's.
         QMetaObject::invokeMethod(
             this, [this, why] { statusBar()->showMessage(QFile::decodeName(why.c_str())); }, Qt::QueuedConnection);
-      }) {
+      }),
+      brushTool_(std::make_unique<BrushTool>()) {
   // The program is known by its main window's title, not by the name of
   // its executable: message boxes carry it.
   QApplication::setApplicationDisplayName(programTitle);
@@ -75,6 +77,7 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
   createEditMenu();
   createViewMenu();
   createStatusBar();
+  enableImageActions(false);
   cleanCommands_ = new CleanImageCommands(*this, cleanImage_, settings_, layout_, program);
   connect(&cleanImage_, &CleanImage::marksChanged, this, [this] { refreshReadout({}); });
   connect(document_.undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
@@ -123,10 +126,7 @@ void EditorWindow::createFileMenu() {
   quitAction = fileMenu->addAction("&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { close(); });
   // Saving the all-zero table of an editor that loaded nothing would wipe
   // the chosen image's own.
-  saveAction->setEnabled(false);
-  saveRomAction->setEnabled(false);
-  backupsAction->setEnabled(false);
-  exportAction->setEnabled(false);
+  imageActions_.insert(imageActions_.end(), {saveAction, saveRomAction, backupsAction, exportAction});
   refreshRecentMenu();
 }
 
@@ -155,7 +155,7 @@ void EditorWindow::createViewMenu() {
   pickerAction = viewMenu->addAction("Tile &Picker");
   pickerAction->setCheckable(true);
   // The picker appears with the first load; before, it would show nothing.
-  pickerAction->setEnabled(false);
+  imageActions_.push_back(pickerAction);
   connect(pickerAction, &QAction::triggered, this, [this](bool shown) {
     pickerHiddenByUser_ = !shown;
     picker()->setVisible(shown);
@@ -200,11 +200,19 @@ void EditorWindow::createPicker() {
   });
 }
 
+void EditorWindow::enableImageActions(bool enabled) {
+  for (QAction* action : imageActions_) action->setEnabled(enabled);
+}
+
 GridView* EditorWindow::createGridView(rom::EntryGrid grid, QWidget* parent) {
   auto* view = new GridView(document_, graphics_, grid, parent);
   view->setCleanImage(&cleanImage_);
-  view->brushSource = [this] { return picker()->brush(); };
+  view->brushSource = [this] {
+    const Brush chosen = picker()->brush();
+    return TileBrush(chosen.entry, chosen.paint2x2);
+  };
   view->mayPlace = [this] { return brushReady(); };
+  view->setTool(brushTool_.get());
   view->pickedUp = [this](const rom::TileEntry& entry) { picker()->pickUp(entry); };
   connect(view, &GridView::hoveredEntryChanged, this, &EditorWindow::showReadout);
   gridViews_.push_back(view);
@@ -325,11 +333,7 @@ bool EditorWindow::loadRomFile(const QString& path) {
   graphics_ = std::move(opened->rom.graphics);
   imagePath_ = opened->path;
   document_.replaceTable(std::move(table));
-  saveAction->setEnabled(true);
-  saveRomAction->setEnabled(true);
-  backupsAction->setEnabled(true);
-  exportAction->setEnabled(true);
-  pickerAction->setEnabled(true);
+  enableImageActions(true);
   if (emptyState) emptyState->hide();
   statusBar()->clearMessage();
   showTitle();

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,7 @@ class BackupsDialog;
 class CleanImageCommands;
 class EmptyState;
 class GridView;
+class Tool;
 
 class EditorWindow : public QMainWindow {
   Q_OBJECT
@@ -177,6 +179,8 @@ class EditorWindow : public QMainWindow {
   void createViewMenu();
   void createStatusBar();
   void createPicker();
+  // The actions that need an image, enabled together by the first load.
+  void enableImageActions(bool enabled);
   void createEmptyState();
   // After a load: a visible picker shows the new graphics, a hidden one
   // appears unless the user hid it.
@@ -219,12 +223,14 @@ class EditorWindow : public QMainWindow {
   // Hidden with the View menu: a later load leaves it hidden.
   bool pickerHiddenByUser_ = false;
   int viewZoom_ = 1;
+  std::vector<QAction*> imageActions_;
   std::vector<ui::ZoomView*> views_;
   std::vector<GridView*> gridViews_;
   std::optional<std::size_t> readoutEntry_;
   // The unsaved edits' recovery file, written about a second after an edit.
   QTimer* recoveryTimer_ = nullptr;
   RecoveryKeeper recovery_;
+  std::unique_ptr<Tool> brushTool_;
 };
 
 }  // namespace editor

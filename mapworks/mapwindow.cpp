@@ -11,8 +11,8 @@ namespace mapworks {
 
 namespace {
 
-constexpr int kMapWidth = 8 * kMapColumns;  // 256 pixels
-constexpr int kMapHeight = 8 * kMapRows;    // 2048 pixels
+constexpr int kMapWidth = rom::kTilePixels * kMapColumns;  // 256 pixels
+constexpr int kMapHeight = rom::kTilePixels * kMapRows;    // 2048 pixels
 // At 1x; the map's growth is added at other zooms.
 constexpr int kWindowWidth = 280;
 constexpr int kWindowHeight = 855;
