@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -176,6 +177,25 @@ void GridView::pointerAt(std::optional<QPoint> pixel) {
 
 void GridView::paintOverlay(QPainter& painter) {
   if (!outlined_.empty()) paintOutline(painter, canvasRectOf(outlined_));
+  if (shownCell_) paintOutline(painter, canvasRectOf({*shownCell_}).adjusted(-2, -2, 2, 2));
+}
+
+void GridView::showEntry(std::size_t position) {
+  const auto cell = grid_.CellOf(position);
+  if (!cell) return;
+  centreOn(QPoint(kCellPixels * cell->column + kCellPixels / 2, kCellPixels * cell->row + kCellPixels / 2));
+  if (shownCell_) updateCanvasRect(canvasRectOf({*shownCell_}).adjusted(-2, -2, 2, 2));
+  shownCell_ = cell;
+  updateCanvasRect(canvasRectOf({*cell}).adjusted(-2, -2, 2, 2));
+  if (!shownCellTimer_) {
+    shownCellTimer_ = new QTimer(this);
+    shownCellTimer_->setSingleShot(true);
+    connect(shownCellTimer_, &QTimer::timeout, this, [this] {
+      if (shownCell_) updateCanvasRect(canvasRectOf({*shownCell_}).adjusted(-2, -2, 2, 2));
+      shownCell_.reset();
+    });
+  }
+  shownCellTimer_->start(kShownCellMilliseconds);
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {

@@ -24,6 +24,8 @@
 #include "rom/tileentry.h"
 #include "ui/zoomview.h"
 
+class QTimer;
+
 namespace editor {
 
 class GridView : public ui::ZoomView {
@@ -59,6 +61,12 @@ class GridView : public ui::ZoomView {
   std::optional<std::size_t> hoveredEntry() const;
   // Works the outline out again, e.g. after the brush's 2 x 2 choice changed.
   void refreshOutline();
+  // Scrolls the entry's cell into the middle of the view and outlines it
+  // for a moment, so that the eye finds it.
+  void showEntry(std::size_t position);
+  // The cell outlined by showEntry, until the moment passes.
+  std::optional<rom::GridCell> shownCell() const { return shownCell_; }
+  static constexpr int kShownCellMilliseconds = 1500;
 
  signals:
   // The entry under the pointer changed (or the pointer left the grid).
@@ -100,6 +108,8 @@ class GridView : public ui::ZoomView {
   std::optional<rom::GridCell> hovered_;
   std::optional<std::size_t> hoveredEntry_;
   std::vector<rom::GridCell> outlined_;
+  std::optional<rom::GridCell> shownCell_;
+  QTimer* shownCellTimer_ = nullptr;
   // The stroke under way: its brush, the pointer's last cell and the cells
   // the brush was placed on.
   bool stroking_ = false;
