@@ -41,10 +41,14 @@ QString ZoomText(int zoom) { return QStringLiteral("%1x").arg(zoom); }
 }  // namespace
 
 EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& programTitle, const QString& program)
-    : layout_(layout), programTitle_(programTitle), settings_(program), document_(layout.tables.front().entries) {
-  // The program is known by its main window's title, not by the name of
-  // its executable: message boxes carry it.
-  QApplication::setApplicationDisplayName(programTitle);
+    : dialogs(ui::DefaultRomDialogs(programTitle)),
+      layout_(layout),
+      programTitle_(programTitle),
+      settings_(program),
+      document_(layout.tables.front().entries) {
+  // The message boxes carry the main window's title, not the name of the
+  // executable. It is not the application's display name, which the
+  // platform would add to every window's title: the picker's is its own.
   createFileMenu();
   createEditMenu();
   createViewMenu();

@@ -31,9 +31,8 @@ QString ChooseRomFile(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
   return dialog.selectedFiles().value(0);
 }
 
-UnsavedChoice AskSaveDiscardCancel(QWidget* parent, const QString& imageName) {
-  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
-                  QStringLiteral("Save the changes to %1?").arg(imageName),
+UnsavedChoice AskSaveDiscardCancel(QWidget* parent, const QString& title, const QString& imageName) {
+  QMessageBox box(QMessageBox::Warning, title, QStringLiteral("Save the changes to %1?").arg(imageName),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
   box.setDefaultButton(QMessageBox::Save);
   switch (box.exec()) {
@@ -45,14 +44,15 @@ UnsavedChoice AskSaveDiscardCancel(QWidget* parent, const QString& imageName) {
 
 // No is the default: the question comes before something the user did not
 // ask for.
-bool AskYesOrNo(QWidget* parent, const QString& question) {
-  return QMessageBox::question(parent, QApplication::applicationDisplayName(), question,
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+bool AskYesOrNo(QWidget* parent, const QString& title, const QString& question) {
+  return QMessageBox::question(parent, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+         QMessageBox::Yes;
 }
 
 }  // namespace
 
-RomDialogs DefaultRomDialogs() {
+RomDialogs DefaultRomDialogs(QString title) {
+  if (title.isEmpty()) title = QApplication::applicationName();
   RomDialogs dialogs;
   const auto lastImage = std::make_shared<QString>();
   dialogs.ChooseLoad = [lastImage](QWidget* parent) {
@@ -62,12 +62,14 @@ RomDialogs DefaultRomDialogs() {
     return ChooseRomFile(parent, QFileDialog::AcceptSave, *lastImage);
   };
   dialogs.RememberImage = [lastImage](const QString& path) { *lastImage = path; };
-  dialogs.ShowError = [](QWidget* parent, const QString& message) {
-    QMessageBox::critical(parent, QApplication::applicationDisplayName(), message);
+  dialogs.ShowError = [title](QWidget* parent, const QString& message) {
+    QMessageBox::critical(parent, title, message);
   };
-  dialogs.AskToSave = AskSaveDiscardCancel;
+  dialogs.AskToSave = [title](QWidget* parent, const QString& imageName) {
+    return AskSaveDiscardCancel(parent, title, imageName);
+  };
   dialogs.ChooseExport = ChooseExportInDialogs;
-  dialogs.Confirm = AskYesOrNo;
+  dialogs.Confirm = [title](QWidget* parent, const QString& question) { return AskYesOrNo(parent, title, question); };
   return dialogs;
 }
 

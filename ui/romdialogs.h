@@ -53,7 +53,8 @@ struct RomDialogs {
 
 // "Select Rom" file dialogs for .smc and .sfc images, a critical message
 // box, a Save / Discard / Cancel question, a yes-or-no question and the
-// picture export's questions, all titled with the program's display name.
-RomDialogs DefaultRomDialogs();
+// picture export's questions; the message boxes are titled `title` (the
+// program's name when empty).
+RomDialogs DefaultRomDialogs(QString title = QString());
 
 }  // namespace ui

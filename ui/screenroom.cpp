@@ -75,14 +75,21 @@ QMargins FrameMargins(const QWidget* window) {
 }
 
 // A window's position is its frame's top-left corner, its size the client
-// area's.
+// area's. Once the platform window exists, a move places the frame only as
+// far as the frame is known, so the rest of the frame is added by hand.
 void FitOnScreen(QWidget* window) {
   const QMargins frame = FrameMargins(window);
   const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
   const QRect designed(window->pos(), window->size() + frameSize);
   const QRect fitted = FitInside(designed, ScreenArea(window));
   if (fitted.size() != designed.size()) window->resize(fitted.size() - frameSize);
-  if (fitted.topLeft() != designed.topLeft()) window->move(fitted.topLeft());
+  if (fitted.topLeft() == designed.topLeft()) return;
+  QPoint target = fitted.topLeft();
+  if (window->testAttribute(Qt::WA_WState_Created)) {
+    const QPoint knownOffset = window->geometry().topLeft() - window->pos();
+    target += QPoint(frame.left(), frame.top()) - knownOffset;
+  }
+  window->move(target);
 }
 
 void KeepWindowsOnScreen() { qApp->installEventFilter(new WindowFitter(qApp)); }
