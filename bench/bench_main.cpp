@@ -47,14 +47,17 @@ int main(int argc, char** argv) {
 
     const bench::WorkFolder folder(options.workdir);
     std::vector<bench::Pair> pairs = bench::FreeSpacePairs();
-    for (auto&& group : {bench::DrawingAndEncodingPairs(), bench::FilePairs(folder)}) {
+    for (auto&& group : {bench::DrawingAndEncodingPairs(), bench::FilePairs(folder), bench::PatchPairs(folder)}) {
       pairs.insert(pairs.end(), group.begin(), group.end());
     }
     bench::RegisterPairs(pairs, options.rounds);
     bench::PairReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return reporter.PrintSummary() ? 0 : 1;
+    const bool complete = reporter.PrintSummary();
+    // A size, not a time: measured once. Without xdelta3 it is skipped.
+    bench::PrintPatchSizeRatio(folder);
+    return complete ? 0 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "vanto_bench: %s\n", error.what());
     return 1;

@@ -17,5 +17,10 @@ std::vector<Pair> FreeSpacePairs();
 std::vector<Pair> DrawingAndEncodingPairs();
 // Loading and drawing, and saving, an image file of every size.
 std::vector<Pair> FilePairs(const WorkFolder& folder);
+// Applying a BPS patch of a saved 3 MiB image against copying the file.
+std::vector<Pair> PatchPairs(const WorkFolder& folder);
+// Prints the size of that patch against xdelta3 -9's for the same pair as
+// a RATIO line; false (and a SKIPPED line) without xdelta3.
+bool PrintPatchSizeRatio(const WorkFolder& folder);
 
 }  // namespace bench

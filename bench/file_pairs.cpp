@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "bench/datalayer_pairs.h"
+#include "bench/filebaselines.h"
 #include "bench/fixtures.h"
 #include "rom/imagefile.h"
 #include "rom/layout.h"
@@ -19,52 +20,10 @@ namespace bench {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, const std::string& path) {
-  throw std::runtime_error(what + " " + path);
-}
-
-// What reading a file costs at least: one read into a fresh buffer.
-void ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat status {};
-  if (fd < 0 || ::fstat(fd, &status) != 0) Fail("cannot open", path);
-  const auto size = static_cast<std::size_t>(status.st_size);
-  const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t count = ::read(fd, bytes.get() + done, size - done);
-    if (count <= 0) Fail("cannot read", path);
-    done += static_cast<std::size_t>(count);
-  }
-  benchmark::DoNotOptimize(bytes.get());
-  ::close(fd);
-}
-
-// What replacing a file durably and atomically costs at least: the bytes
-// written to a new file beside it and synced, the new file renamed over the
-// old one, and the rename synced with the folder.
-void WriteDurably(const std::string& folder, const std::string& path, const rom::Bytes& bytes) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) Fail("cannot make", temporary);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (count <= 0) Fail("cannot write", temporary);
-    done += static_cast<std::size_t>(count);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    Fail("cannot replace", path);
-  }
-  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd < 0 || ::fsync(folderFd) != 0) Fail("cannot sync", folder);
-  ::close(folderFd);
-}
-
 // A save that knows nothing of earlier ones asks nothing either; one that
 // asked would not have saved.
 void Save(const std::string& path, const std::vector<rom::Bytes>& tables) {
-  if (rom::RelocateData(path, rom::MapLayout(), tables)) Fail("a save asked first, saving", path);
+  if (rom::RelocateData(path, rom::MapLayout(), tables)) throw std::runtime_error("a save asked first, saving " + path);
 }
 
 Pair LoadAndDrawPair(const WorkFolder& folder, std::int32_t size) {

@@ -12,6 +12,7 @@
 
 #include "blockworks/blockoverview.h"
 #include "editor/gridview.h"
+#include "rom/entrytext.h"
 #include "rom/render.h"
 #include "ui/screenroom.h"
 
@@ -32,8 +33,6 @@ constexpr int kOverviewPixels = kBlockPixels * rom::kBlockGridColumns;  // at 1x
 constexpr int kOverviewGap = 16;                                        // from the numbers to the overview
 constexpr int kOverviewMargin = 8;                                      // right of and below the overview
 const QString kOverviewShown = QStringLiteral("overview");
-
-const char* const kQuadrants[] = {"top left", "top right", "bottom left", "bottom right"};
 
 QLabel* MakeLabel(QWidget* parent, const QString& text) {
   auto* label = new QLabel(text, parent);
@@ -156,11 +155,7 @@ void BlockWindow::applyViewZoom(int zoom, std::optional<QPoint>) {
 }
 
 QString BlockWindow::placeOf(std::size_t position) const {
-  const std::size_t offset = position - kFirstBlockStart;
-  return QStringLiteral("Block %1 of %2, %3")
-      .arg(offset / kBlockStep + 1)
-      .arg(rom::kBlockCount)
-      .arg(QString::fromLatin1(kQuadrants[offset % kBlockStep]));
+  return QString::fromStdString(rom::BlockQuadrantText(position));
 }
 
 QString BlockWindow::pictureName() const { return QStringLiteral("Blocks"); }

@@ -8,11 +8,15 @@
 #include <map>
 #include <optional>
 
+#include "cli/imagediff.h"
 #include "cli/imageinfo.h"
 #include "cli/pictures.h"
 #include "cli/png.h"
 #include "cli/tiledexport.h"
+#include "patch/crc32.h"
+#include "patch/patchfile.h"
 #include "rom/imagefile.h"
+#include "rom/wording.h"
 #include "vanto/version.h"
 
 namespace cli {
@@ -36,13 +40,27 @@ constexpr const char* kUsage =
     "                               are replaced only with --overwrite\n"
     "  import IMAGE FILE.tmx        saves a map or blocks file from Tiled into IMAGE\n"
     "  verify IMAGE                 checks that both editors read everything\n"
+    "  diff CLEAN IMAGE [--json] [--png OUT.png]\n"
+    "                               the map cells and block quadrants IMAGE changed,\n"
+    "                               whether its graphics or palettes differ, and how\n"
+    "                               many other bytes; --png draws IMAGE's map with\n"
+    "                               every changed cell outlined\n"
+    "  patch create CLEAN IMAGE PATCH.bps|PATCH.ips [--overwrite]\n"
+    "                               writes a patch that turns CLEAN into IMAGE, its\n"
+    "                               format by its name; copier headers are left out\n"
+    "  patch apply PATCH BASE OUT [--overwrite]\n"
+    "                               writes BASE with PATCH applied as OUT, keeping\n"
+    "                               BASE's copier header; a BPS patch must have been\n"
+    "                               made for BASE\n"
     "\n"
     "Options:\n"
     "  --help      shows this text\n"
     "  --version   shows the version\n"
     "\n"
-    "Exit status: 0 done, 1 refused (the image is left as it was) or unsound,\n"
-    "2 wrong usage.\n";
+    "Files are replaced only with --overwrite, and never an input.\n"
+    "\n"
+    "Exit status: 0 done, 1 refused (nothing is written, the image is left as it\n"
+    "was) or unsound, 2 wrong usage.\n";
 
 class UsageError : public std::runtime_error {
  public:
@@ -68,7 +86,7 @@ struct Words {
 };
 
 struct Command {
-  const char* name;
+  const char* name;      // one word, or two ("patch create")
   const char* synopsis;  // for a usage error
   std::size_t operands;
   std::vector<std::string> valueOptions;  // options that take a value
@@ -100,10 +118,25 @@ void TakeOption(const Command& command, const std::vector<std::string>& argument
   }
 }
 
+std::vector<std::string> NameWords(const Command& command) {
+  std::vector<std::string> words;
+  std::string name = command.name;
+  for (std::size_t space; (space = name.find(' ')) != std::string::npos; name.erase(0, space + 1)) {
+    words.push_back(name.substr(0, space));
+  }
+  words.push_back(name);
+  return words;
+}
+
+bool Names(const Command& command, const std::vector<std::string>& arguments) {
+  const std::vector<std::string> name = NameWords(command);
+  return arguments.size() >= name.size() && std::equal(name.begin(), name.end(), arguments.begin());
+}
+
 Words ParseWords(const Command& command, const std::vector<std::string>& arguments) {
   Words words;
   bool optionsEnded = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
+  for (std::size_t i = NameWords(command).size(); i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
     if (optionsEnded || word.size() < 2 || word[0] != '-') {
       words.operands.push_back(word);
@@ -181,6 +214,35 @@ int Import(const Words& words, std::ostream& out, std::ostream&) {
   return kExitSuccess;
 }
 
+int Diff(const Words& words, std::ostream& out, std::ostream&) {
+  const ImageDiff diff = DiffImageFiles(words.operands[0], words.operands[1]);
+  const auto png = words.options.find("png");
+  if (png != words.options.end()) WritePng(ChangesPicture(diff), png->second);
+  out << (words.options.count("json") ? DiffJson(diff) : DiffText(diff));
+  return kExitSuccess;
+}
+
+int PatchCreate(const Words& words, std::ostream& out, std::ostream&) {
+  const std::string& patchPath = words.operands[2];
+  if (!patch::FormatOfName(patchPath)) throw UsageError("a patch's name ends in .bps or .ips, not as " + patchPath);
+  const patch::MadePatch made = patch::MakePatchFile(words.operands[0], words.operands[1], patchPath,
+                                                     words.options.count("overwrite") > 0, "vanto");
+  out << "wrote " << patchPath << " (" << patch::FormatName(made.format) << ", "
+      << rom::ByteCount(static_cast<std::int64_t>(made.size)) << "): it turns the image with CRC32 "
+      << patch::Crc32Text(made.cleanCrc) << " into the one with CRC32 " << patch::Crc32Text(made.imageCrc) << "\n";
+  return kExitSuccess;
+}
+
+int PatchApply(const Words& words, std::ostream& out, std::ostream&) {
+  const std::string& outPath = words.operands[2];
+  const patch::AppliedPatch applied =
+      patch::ApplyPatchFile(words.operands[0], words.operands[1], outPath, words.options.count("overwrite") > 0);
+  out << "wrote " << outPath << " (" << rom::ByteCount(static_cast<std::int64_t>(applied.size))
+      << (applied.hasHeader ? ", with the base's copier header" : "") << "): the base with the "
+      << patch::FormatName(applied.format) << " patch applied, CRC32 " << patch::Crc32Text(applied.resultCrc) << "\n";
+  return kExitSuccess;
+}
+
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands{
       {"info", "info IMAGE [--json]", 1, {}, {"json"}, Info},
@@ -193,6 +255,9 @@ const std::vector<Command>& Commands() {
        Export},
       {"import", "import IMAGE FILE.tmx", 2, {}, {}, Import},
       {"verify", "verify IMAGE", 1, {}, {}, Verify},
+      {"diff", "diff CLEAN IMAGE [--json] [--png OUT.png]", 2, {"png"}, {"json"}, Diff},
+      {"patch create", "patch create CLEAN IMAGE PATCH.bps|PATCH.ips [--overwrite]", 3, {}, {"overwrite"}, PatchCreate},
+      {"patch apply", "patch apply PATCH BASE OUT [--overwrite]", 3, {}, {"overwrite"}, PatchApply},
   };
   return commands;
 }
@@ -209,8 +274,9 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
     return kExitSuccess;
   }
   for (const Command& command : Commands()) {
-    if (first == command.name) return command.run(ParseWords(command, arguments), out, err);
+    if (Names(command, arguments)) return command.run(ParseWords(command, arguments), out, err);
   }
+  if (first == "patch") throw UsageError("patch takes create or apply");
   throw UsageError("unknown command " + first);
 }
 

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
+#include "rom/entrytext.h"
 #include "rom/freespace.h"
-#include "rom/tileentry.h"
 
 namespace editor {
 
@@ -27,15 +27,7 @@ QString ImageSizeText(std::size_t size) {
 }  // namespace
 
 QString DescribeEntry(const QString& place, std::size_t position, std::uint16_t word) {
-  const rom::TileEntry entry = rom::UnpackTileEntry(word);
-  const QString flags =
-      QString(entry.FlipX ? u'X' : u'-') + (entry.FlipY ? u'Y' : u'-') + (entry.Priority ? u'P' : u'-');
-  return QStringLiteral("%1 #%2 tile %3 pal %4 %5 $%6")
-      .arg(place)
-      .arg(position)
-      .arg(entry.Tile)
-      .arg(entry.Palette)
-      .arg(flags, Hex(word, 4));
+  return QStringLiteral("%1 #%2 %3").arg(place).arg(position).arg(QString::fromStdString(rom::EntryText(word)));
 }
 
 QString SnesAddressText(std::uint32_t address) {

@@ -2,6 +2,7 @@
 //   make_fuzz_seeds FOLDER
 // All of them come from our own synthetic image builder and codec, in the
 // input forms that fuzz/fuzzcases.h and the targets describe.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "fuzz/fuzzcases.h"
+#include "patch/bps.h"
+#include "patch/ips.h"
 #include "rom/address.h"
 #include "rom/bytes.h"
 #include "rom/layout.h"
@@ -216,6 +219,29 @@ void RelocateSeeds(const std::filesystem::path& root) {
   }
 }
 
+// Patches between the sample's map planes and the same with a few entries
+// changed, a stretch moved and the end cut or grown, in the three input
+// forms of fuzz_patch.
+void PatchSeeds(const std::filesystem::path& root) {
+  SeedFolder seeds(root, "fuzz_patch");
+  const testsupport::ImagePlan plan = testsupport::SamplePlan();
+  const Bytes source(plan.mapLow.begin(), plan.mapLow.begin() + 600);
+  Bytes grown = source;
+  grown[10] ^= 0x40;
+  std::copy_n(source.begin() + 100, 50, grown.begin() + 400);
+  grown.insert(grown.end(), 40, 0);
+  const Bytes shrunk(grown.begin(), grown.begin() + 300);
+  for (const Bytes& target : {grown, shrunk}) {
+    const Bytes base(source.begin(), source.begin() + 200);
+    const Bytes small(target.begin(), target.begin() + 220);
+    const Bytes bps = patch::CreateBps(base, small, "");
+    seeds.Add(Join({{0, static_cast<std::uint8_t>(base.size())}, base, Bytes(bps.begin() + 4, bps.end() - 12)}));
+    const Bytes ips = patch::CreateIps(base, small);
+    seeds.Add(Join({{1, static_cast<std::uint8_t>(base.size())}, base, Bytes(ips.begin() + 5, ips.end())}));
+    seeds.Add(Join({{2}, Word(static_cast<unsigned>(source.size())), source, target}));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -229,5 +255,6 @@ int main(int argc, char** argv) {
   RoundTripSeeds(root);
   LoadSeeds(root);
   RelocateSeeds(root);
+  PatchSeeds(root);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "editor/gotocelldialog.h"
 #include "editor/gridview.h"
 #include "mapworks/mapoverview.h"
+#include "rom/entrytext.h"
 #include "rom/render.h"
 #include "ui/screenroom.h"
 
@@ -122,9 +123,7 @@ void MapWindow::applyViewZoom(int zoom, std::optional<QPoint> anchor) {
   setMaximumHeight(kWindowMaxHeight + kMapHeight * (zoom - 1));
 }
 
-QString MapWindow::placeOf(std::size_t position) const {
-  return QStringLiteral("(%1,%2)").arg(position % kMapColumns).arg(position / kMapColumns);
-}
+QString MapWindow::placeOf(std::size_t position) const { return QString::fromStdString(rom::MapCellText(position)); }
 
 QString MapWindow::pictureName() const { return QStringLiteral("Map"); }
 

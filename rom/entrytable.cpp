@@ -1,5 +1,6 @@
 #include "rom/entrytable.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -21,6 +22,16 @@ std::uint16_t EntryTable::At(std::size_t n) const { return static_cast<std::uint
 void EntryTable::Set(std::size_t n, std::uint16_t word) {
   high_.at(n) = static_cast<std::uint8_t>(word >> 8);
   low_.at(n) = static_cast<std::uint8_t>(word);
+}
+
+std::vector<std::size_t> DifferingEntries(const EntryTable& a, const EntryTable& b, std::size_t first,
+                                          std::size_t end) {
+  std::vector<std::size_t> positions;
+  end = std::min({end, a.Size(), b.Size()});
+  for (std::size_t n = first; n < end; ++n) {
+    if (a.Low()[n] != b.Low()[n] || a.High()[n] != b.High()[n]) positions.push_back(n);
+  }
+  return positions;
 }
 
 }  // namespace rom

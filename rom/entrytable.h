@@ -40,4 +40,8 @@ class EntryTable {
   Bytes high_;
 };
 
+// The positions in [first, end) where two tables hold different entries,
+// in order.
+std::vector<std::size_t> DifferingEntries(const EntryTable& a, const EntryTable& b, std::size_t first, std::size_t end);
+
 }  // namespace rom

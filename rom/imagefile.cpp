@@ -28,18 +28,24 @@ constexpr auto kLockPoll = 10ms;
 // meanwhile by another save.
 constexpr int kLockAttempts = 20;
 
-std::string TooLarge(std::int64_t fileSize) {
-  return "the file is " + ByteCount(fileSize) + ", larger than the largest image the game can address (" +
-         ByteCount(kLargestImage) + ")";
+// The most a file may hold, and how a refusal words it.
+struct SizeLimit {
+  std::int64_t most = kLargestImage;
+  std::string what = "the largest image the game can address";
+};
+
+std::string TooLarge(std::int64_t fileSize, const SizeLimit& limit) {
+  return "the file is " + ByteCount(fileSize) + ", larger than " + limit.what + " (" + ByteCount(limit.most) + ")";
 }
 
-std::string GrowsTooLarge() {
-  return "the file holds more than the largest image the game can address (" + ByteCount(kLargestImage) + ")";
+std::string GrowsTooLarge(const SizeLimit& limit) {
+  return "the file holds more than " + limit.what + " (" + ByteCount(limit.most) + ")";
 }
 
 // Opens an existing regular file; never creates one. O_NONBLOCK keeps a
 // named pipe from blocking the open before it can be refused.
-FileHandle OpenExisting(const std::string& path, int access, const Refusal& refusal, struct stat& status) {
+FileHandle OpenExisting(const std::string& path, int access, const Refusal& refusal, struct stat& status,
+                        const SizeLimit& limit = {}) {
   FileHandle file(::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!file.IsOpen()) {
     if (errno == EISDIR) refusal.Because("is a folder");
@@ -48,7 +54,7 @@ FileHandle OpenExisting(const std::string& path, int access, const Refusal& refu
   if (::fstat(file.Get(), &status) != 0) refusal.BecauseOf(errno);
   if (S_ISDIR(status.st_mode)) refusal.Because("is a folder");
   if (!S_ISREG(status.st_mode)) refusal.Because("is not a regular file");
-  if (status.st_size > kLargestImage) refusal.Because(TooLarge(status.st_size));
+  if (status.st_size > limit.most) refusal.Because(TooLarge(status.st_size, limit));
   return file;
 }
 
@@ -58,37 +64,45 @@ std::size_t CapacityFor(std::int64_t imageSize) {
   return static_cast<std::size_t>(std::max<std::int64_t>(imageSize <= kSize2M ? kSize3M : imageSize, 0));
 }
 
+// Reads the file to its end into `bytes` from `front` on. The size the
+// file claimed is only a hint: it is read to its end, but never much
+// beyond the limit. Reads ask for whole pages, as some files of the system
+// require.
+void ReadToEnd(const FileHandle& file, std::int64_t claimedSize, std::size_t front, Bytes& bytes,
+               const Refusal& refusal, const SizeLimit& limit) {
+  constexpr std::size_t kRoom = 4096;
+  const std::size_t most = front + static_cast<std::size_t>(limit.most) + kRoom;
+  // Room beyond the claimed size, for the read that finds the end.
+  bytes.resize(std::min(most, front + static_cast<std::size_t>(claimedSize) + kRoom));
+  std::size_t got = front;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (got == most) break;
+      bytes.resize(std::min(most, std::max(2 * got, got + 65536)));
+    }
+    const ssize_t count = ::read(file.Get(), bytes.data() + got, bytes.size() - got);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) refusal.BecauseOf(errno);
+    if (count == 0) break;
+    got += static_cast<std::size_t>(count);
+  }
+  if (got - front > static_cast<std::size_t>(limit.most)) refusal.Because(GrowsTooLarge(limit));
+  bytes.resize(got);
+}
+
 struct ReadResult {
   Bytes image;
   bool hasHeader = true;
 };
 
 // Reads the file straight into the image, behind 512 zero bytes when its
-// size says it has no header. The size the file claimed is only a hint: it
-// is read to its end, but never much beyond the largest image. Reads ask
-// for whole pages, as some files of the system require.
+// size says it has no header.
 ReadResult ReadImage(const FileHandle& file, std::int64_t claimedSize, const Refusal& refusal) {
-  constexpr std::size_t kRoom = 4096;
   const std::size_t front = HasCopierHeader(claimedSize) ? 0 : kHeaderSize;
-  const std::size_t most = front + static_cast<std::size_t>(kLargestImage) + kRoom;
   Bytes image;
-  image.reserve(CapacityFor(static_cast<std::int64_t>(front) + claimedSize) + kRoom);
-  // Room beyond the claimed size, for the read that finds the end.
-  image.resize(std::min(most, front + static_cast<std::size_t>(claimedSize) + kRoom));
-  std::size_t got = front;
-  for (;;) {
-    if (got == image.size()) {
-      if (got == most) break;
-      image.resize(std::min(most, std::max(2 * got, got + 65536)));
-    }
-    const ssize_t count = ::read(file.Get(), image.data() + got, image.size() - got);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) refusal.BecauseOf(errno);
-    if (count == 0) break;
-    got += static_cast<std::size_t>(count);
-  }
-  if (got - front > static_cast<std::size_t>(kLargestImage)) refusal.Because(GrowsTooLarge());
-  image.resize(got);
+  image.reserve(CapacityFor(static_cast<std::int64_t>(front) + claimedSize) + 4096);
+  ReadToEnd(file, claimedSize, front, image, refusal, {});
+  const std::size_t got = image.size();
   const bool hasHeader = HasCopierHeader(static_cast<std::int64_t>(got - front));
   // A file whose size changed while it was read: its kind follows what
   // was read.
@@ -141,6 +155,16 @@ Bytes ReadImageFile(const std::string& path) {
   struct stat status {};
   const FileHandle file = OpenExisting(path, O_RDONLY, refusal, status);
   return ReadImage(file, status.st_size, refusal).image;
+}
+
+Bytes ReadFileBytes(const std::string& path, std::int64_t most, const std::string& largestWhat) {
+  const Refusal refusal("Cannot open", path);
+  const SizeLimit limit{most, largestWhat};
+  struct stat status {};
+  const FileHandle file = OpenExisting(path, O_RDONLY, refusal, status, limit);
+  Bytes bytes;
+  ReadToEnd(file, status.st_size, 0, bytes, refusal, limit);
+  return bytes;
 }
 
 ImageFileForLoading::ImageFileForLoading(const std::string& path) {
@@ -211,7 +235,7 @@ void ImageFileForSaving::OpenLocked(const std::string& path) {
       // Taken again under the lock: the file may have changed while this
       // save waited.
       if (::fstat(file_.Get(), &status_) != 0) refusal_.BecauseOf(errno);
-      if (status_.st_size > kLargestImage) refusal_.Because(TooLarge(status_.st_size));
+      if (status_.st_size > kLargestImage) refusal_.Because(TooLarge(status_.st_size, {}));
       return;
     }
   }

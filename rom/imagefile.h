@@ -36,6 +36,11 @@ ByteView FileBytesOf(ByteView image, bool fileHasHeader);
 // stops reading one that turns out larger (a file that grows or never
 // ends).
 Bytes ReadImageFile(const std::string& path);
+// Reads an existing file's bytes as they are, refusing what ReadImageFile
+// refuses, with `most` bytes in place of the largest image and
+// `largestWhat` naming that limit in the refusal ("larger than
+// <largestWhat> (<most> bytes)").
+Bytes ReadFileBytes(const std::string& path, std::int64_t most, const std::string& largestWhat);
 
 // An image file opened for a load, read only where the load looks: the
 // image has the file's size (and a header in front), but only the parts

@@ -1,5 +1,7 @@
 #include "rom/palette.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 
 #include "rom/bytes.h"
@@ -36,6 +38,28 @@ std::uint32_t EntryColour(const PaletteTable& palettes, int palette, int colourI
   if (entry < 0 || entry >= static_cast<int>(palettes.size())) return 0;
   const Bgr& c = palettes[static_cast<std::size_t>(entry)];
   return static_cast<std::uint32_t>(c.red) << 16 | static_cast<std::uint32_t>(c.green) << 8 | c.blue;
+}
+
+std::uint32_t MarkColour(const PaletteTable& palettes) {
+  // Yellow, cyan, red, green, orange.
+  static constexpr std::uint32_t kCandidates[] = {0xFFFF00, 0x00FFFF, 0xFF0000, 0x00FF00, 0xFF8000};
+  const auto channel = [](std::uint32_t rgb, int shift) { return static_cast<int>(rgb >> shift & 0xFF); };
+  std::uint32_t best = kCandidates[0];
+  long bestDistance = -1;
+  for (const std::uint32_t candidate : kCandidates) {
+    long nearest = LONG_MAX;
+    for (const Bgr& colour : palettes) {
+      const int red = channel(candidate, 16) - colour.red;
+      const int green = channel(candidate, 8) - colour.green;
+      const int blue = channel(candidate, 0) - colour.blue;
+      nearest = std::min<long>(nearest, red * red + green * green + blue * blue);
+    }
+    if (nearest > bestDistance) {
+      best = candidate;
+      bestDistance = nearest;
+    }
+  }
+  return best;
 }
 
 TileColours PaletteColours(const PaletteTable& palettes, int palette) {

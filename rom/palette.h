@@ -33,6 +33,12 @@ PaletteTable LoadOverworldPalettes(std::span<const std::uint8_t> image);
 // palette is taken modulo 8.
 std::uint32_t EntryColour(const PaletteTable& palettes, int palette, int colourIndex);
 
+// A bright colour for marking cells over pictures drawn with `palettes`:
+// of a few, the one farthest from all their colours. None of them can be a
+// palette colour (each has a channel at 0xFF, and a 5-bit channel becomes
+// at most 0xF8), nor the missing tiles' ink.
+std::uint32_t MarkColour(const PaletteTable& palettes);
+
 // The colours of colour indices 0..7 in one palette: what drawing a tile
 // looks up for each of its pixels.
 using TileColours = std::array<std::uint32_t, 8>;

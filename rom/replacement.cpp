@@ -140,6 +140,10 @@ void Replacement::KeepAttributesOf(int oldFile, const struct stat& old) const {
   if (::fchmod(file_.Get(), old.st_mode & 07777) != 0) refusal_.BecauseOf(errno);
 }
 
+void Replacement::GiveMode(mode_t mode) const {
+  if (::fchmod(file_.Get(), mode & 07777) != 0) refusal_.BecauseOf(errno);
+}
+
 void Replacement::KeepOwnerAndGroup(const struct stat& old) const {
   if (::fchown(file_.Get(), old.st_uid, old.st_gid) == 0) return;
   if (old.st_uid != ::geteuid()) {
@@ -220,10 +224,17 @@ void Replacement::GiveName() {
   named_ = true;
 }
 
-void Replacement::PutInPlace() {
+void Replacement::PutInPlace() { Rename(0); }
+
+void Replacement::PutInPlaceOfNothing() { Rename(RENAME_NOREPLACE); }
+
+void Replacement::Rename(unsigned flags) {
   GiveName();
   if (!file_.Close()) refusal_.BecauseOf(errno);
-  if (::renameat(folder_.Get(), temporaryName_.c_str(), folder_.Get(), name_.c_str()) != 0) refusal_.BecauseOf(errno);
+  if (::renameat2(folder_.Get(), temporaryName_.c_str(), folder_.Get(), name_.c_str(), flags) != 0) {
+    if (errno == EEXIST) refusal_.Because("another program made a file of that name meanwhile; it was left as it was");
+    refusal_.BecauseOf(errno);
+  }
   placed_ = true;
   // Makes the rename itself durable. The file has been replaced by then,
   // so a failure here is not reported as a failed save.

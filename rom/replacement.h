@@ -28,13 +28,19 @@ class Replacement {
   // Owner and group (refused where they cannot be kept: a save never gives
   // the image away silently), extended attributes including ACLs, mode.
   void KeepAttributesOf(int oldFile, const struct stat& old) const;
+  // The permission bits alone, for a file that replaces none or only its
+  // name's old file.
+  void GiveMode(mode_t mode) const;
   void Write(ByteView bytes) const;
   // Reads the file back while the disk writes it, then waits until it is
   // on disk: any difference from `bytes`, or a failed flush, refuses the
   // save.
   void CheckWritten(ByteView bytes) const;
-  // Renames the new file over the old one and makes that durable.
+  // Renames the new file over the old one and makes that durable. Where
+  // the name must be new, a file that took the name meanwhile is refused,
+  // never replaced.
   void PutInPlace();
+  void PutInPlaceOfNothing();
 
  private:
   void CreateNamed();
@@ -42,6 +48,7 @@ class Replacement {
   void KeepExtendedAttributes(int oldFile) const;
   void GiveName();
   void CompareWithFile(ByteView bytes) const;
+  void Rename(unsigned flags);
 
   const Refusal& refusal_;
   std::string folderPath_;

@@ -17,6 +17,10 @@ GOALS=(
   rle_encode_map:40
   load_draw_3mib:2.5
   save_3mib:1.15
+  # A patch of a saved 3 MiB image: its size against xdelta3 -9's, its
+  # application against a copy of the file.
+  patch_bps_size:1.5
+  patch_apply_3mib:3
   startup_frame:1.25
   startup_rss:1.15
   # A repaint at any zoom: about twice a plain drawImage of the same area.

@@ -25,8 +25,9 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev libgl
   libbenchmark-dev libxcb1-dev libxcb-damage0-dev)
 # The tests also run the real Tiled and validate an install.
 TEST_PACKAGES=(tiled desktop-file-utils appstream man-db)
-# The start-up measurement runs the editors under a virtual X server.
-BENCH_PACKAGES=(xvfb)
+# The start-up measurement runs the editors under a virtual X server; the
+# size of a BPS patch is measured against xdelta3's delta of the same pair.
+BENCH_PACKAGES=(xvfb xdelta3)
 # The fuzz targets (scripts/fuzz.sh) need clang and its sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

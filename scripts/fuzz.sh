@@ -11,7 +11,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 FUZZ_BUILD="${VANTO_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
-ALL_TARGETS=(fuzz_gfx fuzz_rle_decode fuzz_rle_roundtrip fuzz_load fuzz_relocate)
+ALL_TARGETS=(fuzz_gfx fuzz_rle_decode fuzz_rle_roundtrip fuzz_load fuzz_relocate fuzz_patch)
 
 smoke=0
 jobs=1
