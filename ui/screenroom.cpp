@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -75,8 +76,8 @@ QMargins FrameMargins(const QWidget* window) {
 }
 
 // A window's position is its frame's top-left corner, its size the client
-// area's. Once the platform window exists, a move places the frame only as
-// far as the frame is known, so the rest of the frame is added by hand.
+// area's. Once the platform window exists, the frame is placed through it,
+// so that a frame the window manager has yet to draw is allowed for too.
 void FitOnScreen(QWidget* window) {
   const QMargins frame = FrameMargins(window);
   const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
@@ -84,12 +85,10 @@ void FitOnScreen(QWidget* window) {
   const QRect fitted = FitInside(designed, ScreenArea(window));
   if (fitted.size() != designed.size()) window->resize(fitted.size() - frameSize);
   if (fitted.topLeft() == designed.topLeft()) return;
-  QPoint target = fitted.topLeft();
-  if (window->testAttribute(Qt::WA_WState_Created)) {
-    const QPoint knownOffset = window->geometry().topLeft() - window->pos();
-    target += QPoint(frame.left(), frame.top()) - knownOffset;
-  }
-  window->move(target);
+  if (QWindow* platform = window->windowHandle())
+    platform->setFramePosition(fitted.topLeft());
+  else
+    window->move(fitted.topLeft());
 }
 
 void KeepWindowsOnScreen() { qApp->installEventFilter(new WindowFitter(qApp)); }
