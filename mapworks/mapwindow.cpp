@@ -39,7 +39,7 @@ MapWindow::MapWindow()
   mapView->setObjectName(QStringLiteral("mapView"));
   row->addWidget(mapView, 1);
   setCentralWidget(client);
-  createOverview();
+  createOverview(client);
   row->addWidget(overview);
   createNavigation();
   resize(kWindowWidth + overviewWidth(), kWindowHeight);
@@ -50,8 +50,8 @@ MapWindow::~MapWindow() = default;
 
 // Shown unless the user hid it, or the screen is too narrow for it beside
 // the map at 1x.
-void MapWindow::createOverview() {
-  overview = new MapOverview(document(), graphics());
+void MapWindow::createOverview(QWidget* client) {
+  overview = new MapOverview(document(), graphics(), client);
   connect(overview, &MapOverview::centreRequested, mapView, &editor::GridView::centreOn);
   for (QScrollBar* bar : {mapView->horizontalScrollBar(), mapView->verticalScrollBar()}) {
     connect(bar, &QScrollBar::valueChanged, this, &MapWindow::showShownArea);

@@ -51,7 +51,7 @@ class MapWindow : public editor::EditorWindow {
 
  private:
   void createNavigation();
-  void createOverview();
+  void createOverview(QWidget* client);
   void showShownArea();
   int overviewWidth() const;
 };
