@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -15,8 +16,14 @@
 #include "cli/tiledexport.h"
 #include "patch/crc32.h"
 #include "patch/patchfile.h"
+#include "rom/backups.h"
+#include "rom/checksum.h"
 #include "rom/imagefile.h"
+#include "rom/layout.h"
+#include "rom/relocate.h"
+#include "rom/userfolders.h"
 #include "rom/wording.h"
+#include "ui/savingsettings.h"
 #include "vanto/version.h"
 
 namespace cli {
@@ -40,6 +47,9 @@ constexpr const char* kUsage =
     "                               are replaced only with --overwrite\n"
     "  import IMAGE FILE.tmx        saves a map or blocks file from Tiled into IMAGE\n"
     "  verify IMAGE                 checks that both editors read everything\n"
+    "  checksum IMAGE [--fix]       the cartridge header's checksum and whether it\n"
+    "                               matches; --fix sets it right\n"
+    "  backups IMAGE                lists the backups of IMAGE, newest first\n"
     "  diff CLEAN IMAGE [--json] [--png OUT.png]\n"
     "                               the map cells and block quadrants IMAGE changed,\n"
     "                               whether its graphics or palettes differ, and how\n"
@@ -57,10 +67,13 @@ constexpr const char* kUsage =
     "  --help      shows this text\n"
     "  --version   shows the version\n"
     "\n"
-    "Files are replaced only with --overwrite, and never an input.\n"
+    "Files are replaced only with --overwrite, and never an input. Import and\n"
+    "checksum --fix back the image up first, into $XDG_DATA_HOME/vanto/backups\n"
+    "(default ~/.local/share/vanto/backups), keeping the newest 10 of each image,\n"
+    "as the editors do (see man vanto to change it).\n"
     "\n"
     "Exit status: 0 done, 1 refused (nothing is written, the image is left as it\n"
-    "was) or unsound, 2 wrong usage.\n";
+    "was) or unsound (checksum: it does not match), 2 wrong usage.\n";
 
 class UsageError : public std::runtime_error {
  public:
@@ -202,14 +215,91 @@ int Export(const Words& words, std::ostream&, std::ostream&) {
   return kExitSuccess;
 }
 
-int Import(const Words& words, std::ostream& out, std::ostream&) {
+// What vanto's saves do besides saving: back up and set the checksum as
+// the user set it for the editors.
+rom::SaveContext SavingContext() {
+  rom::SaveContext context;
+  ui::ApplySavingSettings(ui::ReadSavingSettings(), context);
+  return context;
+}
+
+// Where the backup went, or why there is none: the save itself went ahead.
+void ReportBackup(const rom::BackupOutcome& backup, std::ostream& out, std::ostream& err) {
+  if (!backup.made.empty()) out << "the image as it was is backed up in " << backup.made << "\n";
+  if (!backup.problem.empty()) err << "vanto: warning: " << backup.problem << "; saved without a backup\n";
+}
+
+int Import(const Words& words, std::ostream& out, std::ostream& err) {
   const std::string& image = words.operands[0];
-  const ImportResult result = ImportFromTiled(image, words.operands[1]);
+  rom::SaveContext context = SavingContext();
+  const ImportResult result = ImportFromTiled(image, words.operands[1], context);
   if (result.changedEntries == 0) {
     out << "no entry of the " << TableName(result.table) << " changed; " << image << " is left as it was\n";
   } else {
     out << "saved the " << TableName(result.table) << " into " << image << ": " << result.changedEntries
         << " entries changed\n";
+    ReportBackup(context.lastBackup, out, err);
+  }
+  return kExitSuccess;
+}
+
+// Reads the checksum, or with --fix sets it right through the save path.
+int Checksum(const Words& words, std::ostream& out, std::ostream& err) {
+  const std::string& path = words.operands[0];
+  if (words.options.count("fix") == 0) {
+    const rom::Bytes image = rom::ReadImageFile(path);
+    try {
+      const rom::ImageChecksum checksum = rom::ReadChecksum(image);
+      out << path << ": " << ChecksumText(checksum) << "\n";
+      return checksum.Matches() ? kExitSuccess : kExitRefused;
+    } catch (const rom::RomError& error) {
+      rom::Refusal("Cannot read the checksum of", path).Because(error.what());
+    }
+  }
+  rom::SaveContext context = SavingContext();
+  context.fixChecksum = false;  // the fix is this save's change
+  rom::ImageChecksum found;
+  const auto question = rom::SaveImageFile(
+      path, context,
+      [&](rom::ImageFileForSaving& file) -> std::optional<rom::SaveQuestion> {
+        for (const rom::ProgramLayout* layout : rom::AllLayouts()) rom::CheckSavableFile(file.Image(), *layout);
+        found = rom::ReadChecksum(file.Image());
+        return std::nullopt;
+      },
+      [](rom::Bytes& image) { return rom::FixChecksum(image); });
+  if (question) throw rom::RomError("Cannot save " + path + ": " + question->text);
+  if (found.Matches()) {
+    out << path << ": " << ChecksumText(found) << "; nothing to set, the image is left as it was\n";
+    return kExitSuccess;
+  }
+  const auto complement = static_cast<std::uint16_t>(~found.computed);
+  out << path << ": set " << ChecksumText({found.computed, complement, found.computed}) << "\n";
+  ReportBackup(context.lastBackup, out, err);
+  return kExitSuccess;
+}
+
+std::string TimeText(std::int64_t madeAt) {
+  const std::time_t seconds = static_cast<std::time_t>(madeAt / 1000);
+  std::tm fields{};
+  ::gmtime_r(&seconds, &fields);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &fields);
+  return text;
+}
+
+int Backups(const Words& words, std::ostream& out, std::ostream&) {
+  const std::string& path = words.operands[0];
+  const std::string image = rom::ResolvedImagePath(path);
+  const std::string backupsFolder = rom::BackupsFolder();
+  const std::string folder = rom::BackupFolderOf(backupsFolder, image);
+  const std::vector<rom::Backup> backups = rom::ListBackups(backupsFolder, image);
+  if (backups.empty()) {
+    out << "no backups of " << path << " in " << folder << "\n";
+    return kExitSuccess;
+  }
+  out << "backups of " << path << " in " << folder << ", newest first:\n";
+  for (const rom::Backup& backup : backups) {
+    out << "  " << TimeText(backup.madeAt) << "  " << rom::ByteCount(backup.size) << "  " << backup.path << "\n";
   }
   return kExitSuccess;
 }
@@ -255,6 +345,8 @@ const std::vector<Command>& Commands() {
        Export},
       {"import", "import IMAGE FILE.tmx", 2, {}, {}, Import},
       {"verify", "verify IMAGE", 1, {}, {}, Verify},
+      {"checksum", "checksum IMAGE [--fix]", 1, {}, {"fix"}, Checksum},
+      {"backups", "backups IMAGE", 1, {}, {}, Backups},
       {"diff", "diff CLEAN IMAGE [--json] [--png OUT.png]", 2, {"png"}, {"json"}, Diff},
       {"patch create", "patch create CLEAN IMAGE PATCH.bps|PATCH.ips [--overwrite]", 3, {}, {"overwrite"}, PatchCreate},
       {"patch apply", "patch apply PATCH BASE OUT [--overwrite]", 3, {}, {"overwrite"}, PatchApply},

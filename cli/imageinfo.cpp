@@ -139,7 +139,28 @@ void AddFreeSpace(rom::ByteView image, const std::vector<rom::Extent>& live, Ima
 
 std::string Bytes(std::int64_t count) { return std::to_string(count) + " bytes"; }
 
+std::string Word(std::uint16_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "$%04X", value);
+  return text;
+}
+
+void AddChecksum(rom::ByteView image, ImageInfo& info) {
+  try {
+    info.checksum = rom::ReadChecksum(image);
+  } catch (const rom::RomError& error) {
+    info.noChecksum = error.what();
+  }
+}
+
 }  // namespace
+
+std::string ChecksumText(const rom::ImageChecksum& checksum) {
+  const std::string stored = "checksum " + Word(checksum.checksum) + ", complement " + Word(checksum.complement);
+  if (checksum.Matches()) return stored + ": they match the contents";
+  return stored + ": they do not match the contents, which give checksum " + Word(checksum.computed) + ", complement " +
+         Word(static_cast<std::uint16_t>(~checksum.computed));
+}
 
 ImageInfo InspectImage(rom::ByteView image, std::int64_t fileSize) {
   ImageInfo info;
@@ -151,6 +172,7 @@ ImageInfo InspectImage(rom::ByteView image, std::int64_t fileSize) {
   AddOverlaps(info.tables, info);
   AddLoadProblems(image, info);
   AddFreeSpace(image, live, info);
+  AddChecksum(image, info);
   return info;
 }
 
@@ -174,6 +196,7 @@ std::string InfoText(const ImageInfo& info) {
   }
   text += "free space: " + Bytes(info.freeBytes) + " in all; the largest run " + Bytes(info.largestFreeRun);
   if (info.largestFreeRun > 0) text += " at offset " + std::to_string(info.largestFreeRunAt);
+  text += "\ncartridge header: " + (info.checksum ? ChecksumText(*info.checksum) : "no checksum: " + info.noChecksum);
   text += "\nproblems: " + std::string(info.problems.empty() ? "none" : std::to_string(info.problems.size())) + "\n";
   for (const std::string& problem : info.problems) text += "  " + problem + "\n";
   return text;
@@ -202,6 +225,13 @@ std::string InfoJson(const ImageInfo& info) {
   }
   QJsonArray problems;
   for (const std::string& problem : info.problems) problems.append(QString::fromStdString(problem));
+  QJsonValue checksum;  // null without one
+  if (info.checksum) {
+    checksum = QJsonObject{{"checksum", QString::fromStdString(Word(info.checksum->checksum))},
+                           {"complement", QString::fromStdString(Word(info.checksum->complement))},
+                           {"computed", QString::fromStdString(Word(info.checksum->computed))},
+                           {"matches", info.checksum->Matches()}};
+  }
   const QJsonObject root{{"size", static_cast<qint64>(info.size)},
                          {"header", QString::fromStdString(info.header)},
                          {"sizeStep", QString::fromStdString(info.sizeStep)},
@@ -210,6 +240,7 @@ std::string InfoJson(const ImageInfo& info) {
                          {"freeBytes", static_cast<qint64>(info.freeBytes)},
                          {"largestFreeRun", static_cast<qint64>(info.largestFreeRun)},
                          {"largestFreeRunAt", static_cast<qint64>(info.largestFreeRunAt)},
+                         {"checksum", checksum},
                          {"problems", problems}};
   return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
 }

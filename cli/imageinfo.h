@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rom/bytes.h"
+#include "rom/checksum.h"
 
 namespace cli {
 
@@ -38,6 +39,9 @@ struct ImageInfo {
   std::int64_t largestFreeRun = 0;  // the longest run of them inside one bank
   std::int64_t largestFreeRunAt = 0;
   std::vector<std::string> problems;  // empty when both editors read it all
+  // The cartridge header's checksum, or why there is none.
+  std::optional<rom::ImageChecksum> checksum;
+  std::string noChecksum;
 };
 
 // `image` as the data layer reads it (a copier header always in front);
@@ -47,5 +51,8 @@ ImageInfo InspectImage(rom::ByteView image, std::int64_t fileSize);
 
 std::string InfoText(const ImageInfo& info);
 std::string InfoJson(const ImageInfo& info);
+// "checksum $1234, complement $EDCB: they match the contents" or what they
+// should be.
+std::string ChecksumText(const rom::ImageChecksum& checksum);
 
 }  // namespace cli

@@ -73,7 +73,7 @@ void ExportToTiled(const std::string& imagePath, const std::string& folder, tmx:
   }
 }
 
-ImportResult ImportFromTiled(const std::string& imagePath, const std::string& mapPath) {
+ImportResult ImportFromTiled(const std::string& imagePath, const std::string& mapPath, rom::SaveContext& context) {
   const tmx::TileMap map = tmx::ReadMap(mapPath);
   ImportResult result;
   result.table = KindOf(map);
@@ -81,13 +81,11 @@ ImportResult ImportFromTiled(const std::string& imagePath, const std::string& ma
   const rom::EntryTable before = rom::EntryTable::FromLoaded(rom::LoadRom(imagePath, layout).tables);
   rom::EntryTable after = before;
   FromTiled(map, result.table, after);
-  for (std::size_t n = 0; n < after.Size(); ++n) {
-    if (after.At(n) != before.At(n)) ++result.changedEntries;
-  }
+  result.changedEntries = rom::DifferingEntries(before, after, 0, after.Size()).size();
   if (result.changedEntries == 0) return result;
   // Nobody can be asked here: what a save would need the user's word on
   // refuses it.
-  if (const auto question = rom::RelocateData(imagePath, layout, after.ToTables())) {
+  if (const auto question = rom::RelocateData(imagePath, layout, after.ToTables(), context)) {
     throw rom::RomError("Cannot save " + imagePath + ": " + question->text + " Nothing was saved.");
   }
   return result;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/tiledtables.h"
+#include "rom/relocate.h"
 
 namespace cli {
 
@@ -24,10 +25,11 @@ struct ImportResult {
 };
 
 // Reads a map saved by Tiled, checks every cell, and saves the table it
-// stands for into the image through the editors' save path; the change
-// table's entries before the blocks are kept. Nothing is written when the
-// map matches the image already. Throws tmx::TmxError, ImportError or
-// rom::RomError, the image unchanged.
-ImportResult ImportFromTiled(const std::string& imagePath, const std::string& mapPath);
+// stands for into the image through the editors' save path with `context`
+// (its backup and checksum settings); the change table's entries before the
+// blocks are kept. Nothing is written when the map matches the image
+// already. Throws tmx::TmxError, ImportError or rom::RomError, the image
+// unchanged.
+ImportResult ImportFromTiled(const std::string& imagePath, const std::string& mapPath, rom::SaveContext& context);
 
 }  // namespace cli

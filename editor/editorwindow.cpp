@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
@@ -17,15 +18,19 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/backupsdialog.h"
 #include "editor/emptystate.h"
 #include "editor/gridview.h"
 #include "editor/statustext.h"
 #include "picker/tilepicker.h"
 #include "picker/tilesheetview.h"
+#include "rom/backups.h"
 #include "rom/entrytable.h"
 #include "rom/render.h"
 #include "ui/imageexport.h"
+#include "ui/nativepath.h"
 #include "ui/romfile.h"
+#include "ui/savingsettings.h"
 #include "ui/zoomview.h"
 
 namespace editor {
@@ -76,6 +81,18 @@ void EditorWindow::createFileMenu() {
   saveRomAction =
       fileMenu->addAction("&Save Rom", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, [this] { saveRomAs(); });
   fileMenu->addSeparator();
+  backupsAction = fileMenu->addAction("&Backups...", this, [this] { showBackups(); });
+  fixChecksumAction = fileMenu->addAction("Update &Checksum on Save");
+  fixChecksumAction->setCheckable(true);
+  fixChecksumAction->setChecked(ui::ReadSavingSettings().fixChecksum);
+  fixChecksumAction->setToolTip(
+      QStringLiteral("Every save sets the checksum in the image's cartridge header to match its contents"));
+  connect(fixChecksumAction, &QAction::toggled, this, [](bool fix) {
+    ui::SavingSettings settings = ui::ReadSavingSettings();
+    settings.fixChecksum = fix;
+    ui::WriteSavingSettings(settings);
+  });
+  fileMenu->addSeparator();
   exportAction = fileMenu->addAction("&Export Image...", this, [this] { exportImage(); });
   fileMenu->addSeparator();
   quitAction = fileMenu->addAction("&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { close(); });
@@ -83,6 +100,7 @@ void EditorWindow::createFileMenu() {
   // the chosen image's own.
   saveAction->setEnabled(false);
   saveRomAction->setEnabled(false);
+  backupsAction->setEnabled(false);
   exportAction->setEnabled(false);
   refreshRecentMenu();
 }
@@ -268,7 +286,7 @@ void EditorWindow::openRecent(const QString& path) {
 
 bool EditorWindow::loadRomFile(const QString& path) {
   if (!maySaveOrDiscard()) return false;
-  auto opened = ui::LoadRomFile(this, dialogs, layout_, path, &onDisk_);
+  auto opened = ui::LoadRomFile(this, dialogs, layout_, path, &saving_.onDisk);
   if (!opened) return false;
   rom::EntryTable table = rom::EntryTable::FromLoaded(opened->rom.tables);
   graphics_ = std::move(opened->rom.graphics);
@@ -276,6 +294,7 @@ bool EditorWindow::loadRomFile(const QString& path) {
   document_.replaceTable(std::move(table));
   saveAction->setEnabled(true);
   saveRomAction->setEnabled(true);
+  backupsAction->setEnabled(true);
   exportAction->setEnabled(true);
   pickerAction->setEnabled(true);
   if (emptyState) emptyState->hide();
@@ -309,15 +328,49 @@ bool EditorWindow::save() { return romLoaded() && saveInto(imagePath_); }
 
 bool EditorWindow::saveRomAs() { return romLoaded() && saveInto(QString()); }
 
+// Settings changed in another window or by hand count from the next save.
 bool EditorWindow::saveInto(const QString& path) {
-  const auto saved = ui::SaveRomFile(this, dialogs, layout_, document_.table().ToTables(), path, &onDisk_);
+  ui::ApplySavingSettings(ui::ReadSavingSettings(), saving_);
+  const auto saved = ui::SaveRomFile(this, dialogs, layout_, document_.table().ToTables(), path, &saving_);
   if (!saved) return false;
   imagePath_ = saved->path;
   document_.markSaved();
   showTitle();
   settings_.addRecentImage(imagePath_);
   refreshRecentMenu();
-  statusBar()->showMessage(DescribeSave(imageName(), saved->report));
+  statusBar()->showMessage(DescribeSave(imageName(), saved->report) +
+                           DescribeBackupProblem(QFile::decodeName(saved->backup.problem.c_str())));
+  return true;
+}
+
+void EditorWindow::showBackups() {
+  if (!romLoaded()) return;
+  if (!backupsDialog) {
+    backupsDialog = new BackupsDialog(this);
+    connect(backupsDialog, &BackupsDialog::restoreRequested, this, &EditorWindow::restoreBackup);
+    connect(backupsDialog, &BackupsDialog::showFolderRequested, this, [this](const QString& folder) {
+      if (dialogs.ShowFolder) dialogs.ShowFolder(folder);
+    });
+  }
+  backupsDialog->list(rom::ResolvedImagePath(ui::NativePath(imagePath_)), layout_, document_.table());
+  backupsDialog->open();
+}
+
+bool EditorWindow::restoreBackup(const std::string& backup) {
+  rom::EntryTable table;
+  try {
+    table = rom::EntryTable::FromLoaded(rom::LoadRom(backup, layout_).tables);
+  } catch (const rom::RomError& error) {
+    dialogs.ShowError(this, QFile::decodeName(error.what()));
+    return false;
+  }
+  const QString name = QFileInfo(ui::PathFromNative(backup)).fileName();
+  if (!document_.placeAll(table, QStringLiteral("Restore Backup"))) {
+    statusBar()->showMessage(QStringLiteral("The backup %1 holds the table as it is now").arg(name));
+    return false;
+  }
+  statusBar()->showMessage(
+      QStringLiteral("Restored the backup %1 as unsaved edits: Save keeps it, Undo takes it back").arg(name));
   return true;
 }
 

@@ -36,6 +36,7 @@ class ZoomView;
 
 namespace editor {
 
+class BackupsDialog;
 class EmptyState;
 class GridView;
 
@@ -63,6 +64,13 @@ class EditorWindow : public QMainWindow {
   bool save();
   // File > Save Rom: into the existing image the user chooses.
   bool saveRomAs();
+  // File > Backups...: the image's backups, to restore one or see them.
+  void showBackups();
+  // The table `backup` holds (a backup of the image, as the file system
+  // spells its path) as unsaved edits, one undo step; a backup that cannot
+  // be read is reported and changes nothing. Returns whether it changed
+  // the table.
+  bool restoreBackup(const std::string& backup);
   // File > Export Image: the window's whole picture or the picker's sheet,
   // at 1x or at its view's zoom, as a PNG file. Returns whether it wrote.
   bool exportImage();
@@ -100,6 +108,8 @@ class EditorWindow : public QMainWindow {
   QMenu* recentMenu = nullptr;
   QAction* saveAction = nullptr;
   QAction* saveRomAction = nullptr;
+  QAction* backupsAction = nullptr;
+  QAction* fixChecksumAction = nullptr;
   QAction* exportAction = nullptr;
   QAction* quitAction = nullptr;
   QMenu* editMenu = nullptr;
@@ -113,6 +123,8 @@ class EditorWindow : public QMainWindow {
   QAction* pickerAction = nullptr;
   QLabel* readoutLabel = nullptr;
   QLabel* zoomLabel = nullptr;
+  // Made when first shown.
+  BackupsDialog* backupsDialog = nullptr;
   // Over the views until the first load.
   EmptyState* emptyState = nullptr;
 
@@ -167,9 +179,10 @@ class EditorWindow : public QMainWindow {
   rom::GraphicsSet graphics_;  // replaced whole by each load
   TableDocument document_;
   QString imagePath_;
-  // The table as it was in the image at the last load or save, so that a
-  // save can tell when another editor changed it meanwhile.
-  rom::TablesOnDisk onDisk_;
+  // What the window keeps from save to save: the table as it was in the
+  // image at the last load or save, so that a save can tell when another
+  // editor changed it meanwhile, and the images backed up in this run.
+  rom::SaveContext saving_;
   TilePicker* picker_ = nullptr;  // a tool window owned by this one
   // A load at start shows the picker once this window has drawn a frame.
   bool pickerAwaitsFirstFrame_ = false;

@@ -47,4 +47,8 @@ QString DescribeSave(const QString& imageName, const rom::SaveReport& report) {
   return QStringLiteral("Saved %1: %2; %3").arg(imageName, tables.join(QStringLiteral(", ")), growth);
 }
 
+QString DescribeBackupProblem(const QString& problem) {
+  return problem.isEmpty() ? QString() : QStringLiteral("; no backup was made: %1").arg(problem);
+}
+
 }  // namespace editor

@@ -21,5 +21,8 @@ QString SnesAddressText(std::uint32_t address);
 
 // One line: where each table went, its size, and whether the image grew.
 QString DescribeSave(const QString& imageName, const rom::SaveReport& report);
+// What follows it when the backup before the save failed: "; no backup
+// was made: <why>", or nothing.
+QString DescribeBackupProblem(const QString& problem);
 
 }  // namespace editor

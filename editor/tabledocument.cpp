@@ -29,6 +29,20 @@ bool TableDocument::place(const std::vector<std::size_t>& positions, std::uint16
   return true;
 }
 
+bool TableDocument::placeAll(const rom::EntryTable& table, const QString& text) {
+  std::vector<EntryChange> changes;
+  for (std::size_t position = 0; position < table_.Size() && position < table.Size(); ++position) {
+    const std::uint16_t before = table_.At(position);
+    if (before != table.At(position)) changes.push_back({position, before, table.At(position)});
+  }
+  if (changes.empty()) return false;
+  auto* command = new PlaceCommand(*this, std::move(changes), 0);
+  command->setText(text);
+  openStroke_ = 0;
+  undoStack_.push(command);
+  return true;
+}
+
 void TableDocument::apply(const std::vector<EntryChange>& changes, bool forward) {
   std::vector<std::size_t> positions;
   positions.reserve(changes.size());

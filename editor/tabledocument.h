@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QUndoStack>
 
 #include <cstddef>
@@ -44,6 +45,10 @@ class TableDocument : public QObject {
   // Places `word` at every position that does not hold it yet, as one undo
   // step or as part of the open stroke's. Returns whether anything changed.
   bool place(const std::vector<std::size_t>& positions, std::uint16_t word);
+
+  // Makes the table hold `table`'s entries, as one undo step named `text`
+  // (a backup restored, edits recovered). Returns whether anything changed.
+  bool placeAll(const rom::EntryTable& table, const QString& text);
 
   // For the undo commands: sets every change's `after` word (forward) or,
   // last change first, its `before` word, and tells the views.

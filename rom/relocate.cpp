@@ -1,10 +1,12 @@
 #include "rom/relocate.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
 #include "rom/address.h"
+#include "rom/checksum.h"
 #include "rom/freespace.h"
 #include "rom/gfxdecompress.h"
 #include "rom/imagefile.h"
@@ -263,12 +265,26 @@ std::optional<SaveQuestion> QuestionBefore(ImageFileForSaving& file, const std::
 
 // Runs a step on the image in memory; its reasons become the file's.
 template <typename Step>
-void AboutTheImage(const Refusal& refusal, Step step, const std::string& before = "") {
+void AboutTheImage(const Refusal& refusal, Step step) {
   try {
     step();
   } catch (const RomError& error) {
-    refusal.Because(before + error.what());
+    refusal.Because(error.what());
   }
+}
+
+// A backup that cannot be made leaves the save alone: it says why.
+BackupOutcome BackUp(const std::string& target, ByteView fileBytes, BackupPlan& plan) {
+  BackupOutcome outcome;
+  try {
+    outcome.made = MakeBackup(plan.folder, target, fileBytes, plan.keep, MillisecondsNow());
+    plan.made.insert(target);
+  } catch (const std::bad_alloc&) {
+    outcome.problem = "Cannot back up " + target + ": there is not enough memory";
+  } catch (const std::exception& error) {
+    outcome.problem = error.what();
+  }
+  return outcome;
 }
 
 }  // namespace
@@ -303,24 +319,60 @@ SaveReport RelocateInImage(Bytes& image, const ProgramLayout& layout, const std:
   return report;
 }
 
-std::optional<SaveQuestion> RelocateData(const std::string& path, const ProgramLayout& layout,
-                                         const std::vector<Bytes>& tables, SaveContext& context) {
+std::optional<SaveQuestion> SaveImageFile(const std::string& path, SaveContext& context, const ImageCheck& check,
+                                          const ImageChange& change) {
   const Refusal refusal("Cannot save", path);
+  context.lastBackup = {};
   return RefusingEveryFailure(refusal, "save it", [&]() -> std::optional<SaveQuestion> {
     ImageFileForSaving file(path);
-    AboutTheImage(
-        refusal, [&] { CheckSavableImage(file.Image(), layout); },
-        "nothing was written, because it does not look like an image of the game: ");
     std::optional<SaveQuestion> question;
-    AboutTheImage(refusal, [&] { question = QuestionBefore(file, path, layout, context); });
+    AboutTheImage(refusal, [&] { question = check(file); });
     if (question) return question;
-    SaveReport report;
-    AboutTheImage(refusal, [&] { report = RelocateInImage(file.Image(), layout, tables); });
+    const bool backupDue = context.backups.keep > 0 && context.backups.made.count(file.Target()) == 0;
+    // The file as it is, before the change works on the image in place.
+    Bytes before;
+    if (backupDue) {
+      const ByteView bytes = FileBytesOf(file.Image(), file.HasHeader());
+      before.assign(bytes.begin(), bytes.end());
+    }
+    bool changed = false;
+    AboutTheImage(refusal, [&] { changed = change(file.Image()); });
+    if (!changed) return std::nullopt;
+    if (context.fixChecksum) AboutTheImage(refusal, [&] { FixChecksum(file.Image()); });
+    if (backupDue) context.lastBackup = BackUp(file.Target(), before, context.backups);
     file.Replace();
-    context.onDisk = {file.Target(), tables};
-    context.lastSave = std::move(report);
     return std::nullopt;
   });
+}
+
+void CheckSavableFile(ByteView image, const ProgramLayout& layout) {
+  try {
+    CheckSavableImage(image, layout);
+  } catch (const RomError& error) {
+    throw RomError(std::string("nothing was written, because it does not look like an image of the game: ") +
+                   error.what());
+  }
+}
+
+std::optional<SaveQuestion> RelocateData(const std::string& path, const ProgramLayout& layout,
+                                         const std::vector<Bytes>& tables, SaveContext& context) {
+  std::string target;
+  SaveReport report;
+  auto question = SaveImageFile(
+      path, context,
+      [&](ImageFileForSaving& file) {
+        CheckSavableFile(file.Image(), layout);
+        target = file.Target();
+        return QuestionBefore(file, path, layout, context);
+      },
+      [&](Bytes& image) {
+        report = RelocateInImage(image, layout, tables);
+        return true;
+      });
+  if (question) return question;
+  context.onDisk = {target, tables};
+  context.lastSave = std::move(report);
+  return std::nullopt;
 }
 
 std::optional<SaveQuestion> RelocateData(const std::string& path, const ProgramLayout& layout,

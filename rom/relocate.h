@@ -4,11 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "rom/backups.h"
 #include "rom/bytes.h"
+#include "rom/imagefile.h"
 #include "rom/layout.h"
 
 namespace rom {
@@ -49,7 +52,8 @@ struct TablesOnDisk {
   std::vector<Bytes> entries;  // in layout order
 };
 
-// What a save may take for granted beyond the tables it writes.
+// What a save may take for granted beyond the tables it writes, and what
+// it does besides writing them.
 struct SaveContext {
   // A save into `onDisk.image` replaces this editor's tables there without
   // asking only while they are still `onDisk.entries` (another editor may
@@ -61,6 +65,12 @@ struct SaveContext {
   bool splitNames = false;
   // What the last save that succeeded did.
   SaveReport lastSave{};
+  // Backups of the file as it was before a save, once in a run.
+  BackupPlan backups{};
+  // What the last save that wrote did about its backup.
+  BackupOutcome lastBackup{};
+  // Every save sets the image's checksum right (see checksum.h).
+  bool fixChecksum = false;
 };
 
 // What a save needs the user's word on before it writes anything; the
@@ -75,12 +85,31 @@ struct SaveQuestion {
   void Agree(SaveContext& context) const;
 };
 
-// The same on a file: open it for saving and wait for any other save of it
-// to finish, check that it is an image this editor may write into, ask
-// first where `context` says so, relocate in memory, and replace the file
-// atomically (keeping its mode, owner, group and extended attributes) after
-// reading the new file back. Every failure, of any kind, is a RomError
-// naming the file, and leaves it byte for byte as it was.
+// The save path, for any change to an image file: opens it for saving,
+// waiting for any other save of it to finish; lets `check` refuse it
+// (throwing RomError) or return a question, which ends the save with
+// nothing written; lets `change` change the image in memory (its RomError
+// refuses the save; false: nothing to save, nothing written); sets the
+// checksum right when `context` says so; makes the backup `context` plans
+// (one that fails only says why in `context.lastBackup`: the save itself is
+// safe); and replaces the file atomically after reading the new file back.
+// Every failure, of any kind, is a RomError naming the file, and leaves it
+// byte for byte as it was.
+using ImageCheck = std::function<std::optional<SaveQuestion>(ImageFileForSaving& file)>;
+using ImageChange = std::function<bool(Bytes& image)>;
+[[nodiscard]] std::optional<SaveQuestion> SaveImageFile(const std::string& path, SaveContext& context,
+                                                        const ImageCheck& check, const ImageChange& change);
+
+// The check every save of an editor's tables makes first: that the image
+// looks like an image of the game that `layout`'s editor may write into
+// (CheckSavableImage). Throws RomError "nothing was written, because it
+// does not look like an image of the game: <why>".
+void CheckSavableFile(ByteView image, const ProgramLayout& layout);
+
+// The save of an editor's tables on that path: check that the file is an
+// image this editor may write into, ask first where `context` says so,
+// relocate in memory, and replace the file (keeping its mode, owner, group
+// and extended attributes).
 [[nodiscard]] std::optional<SaveQuestion> RelocateData(const std::string& path, const ProgramLayout& layout,
                                                        const std::vector<Bytes>& tables, SaveContext& context);
 // A save that knows nothing of earlier loads or saves.

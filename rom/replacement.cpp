@@ -100,7 +100,7 @@ std::string TemporaryNameFor(const std::string& imageName, std::size_t nameMax) 
   return "." + imageName.substr(0, kept) + tail;
 }
 
-Replacement::Replacement(const std::string& target, const Refusal& refusal)
+Replacement::Replacement(const std::string& target, const Refusal& refusal, const std::string& whyWrittenThere)
     : refusal_(refusal), folderPath_(FolderOf(target)), name_(NameOf(target)) {
   folder_ = FileHandle(::open(folderPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder_.IsOpen()) refusal_.BecauseOf(errno);
@@ -112,8 +112,7 @@ Replacement::Replacement(const std::string& target, const Refusal& refusal)
   if (!file_.IsOpen() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) CreateNamed();
   if (!file_.IsOpen()) {
     if (errno == EACCES || errno == EPERM) {
-      refusal_.Because("the folder " + folderPath_ +
-                       " is read-only for you, and saving writes the new image beside the old one first");
+      refusal_.Because("the folder " + folderPath_ + " is read-only for you, and " + whyWrittenThere);
     }
     refusal_.BecauseOf(errno);
   }

@@ -19,8 +19,11 @@ class Replacement {
   // Creates the new file in the folder of `target` (a resolved path) and
   // removes one a killed save of the same image left there. Where the file
   // system allows, the new file has no name until it is complete, so a
-  // save killed before leaves nothing behind.
-  Replacement(const std::string& target, const Refusal& refusal);
+  // save killed before leaves nothing behind. A folder the user may not
+  // write into is refused as "the folder F is read-only for you, and
+  // `whyWrittenThere`".
+  Replacement(const std::string& target, const Refusal& refusal,
+              const std::string& whyWrittenThere = "saving writes the new image beside the old one first");
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
   ~Replacement();

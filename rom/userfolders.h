@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "rom/wording.h"
+
 namespace rom {
 
 // $XDG_CONFIG_HOME/vanto/editors.conf (default ~/.config/vanto/editors.conf):
@@ -21,5 +23,11 @@ std::string BackupsFolder();
 std::string RecoveryFolder();
 
 // Each is empty when neither its variable nor a home folder is known.
+
+// Makes `path` (absolute) a folder, with every folder above it that is
+// missing; the folders it makes are private (mode 0700), as the XDG rules
+// ask. Throws RomError through `refusal` when one cannot be made or a file
+// stands in the way.
+void MakePrivateFolders(const std::string& path, const Refusal& refusal);
 
 }  // namespace rom

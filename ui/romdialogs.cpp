@@ -1,9 +1,11 @@
 #include "ui/romdialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QUrl>
 
 #include "ui/exportdialog.h"
 
@@ -70,6 +72,7 @@ RomDialogs DefaultRomDialogs(QString title) {
   };
   dialogs.ChooseExport = ChooseExportInDialogs;
   dialogs.Confirm = [title](QWidget* parent, const QString& question) { return AskYesOrNo(parent, title, question); };
+  dialogs.ShowFolder = [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
   return dialogs;
 }
 

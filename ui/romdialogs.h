@@ -47,6 +47,8 @@ struct RomDialogs {
   // Told of the image last loaded or saved into, so that the dialogs can
   // start at it. May be empty.
   std::function<void(const QString& path)> RememberImage;
+  // Opens a folder in the desktop's file manager.
+  std::function<void(const QString& folder)> ShowFolder;
   // Which picture to export where; nothing when the user cancels.
   std::function<std::optional<ExportChoice>(QWidget* parent, const std::vector<ExportOffer>& offers)> ChooseExport;
 };

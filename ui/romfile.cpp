@@ -49,23 +49,26 @@ std::optional<OpenedRom> LoadRomFile(QWidget* parent, const RomDialogs& dialogs,
 }
 
 std::optional<SavedRom> SaveRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
-                                    const std::vector<rom::Bytes>& tables, QString path, rom::TablesOnDisk* onDisk) {
+                                    const std::vector<rom::Bytes>& tables, QString path, rom::SaveContext* context) {
   if (path.isEmpty()) path = dialogs.ChooseSave(parent);
   if (path.isEmpty()) return std::nullopt;
-  rom::SaveContext context;
-  if (onDisk) context.onDisk = *onDisk;
+  // The user's yes holds for this save only.
+  rom::SaveContext saving = context ? *context : rom::SaveContext{};
+  saving.splitNames = false;
   const bool done = Reporting(parent, dialogs, QStringLiteral("Cannot save"), path, [&] {
-    while (const auto question = rom::RelocateData(NativePath(path), layout, tables, context)) {
+    while (const auto question = rom::RelocateData(NativePath(path), layout, tables, saving)) {
       const QString ask = MessageOf(question->text.c_str()) + QStringLiteral(" Save anyway?");
       if (!dialogs.Confirm || !dialogs.Confirm(parent, ask)) return false;
-      question->Agree(context);
+      question->Agree(saving);
     }
-    if (onDisk) *onDisk = context.onDisk;
     return true;
   });
+  // A backup made stays made, whatever became of the save.
+  if (context) context->backups = saving.backups;
   if (!done) return std::nullopt;
+  if (context) *context = saving;
   if (dialogs.RememberImage) dialogs.RememberImage(path);
-  return SavedRom{path, std::move(context.lastSave)};
+  return SavedRom{path, std::move(saving.lastSave), std::move(saving.lastBackup)};
 }
 
 }  // namespace ui

@@ -32,17 +32,20 @@ std::optional<OpenedRom> LoadRomFile(QWidget* parent, const RomDialogs& dialogs,
 struct SavedRom {
   QString path;
   rom::SaveReport report;
+  rom::BackupOutcome backup;
 };
 
 // Relocates the editor's tables into the existing image `path`, or the one
 // the user chooses when `path` is empty, asking first when the data layer
-// needs the user's word (the tables in `onDisk`'s image changed since, or
+// needs the user's word (the tables in `context`'s image changed since, or
 // the file has other names). Gives the path saved into and what the save
 // did, or nothing when the user cancels, says no, or the save fails (its
-// message shown). After a save `onDisk`, when given, holds the image saved
-// and the tables written.
+// message shown). `context`, when given, is what the window keeps from
+// save to save (its backups, the checksum switch, the tables on disk,
+// which hold the image saved and the tables written after a save; the
+// user's yes to a question holds for one save only).
 std::optional<SavedRom> SaveRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
                                     const std::vector<rom::Bytes>& tables, QString path,
-                                    rom::TablesOnDisk* onDisk = nullptr);
+                                    rom::SaveContext* context = nullptr);
 
 }  // namespace ui

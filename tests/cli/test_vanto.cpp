@@ -9,9 +9,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "cli/tiledtables.h"
+#include "rom/checksum.h"
 #include "rom/entrytable.h"
 #include "rom/imagefile.h"
 #include "rom/layout.h"
@@ -225,6 +228,86 @@ TEST_F(VantoTest, RefusedImportsLeaveTheImageAsItWas) {
   EXPECT_EQ(again.status, 0) << again;
   EXPECT_EQ(tmx::ReadMap(Path("tiled/map.tmx")).layers[0].cells[323] & tmx::kFlippedDiagonally, 0u);
   EXPECT_FALSE(std::filesystem::exists(Path("a.png")));
+}
+
+// The checksum as info and checksum report it, set right by --fix through
+// the save path, which backs the image up first; only a file that looks
+// like an image of the game is written.
+TEST_F(VantoTest, ChecksumIsReportedAndFixedThroughTheSavePath) {
+  const rom::Bytes original = Image();
+  const std::vector<std::string> data = {"XDG_DATA_HOME=" + Path("data")};
+  const clitest::Outcome wrong = Vanto({"checksum", image_});
+  EXPECT_EQ(wrong.status, 1) << wrong;
+  EXPECT_THAT(wrong.out, HasSubstr("checksum $EAEA, complement $EAEA: they do not match the contents, which give"));
+  EXPECT_THAT(Vanto({"info", image_}).out, HasSubstr("cartridge header: checksum $EAEA, complement $EAEA: they do"));
+  const QJsonObject info =
+      QJsonDocument::fromJson(QByteArray::fromStdString(Vanto({"info", image_, "--json"}).out)).object();
+  EXPECT_FALSE(info["checksum"].toObject()["matches"].toBool());
+  EXPECT_EQ(info["checksum"].toObject()["checksum"].toString(), "$EAEA");
+
+  const clitest::Outcome fixed = clitest::Run(VANTO_PROGRAM, {"checksum", image_, "--fix"}, data);
+  ASSERT_EQ(fixed.status, 0) << fixed;
+  EXPECT_THAT(fixed.out, HasSubstr(": they match the contents"));
+  EXPECT_THAT(fixed.out, HasSubstr("the image as it was is backed up in " + Path("data/vanto/backups/game.smc-")));
+  rom::Bytes image = Image();
+  EXPECT_TRUE(rom::ReadChecksum(image).Matches());
+  std::copy_n(original.begin() + rom::kChecksumComplementAt, 4, image.begin() + rom::kChecksumComplementAt);
+  EXPECT_EQ(image, original) << "only the four bytes changed";
+  EXPECT_EQ(Vanto({"checksum", image_}).status, 0);
+  const clitest::Outcome again = clitest::Run(VANTO_PROGRAM, {"checksum", image_, "--fix"}, data);
+  EXPECT_EQ(again.status, 0) << again;
+  EXPECT_THAT(again.out, HasSubstr("nothing to set, the image is left as it was"));
+  const std::string backups = clitest::Run(VANTO_PROGRAM, {"backups", image_}, data).out;
+  EXPECT_EQ(std::count(backups.begin(), backups.end(), '\n'), 2) << backups;
+
+  testsupport::WriteFile(Path("notes.smc"), rom::Bytes(rom::kSize1M, 0x55));
+  const clitest::Outcome notAnImage = Vanto({"checksum", Path("notes.smc"), "--fix"});
+  EXPECT_EQ(notAnImage.status, 1);
+  EXPECT_THAT(notAnImage.err, HasSubstr("does not look like an image of the game"));
+  EXPECT_EQ(rom::ReadImageFile(Path("notes.smc")), rom::Bytes(rom::kSize1M, 0x55));
+  EXPECT_THAT(Vanto({"checksum", Path("absent.smc")}).err, HasSubstr("Cannot open"));
+}
+
+// Each import is a run of its own: it backs the image up before it writes,
+// keeping as many as the editors' settings say (0: none); backups lists
+// them newest first.
+TEST_F(VantoTest, ImportBacksUpAsTheSettingsSay) {
+  ASSERT_EQ(Vanto({"export", image_, Path("tiled")}).status, 0);
+  const std::vector<std::string> user = {"XDG_DATA_HOME=" + Path("data"), "XDG_CONFIG_HOME=" + Path("config")};
+  const auto importWith = [&](int cell) {
+    tmx::TileMap map = tmx::ReadMap(Path("tiled/map.tmx"));
+    map.layers[0].cells[static_cast<std::size_t>(cell)] = 1 + 5 * 1024 + 40;
+    tmx::WriteMap(Path("tiled/map.tmx"), map);
+    const rom::Bytes before = Image();
+    const clitest::Outcome outcome = clitest::Run(VANTO_PROGRAM, {"import", image_, Path("tiled/map.tmx")}, user);
+    EXPECT_EQ(outcome.status, 0) << outcome;
+    return before;
+  };
+  const auto listed = [&] { return clitest::Run(VANTO_PROGRAM, {"backups", image_}, user).out; };
+  EXPECT_THAT(listed(), HasSubstr("no backups of " + image_ + " in " + Path("data/vanto/backups/game.smc-")));
+
+  const rom::Bytes first = importWith(10);
+  const rom::Bytes second = importWith(11);
+  const std::string list = listed();
+  EXPECT_THAT(list, HasSubstr("backups of " + image_ + " in "));
+  std::vector<std::string> paths;
+  for (std::size_t at = list.find(Path("data/")); at != std::string::npos; at = list.find(Path("data/"), at + 1)) {
+    paths.push_back(list.substr(at, list.find('\n', at) - at));
+  }
+  ASSERT_EQ(paths.size(), 3u) << list;  // the folder, then two backups
+  EXPECT_EQ(rom::ReadImageFile(paths[1]), second);
+  EXPECT_EQ(rom::ReadImageFile(paths[2]), first);
+  EXPECT_THAT(list, HasSubstr(" UTC  1,049,088 bytes  "));
+
+  const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+  std::filesystem::create_directories(Path("config/vanto"));
+  std::ofstream(Path("config/vanto/editors.conf")) << "[saving]\nbackupsKept=1\n";
+  importWith(12);
+  EXPECT_EQ(lines(listed()), 2) << listed();
+  std::ofstream(Path("config/vanto/editors.conf")) << "[saving]\nbackupsKept=0\n";
+  const std::string kept = listed();
+  importWith(13);
+  EXPECT_EQ(listed(), kept);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // folder of the test run and start empty in every test. Windows are kept on
 // screen as in the programs.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -26,13 +29,22 @@ std::string MakePrivateRuntimeDir() {
   return folder;
 }
 
-// Each test starts as a fresh installation would.
+// Each test starts as a fresh installation would: no settings, no
+// backups, no recovery files.
 class FreshSettings : public ::testing::EmptyTestEventListener {
+ public:
+  explicit FreshSettings(QString userFiles) : userFiles_(std::move(userFiles)) {}
+
+ private:
   void OnTestStart(const ::testing::TestInfo&) override {
     QSettings settings(QStringLiteral("vanto"), QStringLiteral("editors"));
     settings.clear();
     settings.sync();
+    QDir(userFiles_).removeRecursively();
+    QDir().mkpath(userFiles_);
   }
+
+  QString userFiles_;
 };
 
 }  // namespace
@@ -49,7 +61,11 @@ int main(int argc, char** argv) {
     const QTemporaryDir settingsDir;
     for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
       QSettings::setPath(QSettings::NativeFormat, scope, settingsDir.path());
-    testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings);
+    // Backups and recovery files, by the variables the data layer reads.
+    const QString userFiles = settingsDir.filePath(QStringLiteral("user-files"));
+    setenv("XDG_DATA_HOME", QFile::encodeName(userFiles + QStringLiteral("/data")).constData(), 1);
+    setenv("XDG_STATE_HOME", QFile::encodeName(userFiles + QStringLiteral("/state")).constData(), 1);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings(userFiles));
     result = RUN_ALL_TESTS();
   }
   if (!runtimeDir.empty()) rmdir(runtimeDir.c_str());

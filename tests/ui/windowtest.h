@@ -111,6 +111,7 @@ struct FakeDialogs {
   QStringList unsavedQuestions;                  // the image names asked about
   std::optional<ui::ExportChoice> exportChoice;  // none: cancelled
   std::vector<ui::ExportOffer> exportOffers;     // what was offered last
+  QStringList foldersShown;
 
   // The window must not outlive these dialogs.
   void InstallIn(editor::EditorWindow& window) {
@@ -127,6 +128,7 @@ struct FakeDialogs {
       unsavedQuestions << name;
       return unsavedChoice;
     };
+    window.dialogs.ShowFolder = [this](const QString& folder) { foldersShown << folder; };
     window.dialogs.ChooseExport = [this](QWidget*, const std::vector<ui::ExportOffer>& offers) {
       exportOffers = offers;
       return exportChoice;

@@ -1,0 +1,204 @@
+// Backups of an image before a run's first save into it: the file as it
+// was, private, kept in the image's own folder, the oldest removed beyond
+// the number kept, none when that number is 0, and a backup that cannot be
+// made never stands in the save's way.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "rom/backups.h"
+#include "rom/freespace.h"
+#include "rom/layout.h"
+#include "rom/load.h"
+#include "rom/relocate.h"
+#include "tempfolder.h"
+#include "testsupport/imagebuilder.h"
+
+namespace rom {
+namespace {
+
+using romtest::OnDisk;
+
+const Bytes& Image() {
+  static const Bytes image = testsupport::BuildImage(testsupport::SamplePlan(kSize1M));
+  return image;
+}
+
+Bytes Pattern(int n) { return romtest::Pattern(1000 + static_cast<std::size_t>(n), static_cast<std::uint8_t>(n)); }
+
+// The map with every low byte changed by `step`.
+std::vector<Bytes> MapChangedBy(int step) {
+  testsupport::ImagePlan plan = testsupport::SamplePlan(kSize1M);
+  for (std::uint8_t& byte : plan.mapLow) byte = static_cast<std::uint8_t>(byte + step);
+  return {plan.mapLow, plan.mapHigh};
+}
+
+class Backups : public ::testing::Test {
+ protected:
+  std::string Save(SaveContext& context, int step) {
+    if (const auto question = RelocateData(image_, MapLayout(), MapChangedBy(step), context)) return question->text;
+    return {};
+  }
+  std::string Target() const { return ResolvedImagePath(image_); }
+
+  romtest::TempFolder folder_;
+  const std::string image_ = folder_.Path("game.smc");
+  const std::string backups_ = folder_.Path("data/vanto/backups");
+};
+
+// The first save of a run backs the file up as it was; later saves in that
+// run do not; the next run's first save backs up what the last one saved.
+TEST_F(Backups, OneBeforeTheFirstSaveOfEachRun) {
+  romtest::WriteBytes(image_, Image());
+  SaveContext run;
+  run.backups = {backups_, kDefaultBackupsKept, {}};
+  ASSERT_EQ(Save(run, 1), "");
+  const std::string first = run.lastBackup.made;
+  EXPECT_EQ(run.lastBackup.problem, "");
+  ASSERT_EQ(ListBackups(backups_, Target()).size(), 1u);
+  EXPECT_EQ(ListBackups(backups_, Target())[0].path, first);
+  EXPECT_EQ(OnDisk(first), Image());
+  EXPECT_EQ(romtest::Mode(first), 0600u);
+  EXPECT_EQ(romtest::Mode(BackupFolderOf(backups_, Target())), 0700u);
+  EXPECT_EQ(romtest::Mode(backups_), 0700u);
+
+  const Bytes afterFirstRun = OnDisk(image_);
+  ASSERT_EQ(Save(run, 2), "");
+  EXPECT_EQ(run.lastBackup.made, "");
+  EXPECT_EQ(ListBackups(backups_, Target()).size(), 1u);
+
+  const Bytes savedLast = OnDisk(image_);
+  ASSERT_NE(savedLast, afterFirstRun);
+  SaveContext nextRun;
+  nextRun.backups = {backups_, kDefaultBackupsKept, {}};
+  ASSERT_EQ(Save(nextRun, 3), "");
+  const std::vector<Backup> backups = ListBackups(backups_, Target());
+  ASSERT_EQ(backups.size(), 2u);
+  EXPECT_EQ(backups[0].path, nextRun.lastBackup.made);
+  EXPECT_EQ(OnDisk(backups[0].path), savedLast);
+  EXPECT_EQ(backups[0].size, static_cast<std::int64_t>(savedLast.size()));
+}
+
+// A file without a copier header is backed up as it is, without one; an
+// image reached through a link is backed up under the file's own path.
+TEST_F(Backups, HoldTheFileAsItIs) {
+  const Bytes withoutHeader(Image().begin() + kHeaderSize, Image().end());
+  romtest::WriteBytes(image_, withoutHeader);
+  const std::string link = folder_.Path("link.sfc");
+  std::filesystem::create_symlink(image_, link);
+  SaveContext run;
+  run.backups = {backups_, 1, {}};
+  ASSERT_FALSE(RelocateData(link, MapLayout(), MapChangedBy(1), run).has_value());
+  EXPECT_EQ(OnDisk(run.lastBackup.made), withoutHeader);
+  EXPECT_EQ(ListBackups(backups_, Target()).size(), 1u);
+  EXPECT_EQ(run.lastBackup.made.substr(run.lastBackup.made.size() - 4), ".smc");
+}
+
+TEST_F(Backups, NoneWhenTurnedOff) {
+  romtest::WriteBytes(image_, Image());
+  SaveContext run;
+  run.backups = {backups_, 0, {}};
+  ASSERT_EQ(Save(run, 1), "");
+  EXPECT_EQ(run.lastBackup.made, "");
+  EXPECT_FALSE(std::filesystem::exists(backups_));
+}
+
+// The newest `keep` stay; what else the user put in the folder stays too.
+// The new backup is kept even when a clock set back makes it look oldest.
+TEST_F(Backups, RotateOnlyTheirOwnFiles) {
+  const std::string target = folder_.Path("game.smc");
+  const std::int64_t start = 1714601197123;  // 2024-05-01T22:06:37.123Z
+  std::vector<std::string> made;
+  for (int n = 0; n < 5; ++n) made.push_back(MakeBackup(backups_, target, Pattern(n), 3, start + 1000 * n));
+  const std::string theirs = BackupFolderOf(backups_, target) + "/notes.txt";
+  romtest::WriteBytes(theirs, {1, 2, 3});
+
+  const std::vector<Backup> kept = ListBackups(backups_, target);
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[0].path, made[4]);
+  EXPECT_EQ(kept[2].path, made[2]);
+  EXPECT_EQ(kept[0].madeAt, start + 4000);
+  EXPECT_EQ(OnDisk(made[3]), Pattern(3));
+  EXPECT_EQ(made[0], BackupFolderOf(backups_, target) + "/2024-05-01T22-06-37.123Z.smc");
+
+  const std::string setBack = MakeBackup(backups_, target, Pattern(9), 3, start - 60000);
+  const std::vector<Backup> after = ListBackups(backups_, target);
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0].path, made[4]);
+  EXPECT_EQ(after[1].path, made[3]);
+  EXPECT_EQ(after[2].path, setBack);
+  EXPECT_TRUE(std::filesystem::exists(theirs));
+}
+
+TEST_F(Backups, TwoInOneMillisecondKeepApart) {
+  const std::string target = folder_.Path("game.smc");
+  const std::string first = MakeBackup(backups_, target, Pattern(1), 5, 1000);
+  const std::string second = MakeBackup(backups_, target, Pattern(2), 5, 1000);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(OnDisk(first), Pattern(1));
+  EXPECT_EQ(OnDisk(second), Pattern(2));
+  EXPECT_EQ(ListBackups(backups_, target)[0].path, second);
+}
+
+// Images of one name in different folders have folders of their own.
+TEST_F(Backups, KeepImagesOfOneNameApart) {
+  EXPECT_NE(BackupFolderOf(backups_, "/a/game.smc"), BackupFolderOf(backups_, "/b/game.smc"));
+  EXPECT_EQ(BackupFolderOf(backups_, "/a/game.smc").rfind(backups_ + "/game.smc-", 0), 0u);
+}
+
+// The save goes on, and says why there is no backup; a later save of the
+// run tries again.
+TEST_F(Backups, ThatFailLeaveTheSaveAlone) {
+  romtest::WriteBytes(image_, Image());
+  std::filesystem::create_directories(folder_.Path("data/vanto"));
+  romtest::WriteBytes(backups_, {0});  // a file where the folder belongs
+  SaveContext run;
+  run.backups = {backups_, kDefaultBackupsKept, {}};
+  ASSERT_EQ(Save(run, 1), "");
+  EXPECT_EQ(run.lastBackup.made, "");
+  EXPECT_NE(run.lastBackup.problem.find("Cannot back up " + Target()), std::string::npos) << run.lastBackup.problem;
+  EXPECT_EQ(EntriesOf(LoadRom(image_, MapLayout()).tables), MapChangedBy(1));
+
+  std::filesystem::remove(backups_);
+  ASSERT_EQ(Save(run, 2), "");
+  EXPECT_NE(run.lastBackup.made, "");
+}
+
+// Permission checks do not apply to root: the save runs in a child that
+// gives up root's rights, with a folder of the backups it may not write.
+TEST_F(Backups, InAReadOnlyFolderLeaveTheSaveAlone) {
+  struct Case {
+    const char* what;
+    std::string readOnly;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"the backups folder", backups_, "cannot make the folder " + BackupFolderOf(backups_, Target())},
+      {"the image's folder", BackupFolderOf(backups_, Target()), "is read-only for you, and backups are written there"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    romtest::WriteBytes(image_, Image());
+    ASSERT_EQ(::chown(image_.c_str(), 65534, 65534), 0);
+    std::filesystem::create_directories(c.readOnly);
+    std::filesystem::permissions(c.readOnly, std::filesystem::perms(0555));
+    const auto outcome = romtest::RunInChild(romtest::DropRoot, [&] {
+      SaveContext run;
+      run.backups = {backups_, kDefaultBackupsKept, {}};
+      if (Save(run, 1) != "") throw RomError("the save asked");
+      throw RomError(run.lastBackup.problem);
+    });
+    ASSERT_TRUE(outcome.ran);
+    EXPECT_NE(outcome.message.find(c.problem), std::string::npos) << outcome.message;
+    EXPECT_EQ(EntriesOf(LoadRom(image_, MapLayout()).tables), MapChangedBy(1));
+    std::filesystem::remove_all(folder_.Path("data"));
+  }
+}
+
+}  // namespace
+}  // namespace rom

@@ -1,0 +1,46 @@
+#include "ui/savingsettings.h"
+
+#include <QSettings>
+
+#include <algorithm>
+
+#include "rom/userfolders.h"
+
+namespace ui {
+
+namespace {
+
+// The editors' settings file (see editor/editorsettings.h).
+const QString kOrganisation = QStringLiteral("vanto");
+const QString kApplication = QStringLiteral("editors");
+const QString kBackupsKept = QStringLiteral("saving/backupsKept");
+const QString kFixChecksum = QStringLiteral("saving/fixChecksum");
+
+int Clamped(int backupsKept) { return std::clamp(backupsKept, 0, kMostBackupsKept); }
+
+}  // namespace
+
+SavingSettings ReadSavingSettings() {
+  const QSettings file(kOrganisation, kApplication);
+  SavingSettings settings;
+  bool isNumber = false;
+  const int kept = file.value(kBackupsKept, settings.backupsKept).toInt(&isNumber);
+  if (isNumber) settings.backupsKept = Clamped(kept);
+  settings.fixChecksum = file.value(kFixChecksum, settings.fixChecksum).toBool();
+  return settings;
+}
+
+void WriteSavingSettings(const SavingSettings& settings) {
+  const SavingSettings now = ReadSavingSettings();
+  QSettings file(kOrganisation, kApplication);
+  if (now.backupsKept != Clamped(settings.backupsKept)) file.setValue(kBackupsKept, Clamped(settings.backupsKept));
+  if (now.fixChecksum != settings.fixChecksum) file.setValue(kFixChecksum, settings.fixChecksum);
+}
+
+void ApplySavingSettings(const SavingSettings& settings, rom::SaveContext& context) {
+  context.backups.folder = rom::BackupsFolder();
+  context.backups.keep = Clamped(settings.backupsKept);
+  context.fixChecksum = settings.fixChecksum;
+}
+
+}  // namespace ui

@@ -1,0 +1,28 @@
+// How saves go, as the user set it for both editors and vanto: how many
+// backups of each image to keep (0: none) and whether every save sets the
+// image's checksum right. Kept in the editors' settings file, group
+// "saving"; a value never set reads as its default, so that saves behave as
+// they always have (backups aside, which are on unless turned off).
+#pragma once
+
+#include "rom/backups.h"
+#include "rom/relocate.h"
+
+namespace ui {
+
+constexpr int kMostBackupsKept = 999;
+
+struct SavingSettings {
+  int backupsKept = rom::kDefaultBackupsKept;  // 0..kMostBackupsKept
+  bool fixChecksum = false;
+};
+
+SavingSettings ReadSavingSettings();
+// Writes only what differs from the file.
+void WriteSavingSettings(const SavingSettings& settings);
+
+// Puts them into a save's context: the backups folder of this user and the
+// number kept (the images backed up so far stay), and the checksum switch.
+void ApplySavingSettings(const SavingSettings& settings, rom::SaveContext& context);
+
+}  // namespace ui
