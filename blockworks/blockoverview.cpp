@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "rom/layout.h"
+#include "rom/palette.h"
 #include "rom/render.h"
 #include "ui/paintbox.h"
 
@@ -14,6 +15,9 @@ namespace {
 constexpr int kTilePixels = 8;
 constexpr int kBlockPixels = 16;
 constexpr int kOverviewPixels = kBlockPixels * rom::kBlockGridColumns;  // 256
+constexpr int kOutlineWidth = 2;                                        // the current block's light and dark rings
+
+int BlockOf(std::size_t entry) { return static_cast<int>((entry - rom::kFirstBlockEntry) / 4); }
 
 QRect BlockRect(int block) {
   return {kBlockPixels * (block % rom::kBlockGridColumns), kBlockPixels * (block / rom::kBlockGridColumns),
@@ -60,15 +64,33 @@ void BlockOverview::redrawEntries(const std::vector<std::size_t>& positions) {
     if (position < rom::kFirstBlockEntry || position >= rom::kBlockEntries) continue;
     const rom::GridCell cell = rom::BlockOverviewCell(position);
     rom::DrawTileEntry(canvas_, cell.column, cell.row, rom::UnpackTileEntry(document_.table().At(position)), graphics_);
-    updateCanvasRect({kTilePixels * cell.column, kTilePixels * cell.row, kTilePixels, kTilePixels});
+    // The block's mark may come or go with it.
+    updateCanvasRect(BlockRect(BlockOf(position)));
   }
 }
 
-void BlockOverview::paintOverlay(QPainter& painter) { paintOutline(painter, BlockRect(currentBlock_)); }
+void BlockOverview::setCleanImage(const editor::CleanImage* clean) {
+  clean_ = clean;
+  connect(clean, &editor::CleanImage::marksChanged, viewport(), qOverload<>(&QWidget::update));
+}
+
+// The marks of changed blocks under the current block's outline.
+void BlockOverview::paintOverlay(QPainter& painter) {
+  if (clean_ && clean_->marksShown()) {
+    const QColor colour = QColor::fromRgb(rom::MarkColour(graphics_.palettes));
+    for (std::size_t entry = rom::kFirstBlockEntry; entry < rom::kBlockEntries; entry += 4) {
+      const int block = BlockOf(entry);
+      // Inside the current block's outline, which would hide it.
+      if (clean_->marked(entry) || clean_->marked(entry + 1) || clean_->marked(entry + 2) || clean_->marked(entry + 3))
+        paintMark(painter, BlockRect(block), colour, block == currentBlock_ ? kOutlineWidth : 0);
+    }
+  }
+  paintOutline(painter, BlockRect(currentBlock_));
+}
 
 void BlockOverview::mousePressEvent(QMouseEvent* event) {
   const auto entry = entryUnder(ui::PixelAt(event->position()));
-  if (entry) emit blockPressed(static_cast<int>((*entry - rom::kFirstBlockEntry) / 4));
+  if (entry) emit blockPressed(BlockOf(*entry));
 }
 
 void BlockOverview::mouseMoveEvent(QMouseEvent* event) { hover(entryUnder(ui::PixelAt(event->position()))); }

@@ -1,7 +1,7 @@
 // All 256 blocks of the change table at once, 16 blocks to a row, each drawn
-// as the block view draws it; the block shown in the editor is outlined and
-// a press on a block asks for it. Edits and undo redraw only the entries
-// they change.
+// as the block view draws it; the block shown in the editor is outlined,
+// changed blocks are marked while View > Show Changes is on, and a press on
+// a block asks for it. Edits and undo redraw only the entries they change.
 #pragma once
 
 #include <QPoint>
@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "editor/cleanimage.h"
 #include "editor/tabledocument.h"
 #include "rom/canvas.h"
 #include "ui/zoomview.h"
@@ -26,6 +27,9 @@ class BlockOverview : public ui::ZoomView {
   const rom::PixelCanvas& canvas() const { return canvas_; }
   int currentBlock() const { return currentBlock_; }
   void setCurrentBlock(int block);
+  // Marks the blocks with an entry that differs from `clean`'s while it
+  // shows marks; the window owns it.
+  void setCleanImage(const editor::CleanImage* clean);
   // The block entry under a pixel of the viewport, if any.
   std::optional<std::size_t> entryUnder(QPoint pixel) const;
 
@@ -47,6 +51,7 @@ class BlockOverview : public ui::ZoomView {
 
   const editor::TableDocument& document_;
   const rom::GraphicsSet& graphics_;
+  const editor::CleanImage* clean_ = nullptr;
   rom::PixelCanvas canvas_;
   int currentBlock_ = 0;
   std::optional<std::size_t> hovered_;

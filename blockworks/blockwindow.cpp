@@ -81,6 +81,7 @@ void BlockWindow::createControls() {
 void BlockWindow::createOverview() {
   overview = new BlockOverview(document(), graphics(), client_);
   overview->setObjectName(QStringLiteral("overview"));
+  overview->setCleanImage(&cleanImage());
   overview->viewport()->installEventFilter(this);
   addView(overview);
   connect(overview, &BlockOverview::blockPressed, this, [this](int block) {

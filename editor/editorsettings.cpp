@@ -15,6 +15,10 @@ const char* const kApplication = "editors";
 // One image is one entry however it was reached.
 QString Absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
+const QString kCleanImages = QStringLiteral("cleanImages");
+const QString kImageKey = QStringLiteral("image");
+const QString kCleanKey = QStringLiteral("clean");
+
 }  // namespace
 
 EditorSettings::EditorSettings(const QString& program)
@@ -62,6 +66,42 @@ void EditorSettings::removeRecentImage(const QString& path) {
 void EditorSettings::setRecentImages(const QStringList& paths) {
   if (recentImages() == paths.mid(0, kRecentImages)) return;
   settings_.setValue(key(QStringLiteral("recentImages")), paths.mid(0, kRecentImages));
+}
+
+QStringList EditorSettings::cleanImages() const {
+  QStringList pairs;
+  const int count = settings_.beginReadArray(kCleanImages);
+  for (int i = 0; i < count; ++i) {
+    settings_.setArrayIndex(i);
+    pairs << settings_.value(kImageKey).toString() << settings_.value(kCleanKey).toString();
+  }
+  settings_.endArray();
+  return pairs;
+}
+
+QString EditorSettings::cleanImageFor(const QString& image) const {
+  const QStringList pairs = cleanImages();
+  for (int i = 0; i + 1 < pairs.size(); i += 2) {
+    if (pairs[i] == Absolute(image)) return pairs[i + 1];
+  }
+  return {};
+}
+
+void EditorSettings::setCleanImageFor(const QString& image, const QString& clean) {
+  const QStringList old = cleanImages();
+  QStringList pairs{Absolute(image), Absolute(clean)};
+  for (int i = 0; i + 1 < old.size() && pairs.size() < 2 * kCleanImagesKept; i += 2) {
+    if (old[i] != Absolute(image)) pairs << old[i] << old[i + 1];
+  }
+  if (pairs == old) return;
+  settings_.remove(kCleanImages);
+  settings_.beginWriteArray(kCleanImages, static_cast<int>(pairs.size() / 2));
+  for (int i = 0; i < pairs.size() / 2; ++i) {
+    settings_.setArrayIndex(i);
+    settings_.setValue(kImageKey, pairs[2 * i]);
+    settings_.setValue(kCleanKey, pairs[2 * i + 1]);
+  }
+  settings_.endArray();
 }
 
 }  // namespace editor

@@ -14,6 +14,8 @@
 namespace editor {
 
 constexpr int kRecentImages = 8;
+// Images whose clean image is remembered, the most recently named first.
+constexpr int kCleanImagesKept = 64;
 
 class EditorSettings {
  public:
@@ -31,9 +33,16 @@ class EditorSettings {
   void addRecentImage(const QString& path);
   void removeRecentImage(const QString& path);
 
+  // The untouched image named for `image`, or an empty string. Kept for
+  // both editors alike: it is a fact about the image.
+  QString cleanImageFor(const QString& image) const;
+  void setCleanImageFor(const QString& image, const QString& clean);
+
  private:
   QString key(const QString& name) const;
   void setRecentImages(const QStringList& paths);
+  // Image and clean image, alternately.
+  QStringList cleanImages() const;
 
   QString program_;
   mutable QSettings settings_;

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "editor/backupsdialog.h"
+#include "editor/cleanimagecommands.h"
 #include "editor/diskchangebar.h"
 #include "editor/diskwatch.h"
 #include "editor/emptystate.h"
@@ -29,6 +30,7 @@
 #include "picker/tilesheetview.h"
 #include "rom/backups.h"
 #include "rom/entrytable.h"
+#include "rom/entrytext.h"
 #include "rom/render.h"
 #include "ui/imageexport.h"
 #include "ui/nativepath.h"
@@ -53,7 +55,8 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
       layout_(layout),
       programTitle_(programTitle),
       settings_(program),
-      document_(layout.tables.front().entries) {
+      document_(layout.tables.front().entries),
+      cleanImage_(document_) {
   // The message boxes carry the main window's title, not the name of the
   // executable. It is not the application's display name, which the
   // platform would add to every window's title: the picker's is its own.
@@ -62,6 +65,8 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
   createEditMenu();
   createViewMenu();
   createStatusBar();
+  cleanCommands_ = new CleanImageCommands(*this, cleanImage_, settings_, layout_, program);
+  connect(&cleanImage_, &CleanImage::marksChanged, this, [this] { refreshReadout({}); });
   connect(document_.undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
     setWindowModified(!clean);
     if (!clean) statusBar()->clearMessage();
@@ -183,6 +188,7 @@ void EditorWindow::createPicker() {
 
 GridView* EditorWindow::createGridView(rom::EntryGrid grid, QWidget* parent) {
   auto* view = new GridView(document_, graphics_, grid, parent);
+  view->setCleanImage(&cleanImage_);
   view->brushSource = [this] { return picker()->brush(); };
   view->mayPlace = [this] { return brushReady(); };
   view->pickedUp = [this](const rom::TileEntry& entry) { picker()->pickUp(entry); };
@@ -260,14 +266,21 @@ void EditorWindow::showReadout(std::optional<std::size_t> position) {
     return;
   }
   statusBar()->clearMessage();
-  readoutLabel->setText(DescribeEntry(placeOf(*position), *position, document_.table().At(*position)));
+  readoutLabel->setText(readoutOf(*position));
+}
+
+QString EditorWindow::readoutOf(std::size_t position) const {
+  const QString entry = DescribeEntry(placeOf(position), position, document_.table().At(position));
+  const std::optional<std::uint16_t> clean = cleanImage_.cleanEntryIfChanged(position);
+  if (!cleanImage_.marksShown() || !clean) return entry;
+  return entry + QStringLiteral("  (clean: %1)").arg(QString::fromStdString(rom::EntryText(*clean)));
 }
 
 // An edit or an undo under the pointer changes what the readout says.
 void EditorWindow::refreshReadout(const std::vector<std::size_t>& changed) {
   if (!readoutEntry_) return;
   if (changed.empty() || std::find(changed.begin(), changed.end(), *readoutEntry_) != changed.end())
-    readoutLabel->setText(DescribeEntry(placeOf(*readoutEntry_), *readoutEntry_, document_.table().At(*readoutEntry_)));
+    readoutLabel->setText(readoutOf(*readoutEntry_));
 }
 
 void EditorWindow::refreshRecentMenu() {
@@ -355,6 +368,7 @@ bool EditorWindow::loadImage(const QString& path) {
   showTitle();
   settings_.addRecentImage(imagePath_);
   refreshRecentMenu();
+  cleanCommands_->imageLoaded();
   tableLoaded();
   if (!pickerAwaitsFirstFrame_) showPickerAfterLoad();
   return true;
@@ -388,6 +402,7 @@ bool EditorWindow::saveInto(const QString& path) {
   if (!saved) return false;
   imagePath_ = saved->path;
   diskWatch_->watch(imagePath_);
+  cleanCommands_->imageSaved();
   document_.markSaved();
   showTitle();
   settings_.addRecentImage(imagePath_);

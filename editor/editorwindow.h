@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "editor/cleanimage.h"
 #include "editor/editorsettings.h"
 #include "editor/tabledocument.h"
 #include "rom/canvas.h"
@@ -38,6 +39,7 @@ class ZoomView;
 namespace editor {
 
 class BackupsDialog;
+class CleanImageCommands;
 class DiskChangeBar;
 class DiskWatch;
 class EmptyState;
@@ -93,6 +95,11 @@ class EditorWindow : public QMainWindow {
   bool romLoaded() const { return document_.isLoaded(); }
   // The image last loaded or saved; empty before a load.
   QString imagePath() const { return imagePath_; }
+  // The untouched image the table is compared with, and its commands.
+  const CleanImage& cleanImage() const { return cleanImage_; }
+  CleanImageCommands& cleanImageCommands() { return *cleanCommands_; }
+  // The entry under the pointer in any of the views, or none.
+  std::optional<std::size_t> entryUnderPointer() const { return readoutEntry_; }
 
   // The main view's zoom, 1..8 (the picker's sheet has its own).
   int viewZoom() const { return viewZoom_; }
@@ -187,12 +194,17 @@ class EditorWindow : public QMainWindow {
   QString imageName() const;
   void showTitle();
   void refreshReadout(const std::vector<std::size_t>& changed);
+  // The status bar's words for the entry at `position`, with its clean
+  // entry where it is marked as changed.
+  QString readoutOf(std::size_t position) const;
 
   const rom::ProgramLayout& layout_;
   const QString programTitle_;
   EditorSettings settings_;
   rom::GraphicsSet graphics_;  // replaced whole by each load
   TableDocument document_;
+  CleanImage cleanImage_;
+  CleanImageCommands* cleanCommands_ = nullptr;
   QString imagePath_;
   // What the window keeps from save to save: the table as it was in the
   // image at the last load or save, so that a save can tell when another

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "rom/palette.h"
 #include "ui/paintbox.h"
 
 namespace editor {
@@ -175,7 +176,24 @@ void GridView::pointerAt(std::optional<QPoint> pixel) {
   refreshOutline();
 }
 
+void GridView::setCleanImage(const CleanImage* clean) {
+  clean_ = clean;
+  connect(clean, &CleanImage::marksChanged, viewport(), qOverload<>(&QWidget::update));
+}
+
+// The marks of changed cells under the pointer's outline.
 void GridView::paintOverlay(QPainter& painter) {
+  if (clean_ && clean_->marksShown() && drawn_) {
+    const QColor colour = QColor::fromRgb(rom::MarkColour(graphics_.palettes));
+    const QRect visible = visibleCanvasRect();
+    for (int row = std::max(0, visible.top() / 8); row <= std::min(grid_.rows - 1, visible.bottom() / 8); ++row) {
+      for (int column = std::max(0, visible.left() / 8); column <= std::min(grid_.columns - 1, visible.right() / 8);
+           ++column) {
+        if (clean_->marked(grid_.PositionOf({column, row})))
+          paintMark(painter, QRect(8 * column, 8 * row, 8, 8), colour);
+      }
+    }
+  }
   if (!outlined_.empty()) paintOutline(painter, canvasRectOf(outlined_));
   if (shownCell_) paintOutline(painter, canvasRectOf({*shownCell_}).adjusted(-2, -2, 2, 2));
 }

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/cleanimage.h"
 #include "editor/tabledocument.h"
 #include "picker/brush.h"
 #include "rom/canvas.h"
@@ -47,6 +48,9 @@ class GridView : public ui::ZoomView {
   const rom::EntryGrid& grid() const { return grid_; }
   // Shows the window of the same shape at another first entry.
   void setOrigin(std::size_t origin);
+  // Marks the cells whose entries differ from `clean`'s while it shows
+  // marks; the window owns it.
+  void setCleanImage(const CleanImage* clean);
   // All black before a load; every row drawn after.
   const rom::PixelCanvas& canvas() const;
   // The cell under a pixel of the viewport, on the grid or beyond it, at
@@ -94,6 +98,7 @@ class GridView : public ui::ZoomView {
   void placeBrushAt(rom::GridCell anchor);
 
   TableDocument& document_;
+  const CleanImage* clean_ = nullptr;
   const rom::GraphicsSet& graphics_;
   rom::EntryGrid grid_;
   // Made when first drawn into or asked for.

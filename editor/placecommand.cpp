@@ -13,9 +13,10 @@ constexpr int kPlaceCommandId = 1;
 
 }  // namespace
 
-PlaceCommand::PlaceCommand(TableDocument& document, std::vector<EntryChange> changes, int stroke)
+PlaceCommand::PlaceCommand(TableDocument& document, std::vector<EntryChange> changes, int stroke, const QString& name)
     : document_(document), changes_(std::move(changes)), stroke_(stroke) {
-  setText(QStringLiteral("Place Tile %1").arg(rom::UnpackTileEntry(changes_.front().after).Tile));
+  setText(name.isEmpty() ? QStringLiteral("Place Tile %1").arg(rom::UnpackTileEntry(changes_.front().after).Tile)
+                         : name);
 }
 
 void PlaceCommand::undo() { document_.apply(changes_, false); }

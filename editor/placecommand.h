@@ -12,8 +12,9 @@ namespace editor {
 
 class PlaceCommand : public QUndoCommand {
  public:
-  // `stroke` names the drag stroke the placement belongs to (0: none).
-  PlaceCommand(TableDocument& document, std::vector<EntryChange> changes, int stroke);
+  // `stroke` names the drag stroke the placement belongs to (0: none);
+  // `name` the step, "Place Tile <n>" unless given.
+  PlaceCommand(TableDocument& document, std::vector<EntryChange> changes, int stroke, const QString& name = {});
 
   void undo() override;
   void redo() override;

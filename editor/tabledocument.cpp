@@ -29,18 +29,25 @@ bool TableDocument::place(const std::vector<std::size_t>& positions, std::uint16
   return true;
 }
 
-bool TableDocument::placeAll(const rom::EntryTable& table, const QString& text) {
+std::size_t TableDocument::putBack(const QString& name,
+                                   const std::vector<std::pair<std::size_t, std::uint16_t>>& words) {
   std::vector<EntryChange> changes;
-  for (std::size_t position = 0; position < table_.Size() && position < table.Size(); ++position) {
+  for (const auto& [position, word] : words) {
     const std::uint16_t before = table_.At(position);
-    if (before != table.At(position)) changes.push_back({position, before, table.At(position)});
+    if (before != word) changes.push_back({position, before, word});
   }
-  if (changes.empty()) return false;
-  auto* command = new PlaceCommand(*this, std::move(changes), 0);
-  command->setText(text);
+  if (changes.empty()) return 0;
+  const std::size_t changed = changes.size();
   openStroke_ = 0;
-  undoStack_.push(command);
-  return true;
+  undoStack_.push(new PlaceCommand(*this, std::move(changes), 0, name));
+  return changed;
+}
+
+bool TableDocument::placeAll(const rom::EntryTable& table, const QString& text) {
+  std::vector<std::pair<std::size_t, std::uint16_t>> words;
+  for (std::size_t position = 0; position < table_.Size() && position < table.Size(); ++position)
+    words.emplace_back(position, table.At(position));
+  return putBack(text, words) > 0;
 }
 
 void TableDocument::apply(const std::vector<EntryChange>& changes, bool forward) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "rom/entrytable.h"
@@ -45,6 +46,10 @@ class TableDocument : public QObject {
   // Places `word` at every position that does not hold it yet, as one undo
   // step or as part of the open stroke's. Returns whether anything changed.
   bool place(const std::vector<std::size_t>& positions, std::uint16_t word);
+
+  // Puts each word at its position where it differs, as one undo step
+  // named `name`. Returns how many entries changed.
+  std::size_t putBack(const QString& name, const std::vector<std::pair<std::size_t, std::uint16_t>>& words);
 
   // Makes the table hold `table`'s entries, as one undo step named `text`
   // (a backup restored, edits recovered). Returns whether anything changed.

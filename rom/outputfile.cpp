@@ -59,7 +59,7 @@ void WriteOutputFile(const std::string& path, ByteView bytes, bool replace) {
       if (!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) refusal.Because("exists and is not a regular file");
       if (!replace) refusal.Because("it exists already (add --overwrite to replace it)");
     }
-    Replacement replacement(target, refusal);
+    Replacement replacement(target, refusal, "the file is written there under another name first");
     replacement.GiveMode(exists && S_ISREG(existing.st_mode) ? existing.st_mode : 0666 & ~CurrentUmask());
     replacement.Write(bytes);
     replacement.CheckWritten(bytes);

@@ -17,8 +17,9 @@ namespace {
 // Both dialogs accept only an existing file: saving rewrites an image in
 // place and never creates one, so there is nothing to confirm either.
 // They open at the image last loaded, the one a user most likely saves into.
-QString ChooseRomFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString& lastImage) {
-  QFileDialog dialog(parent, QStringLiteral("Select Rom"));
+QString ChooseRomFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString& lastImage,
+                      const QString& title = QStringLiteral("Select Rom")) {
+  QFileDialog dialog(parent, title);
   if (!lastImage.isEmpty()) {
     const QFileInfo image(lastImage);
     dialog.setDirectory(image.absolutePath());
@@ -51,6 +52,25 @@ bool AskYesOrNo(QWidget* parent, const QString& title, const QString& question) 
          QMessageBox::Yes;
 }
 
+// A new name or, once the dialog asked, an existing file. The suffix
+// follows the chosen filter when the name has none.
+QString ChoosePatch(QWidget* parent, const QString& suggested) {
+  QFileDialog dialog(parent, QStringLiteral("Export Patch"));
+  const QFileInfo file(suggested);
+  dialog.setDirectory(file.absolutePath());
+  dialog.selectFile(file.fileName());
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  const QString bps = QStringLiteral("BPS patches (*.bps)");
+  const QString ips = QStringLiteral("IPS patches (*.ips)");
+  dialog.setNameFilters({bps, ips});
+  dialog.setDefaultSuffix(QStringLiteral("bps"));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, ips](const QString& filter) {
+    dialog.setDefaultSuffix(filter == ips ? QStringLiteral("ips") : QStringLiteral("bps"));
+  });
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles().value(0);
+}
+
 }  // namespace
 
 RomDialogs DefaultRomDialogs(QString title) {
@@ -72,6 +92,11 @@ RomDialogs DefaultRomDialogs(QString title) {
   };
   dialogs.ChooseExport = ChooseExportInDialogs;
   dialogs.Confirm = [title](QWidget* parent, const QString& question) { return AskYesOrNo(parent, title, question); };
+  dialogs.ChooseCleanImage = [lastImage](QWidget* parent) {
+    return ChooseRomFile(parent, QFileDialog::AcceptOpen, *lastImage, QStringLiteral("Select Clean Image"));
+  };
+  dialogs.ChoosePatchFile = ChoosePatch;
+  dialogs.Tell = [title](QWidget* parent, const QString& message) { QMessageBox::information(parent, title, message); };
   dialogs.ShowFolder = [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
   return dialogs;
 }

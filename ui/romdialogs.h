@@ -51,12 +51,21 @@ struct RomDialogs {
   std::function<void(const QString& folder)> ShowFolder;
   // Which picture to export where; nothing when the user cancels.
   std::function<std::optional<ExportChoice>(QWidget* parent, const std::vector<ExportOffer>& offers)> ChooseExport;
+  // The untouched image to compare with: an existing file, or an empty
+  // string when the user cancels.
+  std::function<QString(QWidget* parent)> ChooseCleanImage;
+  // Where to write a patch, starting at `suggested`; a file there is
+  // replaced only once the user agreed. Empty when the user cancels.
+  std::function<QString(QWidget* parent, const QString& suggested)> ChoosePatchFile;
+  // Tells the user something that needs no answer: what to do first.
+  std::function<void(QWidget* parent, const QString& message)> Tell;
 };
 
 // "Select Rom" file dialogs for .smc and .sfc images, a critical message
-// box, a Save / Discard / Cancel question, a yes-or-no question and the
-// picture export's questions; the message boxes are titled `title` (the
-// program's name when empty).
+// box, a Save / Discard / Cancel question, a yes-or-no question, the
+// picture export's questions, the clean image's and the patch's file
+// dialogs and an information box; the message boxes are titled `title`
+// (the program's name when empty).
 RomDialogs DefaultRomDialogs(QString title = QString());
 
 }  // namespace ui

@@ -33,6 +33,14 @@ bool Reporting(QWidget* parent, const RomDialogs& dialogs, const QString& verb, 
 
 }  // namespace
 
+bool RunReporting(QWidget* parent, const RomDialogs& dialogs, const QString& verb, const QString& path,
+                  const std::function<void()>& step) {
+  return Reporting(parent, dialogs, verb, path, [&] {
+    step();
+    return true;
+  });
+}
+
 std::optional<OpenedRom> LoadRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
                                      QString path, rom::TablesOnDisk* onDisk) {
   if (path.isEmpty()) path = dialogs.ChooseLoad(parent);

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,12 @@
 class QWidget;
 
 namespace ui {
+
+// Runs a step that reads or writes `path` and shows why it failed (the data
+// layer's message, or "<verb> <path>: unexpected error"); nothing escapes.
+// Returns whether the step went through.
+bool RunReporting(QWidget* parent, const RomDialogs& dialogs, const QString& verb, const QString& path,
+                  const std::function<void()>& step);
 
 struct OpenedRom {
   QString path;

@@ -151,6 +151,20 @@ void ZoomView::paintOutline(QPainter& painter, const QRect& canvasRect) const {
   painter.restore();
 }
 
+void ZoomView::paintMark(QPainter& painter, const QRect& canvasRect, const QColor& colour, int inset) const {
+  const QRect area = viewportRectOf(canvasRect).adjusted(inset, inset, -inset, -inset);
+  const int width = zoom_ >= 3 ? 2 : 1;
+  painter.fillRect(QRect(area.left(), area.top(), area.width(), width), colour);
+  painter.fillRect(QRect(area.left(), area.bottom() - width + 1, area.width(), width), colour);
+  painter.fillRect(QRect(area.left(), area.top(), width, area.height()), colour);
+  painter.fillRect(QRect(area.right() - width + 1, area.top(), width, area.height()), colour);
+}
+
+QRect ZoomView::visibleCanvasRect() const {
+  const QRect shown(QPoint(0, 0), shown_);
+  return QRect(canvasPixelAt(QPoint(0, 0)), canvasPixelAt(viewport()->rect().bottomRight())).intersected(shown);
+}
+
 void ZoomView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   const QRect exposed = event->rect();

@@ -93,6 +93,12 @@ class ZoomView : public QAbstractScrollArea {
   // A ring just inside the canvas pixels of `canvasRect`, light around dark
   // so that it shows on any colour.
   void paintOutline(QPainter& painter, const QRect& canvasRect) const;
+  // A ring of `colour` inside the canvas pixels of `canvasRect`, `inset`
+  // screen pixels in (to show within an outline), one screen pixel wide up
+  // to 2x and two from 3x: how changed cells are marked.
+  void paintMark(QPainter& painter, const QRect& canvasRect, const QColor& colour, int inset = 0) const;
+  // The canvas pixels the viewport shows now.
+  QRect visibleCanvasRect() const;
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -111,6 +111,12 @@ struct FakeDialogs {
   QStringList unsavedQuestions;                  // the image names asked about
   std::optional<ui::ExportChoice> exportChoice;  // none: cancelled
   std::vector<ui::ExportOffer> exportOffers;     // what was offered last
+  bool confirmAnswer = false;
+  QStringList confirmations;  // the questions asked
+  QString cleanChoice;
+  QString patchChoice;
+  QString patchSuggested;  // where the patch dialog started last
+  QStringList told;        // what the user was told to do
   QStringList foldersShown;
 
   // The window must not outlive these dialogs.
@@ -133,6 +139,16 @@ struct FakeDialogs {
       exportOffers = offers;
       return exportChoice;
     };
+    window.dialogs.Confirm = [this](QWidget*, const QString& question) {
+      confirmations << question;
+      return confirmAnswer;
+    };
+    window.dialogs.ChooseCleanImage = [this](QWidget*) { return cleanChoice; };
+    window.dialogs.ChoosePatchFile = [this](QWidget*, const QString& suggested) {
+      patchSuggested = suggested;
+      return patchChoice;
+    };
+    window.dialogs.Tell = [this](QWidget*, const QString& message) { told << message; };
   }
 };
 
