@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +33,7 @@
 #include "rom/entrytable.h"
 #include "rom/entrytext.h"
 #include "rom/render.h"
+#include "rom/userfolders.h"
 #include "ui/imageexport.h"
 #include "ui/nativepath.h"
 #include "ui/romfile.h"
@@ -45,8 +47,15 @@ namespace {
 const QString kViewZoom = QStringLiteral("view");
 const QString kPickerZoom = QStringLiteral("picker");
 const QString kGrid = QStringLiteral("grid");
+// After an edit, its recovery file is written within this time (and its
+// own writing), however many edits follow.
+constexpr int kRecoveryDelay = 1000;
 
 QString ZoomText(int zoom) { return QStringLiteral("%1x").arg(zoom); }
+
+QString ChangesText(std::size_t changes) {
+  return changes == 1 ? QStringLiteral("1 unsaved change") : QStringLiteral("%1 unsaved changes").arg(changes);
+}
 
 }  // namespace
 
@@ -54,9 +63,15 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
     : dialogs(ui::DefaultRomDialogs(programTitle)),
       layout_(layout),
       programTitle_(programTitle),
+      program_(program.toStdString()),
       settings_(program),
       document_(layout.tables.front().entries),
-      cleanImage_(document_) {
+      cleanImage_(document_),
+      recovery_([this](const std::string& why) {
+        // Told on the keeper's thread; shown on the window's.
+        QMetaObject::invokeMethod(
+            this, [this, why] { statusBar()->showMessage(QFile::decodeName(why.c_str())); }, Qt::QueuedConnection);
+      }) {
   // The message boxes carry the main window's title, not the name of the
   // executable. It is not the application's display name, which the
   // platform would add to every window's title: the picker's is its own.
@@ -70,7 +85,13 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
   connect(document_.undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
     setWindowModified(!clean);
     if (!clean) statusBar()->clearMessage();
+    if (clean) removeRecoveryFile();
   });
+  recoveryTimer_ = new QTimer(this);
+  recoveryTimer_->setSingleShot(true);
+  recoveryTimer_->setInterval(kRecoveryDelay);
+  connect(recoveryTimer_, &QTimer::timeout, this, &EditorWindow::keepRecoveryFile);
+  connect(document_.undoStack(), &QUndoStack::indexChanged, this, &EditorWindow::scheduleRecoveryFile);
   connect(&document_, &TableDocument::entriesChanged, this, &EditorWindow::refreshReadout);
   connect(&document_, &TableDocument::tableReplaced, this, [this] { refreshReadout({}); });
   showTitle();
@@ -370,7 +391,12 @@ bool EditorWindow::loadImage(const QString& path) {
   refreshRecentMenu();
   cleanCommands_->imageLoaded();
   tableLoaded();
-  if (!pickerAwaitsFirstFrame_) showPickerAfterLoad();
+  // At start, the picker and the question of recovery wait for the
+  // window's first frame.
+  if (!pickerAwaitsFirstFrame_) {
+    showPickerAfterLoad();
+    offerRecovery();
+  }
   return true;
 }
 
@@ -481,11 +507,102 @@ bool EditorWindow::maySaveOrDiscard() {
   return false;
 }
 
+// A window closed normally leaves no recovery file: its edits were saved
+// or discarded.
 void EditorWindow::closeEvent(QCloseEvent* event) {
-  if (maySaveOrDiscard())
-    event->accept();
-  else
+  if (!maySaveOrDiscard()) {
     event->ignore();
+    return;
+  }
+  event->accept();
+  removeRecoveryFile();
+  recovery_.finish();
+}
+
+void EditorWindow::scheduleRecoveryFile() {
+  if (document_.isModified() && !recoveryTimer_->isActive()) recoveryTimer_->start();
+}
+
+// What the keeper writes is a copy: the window goes on at once.
+void EditorWindow::keepRecoveryFile() {
+  if (!romLoaded() || !document_.isModified() || saving_.onDisk.image.empty()) return;
+  recovery_.keep(rom::Recovery{program_, saving_.onDisk.image, rom::MillisecondsNow(), saving_.onDisk.entries,
+                               document_.table().ToTables()});
+}
+
+void EditorWindow::removeRecoveryFile() {
+  recoveryTimer_->stop();
+  recovery_.remove();
+}
+
+void EditorWindow::finishRecoveryFile() {
+  if (recoveryTimer_->isActive()) {
+    recoveryTimer_->stop();
+    keepRecoveryFile();
+  }
+  recovery_.finish();
+}
+
+std::string EditorWindow::recoveryFile() { return recovery_.path(); }
+
+void EditorWindow::offerRecovery() {
+  if (!romLoaded() || saving_.onDisk.image.empty()) return;
+  // This window's own file, if it had one, is gone first.
+  recovery_.finish();
+  for (rom::LeftRecovery& left : rom::TakeLeftRecoveries(rom::RecoveryFolder(), program_, saving_.onDisk.image)) {
+    if (offerRecovery(left)) return;
+  }
+}
+
+// The recovered edits go over the table as the image holds it now: where
+// it changed on disk since, those changes stay in every other entry.
+bool EditorWindow::offerRecovery(rom::LeftRecovery& left) {
+  const rom::Recovery& found = left.recovery;
+  const std::size_t entries = document_.table().Size();
+  const auto fits = [entries](const std::vector<rom::Bytes>& tables) {
+    return tables.size() == 2 && tables[0].size() == entries && tables[1].size() == entries;
+  };
+  if (!fits(found.loaded) || !fits(found.edited)) return false;
+  const rom::EntryTable before(found.loaded[0], found.loaded[1]);
+  const rom::EntryTable after(found.edited[0], found.edited[1]);
+  const std::vector<std::size_t> changed = rom::DifferingEntries(before, after, 0, entries);
+  if (changed.empty()) {
+    left.slot.Remove();
+    return false;
+  }
+  const bool changedOnDisk = found.loaded != saving_.onDisk.entries;
+  switch (AskToRecover(changed.size(), found.writtenAt, changedOnDisk)) {
+    case ui::RecoveryChoice::Recover: break;
+    case ui::RecoveryChoice::Discard: left.slot.Remove(); return false;
+    case ui::RecoveryChoice::Later: return false;
+  }
+  rom::EntryTable table = document_.table();
+  for (const std::size_t position : changed) table.Set(position, after.At(position));
+  recovery_.adopt(std::move(left.slot), found.image);
+  if (!document_.placeAll(table, QStringLiteral("Recover Edits"))) {
+    // The image holds them already.
+    removeRecoveryFile();
+    return true;
+  }
+  statusBar()->showMessage(QStringLiteral("Recovered %1 as unsaved edits: Save keeps them, Undo takes them back")
+                               .arg(ChangesText(changed.size())));
+  return true;
+}
+
+ui::RecoveryChoice EditorWindow::AskToRecover(std::size_t changes, std::int64_t writtenAt, bool changedOnDisk) {
+  if (!dialogs.AskToRecover) return ui::RecoveryChoice::Later;
+  QString question =
+      QStringLiteral("Recover %1 from %2?")
+          .arg(ChangesText(changes),
+               QDateTime::fromMSecsSinceEpoch(writtenAt).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+  if (changedOnDisk) {
+    QString table = QString::fromUtf8(layout_.name);
+    table[0] = table[0].toUpper();
+    question +=
+        QStringLiteral("\n\n%1 in %2 has been changed on disk since then; recovering puts these changes over it.")
+            .arg(table, imageName());
+  }
+  return dialogs.AskToRecover(this, question);
 }
 
 // The window's first expose paints it and flushes the frame to the screen
@@ -497,7 +614,10 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
       windowHandle()->isExposed()) {
     pickerAwaitsFirstFrame_ = false;
     watched->removeEventFilter(this);
-    QTimer::singleShot(0, this, &EditorWindow::showPickerAfterLoad);
+    QTimer::singleShot(0, this, [this] {
+      showPickerAfterLoad();
+      offerRecovery();
+    });
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -18,10 +18,12 @@
 
 #include "editor/cleanimage.h"
 #include "editor/editorsettings.h"
+#include "editor/recoverykeeper.h"
 #include "editor/tabledocument.h"
 #include "rom/canvas.h"
 #include "rom/entrygrid.h"
 #include "rom/layout.h"
+#include "rom/recoveryslot.h"
 #include "rom/relocate.h"
 #include "ui/romdialogs.h"
 
@@ -29,6 +31,7 @@ class QAction;
 class QCloseEvent;
 class QLabel;
 class QMenu;
+class QTimer;
 class QToolBar;
 class TilePicker;
 
@@ -79,6 +82,11 @@ class EditorWindow : public QMainWindow {
   // be read is reported and changes nothing. Returns whether it changed
   // the table.
   bool restoreBackup(const std::string& backup);
+  // Writes the unsaved edits' recovery file now, if one is due, and waits
+  // until it and every removal asked for are done.
+  void finishRecoveryFile();
+  // The recovery file kept now, or empty.
+  std::string recoveryFile();
   // File > Export Image: the window's whole picture or the picker's sheet,
   // at 1x or at its view's zoom, as a PNG file. Returns whether it wrote.
   bool exportImage();
@@ -194,12 +202,22 @@ class EditorWindow : public QMainWindow {
   QString imageName() const;
   void showTitle();
   void refreshReadout(const std::vector<std::size_t>& changed);
+  void scheduleRecoveryFile();
+  void keepRecoveryFile();
+  void removeRecoveryFile();
+  // After a load: asks about each recovery file an earlier run of this
+  // editor left for the image, newest first, until one is recovered.
+  void offerRecovery();
+  // Asks about one; returns whether its edits were recovered.
+  bool offerRecovery(rom::LeftRecovery& left);
+  ui::RecoveryChoice AskToRecover(std::size_t changes, std::int64_t writtenAt, bool changedOnDisk);
   // The status bar's words for the entry at `position`, with its clean
   // entry where it is marked as changed.
   QString readoutOf(std::size_t position) const;
 
   const rom::ProgramLayout& layout_;
   const QString programTitle_;
+  const std::string program_;
   EditorSettings settings_;
   rom::GraphicsSet graphics_;  // replaced whole by each load
   TableDocument document_;
@@ -221,6 +239,9 @@ class EditorWindow : public QMainWindow {
   std::vector<ui::ZoomView*> views_;
   std::vector<GridView*> gridViews_;
   std::optional<std::size_t> readoutEntry_;
+  // The unsaved edits' recovery file, written about a second after an edit.
+  QTimer* recoveryTimer_ = nullptr;
+  RecoveryKeeper recovery_;
 };
 
 }  // namespace editor

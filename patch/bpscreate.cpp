@@ -3,7 +3,8 @@
 // place, the source where the last copy from it left off, the byte before,
 // or any earlier place in the source or the target whose first four bytes
 // hash alike), looking one byte ahead before settling for a short one, and
-// spells out only what no copy gives.
+// spells out only what no copy gives, searching long stretches of those
+// ever more sparsely.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -28,6 +29,10 @@ constexpr std::uint32_t kNoPlace = UINT32_MAX;
 constexpr std::size_t kLongEnough = 256;
 // After a longer copy, only its first and last few places are indexed.
 constexpr std::size_t kIndexedEnds = 16;
+// After this many places in a row without a copy, the search skips one
+// more place each time, up to this many.
+constexpr std::size_t kSparseAfter = 64;
+constexpr std::size_t kSparsest = 15;
 // The least a copy must save over spelling its bytes out: a copy amid
 // spelt-out bytes costs the header of a second TargetRead too.
 constexpr std::int64_t kLeastGain = 2;
@@ -124,10 +129,14 @@ class Encoder {
         }
       }
       if (copy.gain < kLeastGain) {
-        ++position_;
+        // Long stretches with nothing to copy (new or random bytes) are
+        // searched ever more sparsely: a copy after them starts a few bytes
+        // late, and the search no longer costs a look-up a byte.
+        position_ = std::min(target_.size(), position_ + 1 + std::min(misses_++ / kSparseAfter, kSparsest));
         if (position_ < target_.size()) copy = BestAt(position_);
         continue;
       }
+      misses_ = 0;
       SpellOut();
       Emit(copy);
       Index(position_ + 1, position_ + copy.length);
@@ -220,6 +229,7 @@ class Encoder {
   std::size_t spelledFrom_ = 0;  // the first byte not written by a copy yet
   std::int64_t sourceCursor_ = 0;
   std::int64_t targetCursor_ = 0;
+  std::size_t misses_ = 0;  // places searched in a row without a copy
 };
 
 void AppendWord(rom::Bytes& out, std::uint32_t word) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "rom/fnvhash.h"
 #include "rom/replacement.h"
 #include "rom/userfolders.h"
 #include "rom/wording.h"
@@ -22,12 +23,6 @@ namespace {
 constexpr std::size_t kTimeNameLength = 24;  // "2024-05-01T22-06-37.123Z"
 // Of the image's name in its folder's name: enough to recognise it.
 constexpr std::size_t kNameKept = 100;
-
-std::uint64_t PathHash(const std::string& path) {
-  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a, 64 bits
-  for (const char c : path) hash = (hash ^ static_cast<std::uint8_t>(c)) * 1099511628211ull;
-  return hash;
-}
 
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
@@ -103,7 +98,7 @@ std::int64_t MillisecondsNow() {
 
 std::string BackupFolderOf(const std::string& backupsFolder, const std::string& imagePath) {
   char hash[24];
-  std::snprintf(hash, sizeof hash, "-%016llx", static_cast<unsigned long long>(PathHash(imagePath)));
+  std::snprintf(hash, sizeof hash, "-%016llx", static_cast<unsigned long long>(Fnv1a64(imagePath)));
   return backupsFolder + "/" + NameOf(imagePath).substr(0, kNameKept) + hash;
 }
 

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "rom/fnvhash.h"
+
 namespace rom {
 
 namespace {
@@ -30,12 +32,6 @@ std::string NameOf(const std::string& absolutePath) { return absolutePath.substr
 std::size_t NameMaxOf(const FileHandle& folder) {
   const long most = ::fpathconf(folder.Get(), _PC_NAME_MAX);
   return most > 0 ? static_cast<std::size_t>(most) : kDefaultNameMax;
-}
-
-std::uint32_t NameHash(const std::string& name) {
-  std::uint32_t hash = 2166136261u;  // FNV-1a
-  for (const char c : name) hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
-  return hash;
 }
 
 std::string UserName(uid_t uid) {
@@ -94,7 +90,7 @@ bool IsSecurityLabel(const std::string& name) { return name.rfind("security.", 0
 
 std::string TemporaryNameFor(const std::string& imageName, std::size_t nameMax) {
   char tail[32];
-  std::snprintf(tail, sizeof tail, ".%08x.saving", NameHash(imageName));
+  std::snprintf(tail, sizeof tail, ".%08x.saving", Fnv1a32(imageName));
   const std::size_t fixed = 1 + std::strlen(tail);
   const std::size_t kept = nameMax > fixed ? std::min(imageName.size(), nameMax - fixed) : 0;
   return "." + imageName.substr(0, kept) + tail;

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 #include "ui/exportdialog.h"
@@ -43,6 +44,19 @@ UnsavedChoice AskSaveDiscardCancel(QWidget* parent, const QString& title, const 
     case QMessageBox::Discard: return UnsavedChoice::Discard;
     default: return UnsavedChoice::Cancel;
   }
+}
+
+// Recover is the default: the edits are the user's own work.
+RecoveryChoice AskRecoverOrDiscard(QWidget* parent, const QString& title, const QString& question) {
+  QMessageBox box(QMessageBox::Question, title, question, QMessageBox::NoButton,
+                  parent);
+  QPushButton* recover = box.addButton(QStringLiteral("&Recover"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+  box.setDefaultButton(recover);
+  box.exec();
+  if (box.clickedButton() == recover) return RecoveryChoice::Recover;
+  if (box.clickedButton() == discard) return RecoveryChoice::Discard;
+  return RecoveryChoice::Later;
 }
 
 // No is the default: the question comes before something the user did not
@@ -89,6 +103,9 @@ RomDialogs DefaultRomDialogs(QString title) {
   };
   dialogs.AskToSave = [title](QWidget* parent, const QString& imageName) {
     return AskSaveDiscardCancel(parent, title, imageName);
+  };
+  dialogs.AskToRecover = [title](QWidget* parent, const QString& question) {
+    return AskRecoverOrDiscard(parent, title, question);
   };
   dialogs.ChooseExport = ChooseExportInDialogs;
   dialogs.Confirm = [title](QWidget* parent, const QString& question) { return AskYesOrNo(parent, title, question); };

@@ -16,6 +16,10 @@ namespace ui {
 // What to do with unsaved edits that are about to be lost.
 enum class UnsavedChoice { Save, Discard, Cancel };
 
+// What to do with unsaved edits an earlier run left for recovery: put them
+// back, throw them away, or neither for now (the question closed).
+enum class RecoveryChoice { Recover, Discard, Later };
+
 // A picture File > Export Image offers, and the zoom its view shows it at.
 struct ExportOffer {
   QString name;
@@ -47,6 +51,9 @@ struct RomDialogs {
   // Told of the image last loaded or saved into, so that the dialogs can
   // start at it. May be empty.
   std::function<void(const QString& path)> RememberImage;
+  // Asks whether to recover edits an earlier run left ("Recover 3 unsaved
+  // changes from ...?"). When empty, the answer is Later.
+  std::function<RecoveryChoice(QWidget* parent, const QString& question)> AskToRecover;
   // Opens a folder in the desktop's file manager.
   std::function<void(const QString& folder)> ShowFolder;
   // Which picture to export where; nothing when the user cancels.
@@ -62,10 +69,10 @@ struct RomDialogs {
 };
 
 // "Select Rom" file dialogs for .smc and .sfc images, a critical message
-// box, a Save / Discard / Cancel question, a yes-or-no question, the
-// picture export's questions, the clean image's and the patch's file
-// dialogs and an information box; the message boxes are titled `title`
-// (the program's name when empty).
+// box, a Save / Discard / Cancel question, a Recover / Discard question, a
+// yes-or-no question, the picture export's questions, the clean image's
+// and the patch's file dialogs and an information box; the message boxes
+// are titled `title` (the program's name when empty).
 RomDialogs DefaultRomDialogs(QString title = QString());
 
 }  // namespace ui

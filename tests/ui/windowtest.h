@@ -118,6 +118,8 @@ struct FakeDialogs {
   QString patchSuggested;  // where the patch dialog started last
   QStringList told;        // what the user was told to do
   QStringList foldersShown;
+  ui::RecoveryChoice recoveryChoice = ui::RecoveryChoice::Later;
+  QStringList recoveryQuestions;
 
   // The window must not outlive these dialogs.
   void InstallIn(editor::EditorWindow& window) {
@@ -135,6 +137,10 @@ struct FakeDialogs {
       return unsavedChoice;
     };
     window.dialogs.ShowFolder = [this](const QString& folder) { foldersShown << folder; };
+    window.dialogs.AskToRecover = [this](QWidget*, const QString& question) {
+      recoveryQuestions << question;
+      return recoveryChoice;
+    };
     window.dialogs.ChooseExport = [this](QWidget*, const std::vector<ui::ExportOffer>& offers) {
       exportOffers = offers;
       return exportChoice;
