@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
 
     const bench::WorkFolder folder(options.workdir);
     std::vector<bench::Pair> pairs = bench::FreeSpacePairs();
-    for (auto&& group : {bench::DrawingAndEncodingPairs(), bench::FilePairs(folder), bench::PatchPairs(folder)}) {
+    for (auto&& group : {bench::DrawingAndEncodingPairs(), bench::FilePairs(folder), bench::SafetyPairs(folder),
+                         bench::PatchPairs(folder)}) {
       pairs.insert(pairs.end(), group.begin(), group.end());
     }
     bench::RegisterPairs(pairs, options.rounds);

@@ -17,6 +17,8 @@ std::vector<Pair> FreeSpacePairs();
 std::vector<Pair> DrawingAndEncodingPairs();
 // Loading and drawing, and saving, an image file of every size.
 std::vector<Pair> FilePairs(const WorkFolder& folder);
+// Writing the map editor's recovery file, and backing up a 3 MiB image.
+std::vector<Pair> SafetyPairs(const WorkFolder& folder);
 // Applying a BPS patch of a saved 3 MiB image against copying the file.
 std::vector<Pair> PatchPairs(const WorkFolder& folder);
 // Prints the size of that patch against xdelta3 -9's for the same pair as

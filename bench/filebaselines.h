@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "rom/bytes.h"
 
@@ -16,5 +17,9 @@ void WriteDurably(const std::string& folder, const std::string& path, rom::ByteV
 // What copying a file safely costs: the file read whole, then written
 // durably as `to`.
 void CopyDurably(const std::string& folder, const std::string& from, const std::string& to);
+
+// Runs a program found on PATH and waits for it; false when it cannot be
+// started or fails.
+bool RunProgram(const std::vector<std::string>& arguments);
 
 }  // namespace bench

@@ -1,9 +1,6 @@
 // Patches of the benchmark pair, a 3 MiB image before and after a save of a
 // few dozen edited cells: applying its BPS patch against copying the file,
 // and the patch's size against what xdelta3 -9 makes of the same pair.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -14,8 +11,6 @@
 #include "patch/patchfile.h"
 #include "rom/layout.h"
 #include "rom/relocate.h"
-
-extern char** environ;
 
 namespace bench {
 
@@ -45,17 +40,6 @@ SavedPair MakeSavedPair(const WorkFolder& folder) {
   }
   patch::MakePatchFile(pair.clean, pair.edited, pair.patch, true, "vanto_bench");
   return pair;
-}
-
-// Runs a program; false when it cannot be started or fails.
-bool RunProgram(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "rom/layout.h"
+#include <algorithm>
+#include <array>
+
+#include "rom/blocks.h"
 #include "rom/palette.h"
 #include "rom/render.h"
 #include "ui/paintbox.h"
@@ -12,12 +15,12 @@ namespace blockworks {
 
 namespace {
 
-constexpr int kTilePixels = 8;
-constexpr int kBlockPixels = 16;
+using rom::kBlockPixels;
+using rom::kTilePixels;
 constexpr int kOverviewPixels = kBlockPixels * rom::kBlockGridColumns;  // 256
-constexpr int kOutlineWidth = 2;                                        // the current block's light and dark rings
-
-int BlockOf(std::size_t entry) { return static_cast<int>((entry - rom::kFirstBlockEntry) / 4); }
+constexpr int kOutlineWidth = 2;
+constexpr std::array<rom::GridCell, rom::kEntriesPerBlock> kQuadrants{
+    {{0, 0}, {1, 0}, {0, 1}, {1, 1}}};  // the current block's light and dark rings
 
 QRect BlockRect(int block) {
   return {kBlockPixels * (block % rom::kBlockGridColumns), kBlockPixels * (block / rom::kBlockGridColumns),
@@ -32,7 +35,7 @@ BlockOverview::BlockOverview(const editor::TableDocument& document, const rom::G
       graphics_(graphics),
       canvas_(rom::RenderBlocks(document.table(), graphics)) {
   setCanvas(&canvas_, {kOverviewPixels, kOverviewPixels});
-  setGridCells(kTilePixels, 2);
+  setGridCells(kTilePixels, rom::kBlockTiles);
   setFocusPolicy(Qt::NoFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -61,11 +64,11 @@ void BlockOverview::redrawAll() {
 
 void BlockOverview::redrawEntries(const std::vector<std::size_t>& positions) {
   for (const std::size_t position : positions) {
-    if (position < rom::kFirstBlockEntry || position >= rom::kBlockEntries) continue;
+    if (!rom::BlockOf(position)) continue;
     const rom::GridCell cell = rom::BlockOverviewCell(position);
     rom::DrawTileEntry(canvas_, cell.column, cell.row, rom::UnpackTileEntry(document_.table().At(position)), graphics_);
     // The block's mark may come or go with it.
-    updateCanvasRect(BlockRect(BlockOf(position)));
+    updateCanvasRect(BlockRect(*rom::BlockOf(position)));
   }
 }
 
@@ -78,11 +81,13 @@ void BlockOverview::setCleanImage(const editor::CleanImage* clean) {
 void BlockOverview::paintOverlay(QPainter& painter) {
   if (clean_ && clean_->marksShown()) {
     const QColor colour = QColor::fromRgb(rom::MarkColour(graphics_.palettes));
-    for (std::size_t entry = rom::kFirstBlockEntry; entry < rom::kBlockEntries; entry += 4) {
-      const int block = BlockOf(entry);
+    for (int block = 0; block < rom::kBlockCount; ++block) {
+      const rom::EntryGrid grid = rom::BlockGrid(block);
+      const bool changed = std::any_of(kQuadrants.begin(), kQuadrants.end(), [&](rom::GridCell quadrant) {
+        return clean_->marked(grid.PositionOf(quadrant));
+      });
       // Inside the current block's outline, which would hide it.
-      if (clean_->marked(entry) || clean_->marked(entry + 1) || clean_->marked(entry + 2) || clean_->marked(entry + 3))
-        paintMark(painter, BlockRect(block), colour, block == currentBlock_ ? kOutlineWidth : 0);
+      if (changed) paintMark(painter, BlockRect(block), colour, block == currentBlock_ ? kOutlineWidth : 0);
     }
   }
   paintOutline(painter, BlockRect(currentBlock_));
@@ -90,7 +95,7 @@ void BlockOverview::paintOverlay(QPainter& painter) {
 
 void BlockOverview::mousePressEvent(QMouseEvent* event) {
   const auto entry = entryUnder(ui::PixelAt(event->position()));
-  if (entry) emit blockPressed(BlockOf(*entry));
+  if (entry) emit blockPressed(*rom::BlockOf(*entry));
 }
 
 void BlockOverview::mouseMoveEvent(QMouseEvent* event) { hover(entryUnder(ui::PixelAt(event->position()))); }

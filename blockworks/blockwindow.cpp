@@ -12,6 +12,7 @@
 
 #include "blockworks/blockoverview.h"
 #include "editor/gridview.h"
+#include "rom/blocks.h"
 #include "rom/entrytext.h"
 #include "rom/render.h"
 #include "ui/screenroom.h"
@@ -24,14 +25,12 @@ namespace {
 constexpr int kClientWidth = 312;
 constexpr int kClientHeight = 194;
 constexpr int kBlockViewSize = 48;  // at 1x: the block is its top-left 16 x 16
-constexpr int kBlockPixels = 16;
-constexpr std::size_t kBlockStep = 4;
-constexpr int kCaptionGap = 8;     // from the block view to the captions
-constexpr int kNumberOffset = 80;  // from the block view to the numbers
+constexpr int kCaptionGap = 8;      // from the block view to the captions
+constexpr int kNumberOffset = 80;   // from the block view to the numbers
 constexpr int kSecondLine = 16;
-constexpr int kOverviewPixels = kBlockPixels * rom::kBlockGridColumns;  // at 1x
-constexpr int kOverviewGap = 16;                                        // from the numbers to the overview
-constexpr int kOverviewMargin = 8;                                      // right of and below the overview
+constexpr int kOverviewPixels = rom::kBlockPixels * rom::kBlockGridColumns;  // at 1x
+constexpr int kOverviewGap = 16;                                             // from the numbers to the overview
+constexpr int kOverviewMargin = 8;                                           // right of and below the overview
 const QString kOverviewShown = QStringLiteral("overview");
 
 QLabel* MakeLabel(QWidget* parent, const QString& text) {
@@ -85,7 +84,7 @@ void BlockWindow::createOverview() {
   overview->viewport()->installEventFilter(this);
   addView(overview);
   connect(overview, &BlockOverview::blockPressed, this, [this](int block) {
-    if (romLoaded()) showBlock(kFirstBlockStart + kBlockStep * static_cast<std::size_t>(block));
+    if (romLoaded()) showBlock(rom::BlockStart(block));
   });
   connect(overview, &BlockOverview::hoveredEntryChanged, this, &BlockWindow::showReadout);
   overviewAction = viewMenu->addAction("&Block Overview", this, [this](bool shown) { setOverviewShown(shown); });
@@ -106,7 +105,7 @@ void BlockWindow::setOverviewShown(bool shown) {
 // when the desktop font makes the captions wider. The status line takes
 // the bottom of the client area, below everything else.
 void BlockWindow::arrange() {
-  const int box = std::max(kBlockViewSize, kBlockPixels * viewZoom());
+  const int box = std::max(kBlockViewSize, rom::kBlockPixels * viewZoom());
   blockView->setFixedSize(box, box);
   blockView->move(0, 0);
   const int captionsLeft = box + kCaptionGap;
@@ -148,7 +147,7 @@ int BlockWindow::overviewZoom(int overviewLeft) const {
 
 std::size_t BlockWindow::blockStart() const { return blockView->grid().origin; }
 
-void BlockWindow::tableLoaded() { showBlock(kFirstBlockStart); }
+void BlockWindow::tableLoaded() { showBlock(rom::kFirstBlockEntry); }
 
 void BlockWindow::applyViewZoom(int zoom, std::optional<QPoint>) {
   blockView->setZoom(zoom);
@@ -164,9 +163,8 @@ QString BlockWindow::pictureName() const { return QStringLiteral("Blocks"); }
 rom::PixelCanvas BlockWindow::renderPicture() const { return rom::RenderBlocks(document().table(), graphics()); }
 
 void BlockWindow::stepBlocks(int steps) {
-  const auto block = static_cast<int>((blockStart() - kFirstBlockStart) / kBlockStep);
-  const int next = std::clamp(block + steps, 0, rom::kBlockCount - 1);
-  showBlock(kFirstBlockStart + kBlockStep * static_cast<std::size_t>(next));
+  const int next = std::clamp(*rom::BlockOf(blockStart()) + steps, 0, rom::kBlockCount - 1);
+  showBlock(rom::BlockStart(next));
 }
 
 void BlockWindow::keyPressEvent(QKeyEvent* event) {
@@ -178,8 +176,8 @@ void BlockWindow::keyPressEvent(QKeyEvent* event) {
       case Qt::Key_PageUp:
       case Qt::Key_Up:
       case Qt::Key_Left: stepBlocks(-1); break;
-      case Qt::Key_Home: showBlock(kFirstBlockStart); break;
-      case Qt::Key_End: showBlock(kLastBlockStart); break;
+      case Qt::Key_Home: showBlock(rom::kFirstBlockEntry); break;
+      case Qt::Key_End: showBlock(rom::kLastBlockStart); break;
       default: break;
     }
   }
@@ -207,7 +205,7 @@ bool BlockWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void BlockWindow::showBlock(std::size_t start) {
   blockView->setOrigin(start);
-  overview->setCurrentBlock(static_cast<int>((start - kFirstBlockStart) / kBlockStep));
+  overview->setCurrentBlock(*rom::BlockOf(start));
   SetNumber(majorNumberLabel, start / 256);
   SetNumber(minorNumberLabel, start % 256);
 }
@@ -215,9 +213,8 @@ void BlockWindow::showBlock(std::size_t start) {
 // Edits are made on the block shown; only undo and redo reach others.
 void BlockWindow::showChangedBlock(const std::vector<std::size_t>& positions) {
   if (positions.empty() || blockView->grid().CellOf(positions.front())) return;
-  const std::size_t position = positions.front();
-  if (position < kFirstBlockStart || position > kLastBlockStart + 3) return;
-  showBlock(position - (position - kFirstBlockStart) % kBlockStep);
+  const std::optional<int> block = rom::BlockOf(positions.front());
+  if (block) showBlock(rom::BlockStart(*block));
 }
 
 }  // namespace blockworks

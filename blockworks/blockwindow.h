@@ -23,10 +23,6 @@ namespace blockworks {
 
 class BlockOverview;
 
-// Only the last 1024 entries form blocks; the ones before are kept as loaded.
-constexpr std::size_t kFirstBlockStart = 2304;
-constexpr std::size_t kLastBlockStart = rom::kBlockEntries - 4;  // 3324
-
 class BlockWindow : public editor::EditorWindow {
   Q_OBJECT
 

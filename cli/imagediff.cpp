@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "rom/address.h"
+#include "rom/blocks.h"
 #include "rom/entrytext.h"
 #include "rom/imagefile.h"
 #include "rom/layout.h"
@@ -175,10 +176,11 @@ std::string DiffJson(const ImageDiff& diff) {
   }
   QJsonArray blocks;
   for (const EntryChange& change : diff.blocks) {
-    const std::size_t offset = change.entry - rom::kFirstBlockEntry;
+    const int block = *rom::BlockOf(change.entry);
     QJsonObject row = ChangeJson(change);
-    row.insert("block", static_cast<int>(offset / 4 + 1));
-    row.insert("quadrant", QString::fromLatin1(rom::QuadrantName(offset % 4)).replace(u' ', u'-'));
+    row.insert("block", block + 1);
+    row.insert("quadrant",
+               QString::fromLatin1(rom::QuadrantName(change.entry - rom::BlockStart(block))).replace(u' ', u'-'));
     blocks.append(row);
   }
   QJsonArray moves;
@@ -207,13 +209,14 @@ rom::PixelCanvas ChangesPicture(const ImageDiff& diff) {
   const std::uint32_t mark = rom::MarkColour(diff.imageGraphics.palettes);
   for (const EntryChange& change : diff.map) {
     const rom::GridCell cell = *rom::kMapGrid.CellOf(change.entry);
-    const int left = 8 * cell.column;
-    const int top = 8 * cell.row;
-    for (int i = 0; i < 8; ++i) {
+    const int left = rom::kTilePixels * cell.column;
+    const int top = rom::kTilePixels * cell.row;
+    const int last = rom::kTilePixels - 1;
+    for (int i = 0; i <= last; ++i) {
       canvas.SetPixel(left + i, top, mark);
-      canvas.SetPixel(left + i, top + 7, mark);
+      canvas.SetPixel(left + i, top + last, mark);
       canvas.SetPixel(left, top + i, mark);
-      canvas.SetPixel(left + 7, top + i, mark);
+      canvas.SetPixel(left + last, top + i, mark);
     }
   }
   return canvas;

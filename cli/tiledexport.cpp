@@ -25,7 +25,7 @@ std::string In(const std::string& folder, const std::string& file) {
 // Each palette's tiles: the picker's sheet in that palette, unmirrored,
 // carried on to the tile numbers that have no pixels.
 void WritePaletteImages(const rom::GraphicsSet& graphics, const std::string& folder) {
-  for (int palette = 0; palette < kPalettes; ++palette) {
+  for (int palette = 0; palette < rom::kPalettes; ++palette) {
     rom::TileEntry look;
     look.Palette = static_cast<std::uint8_t>(palette);
     WritePng(rom::RenderSheet(look, graphics, kTilesPerPalette), In(folder, PaletteImageFile(palette)));
@@ -35,10 +35,10 @@ void WritePaletteImages(const rom::GraphicsSet& graphics, const std::string& fol
 // The priority marker: an amber frame and centre, see-through elsewhere,
 // so the tiles stay visible under the layer when it is shown.
 void WritePriorityImage(const std::string& folder) {
-  QImage marker(kTileSize, kTileSize, QImage::Format_ARGB32);
+  QImage marker(rom::kTilePixels, rom::kTilePixels, QImage::Format_ARGB32);
   marker.fill(Qt::transparent);
-  for (int i = 0; i < kTileSize; ++i) {
-    for (const auto& [x, y] : {std::pair{i, 0}, {i, kTileSize - 1}, {0, i}, {kTileSize - 1, i}}) {
+  for (int i = 0; i < rom::kTilePixels; ++i) {
+    for (const auto& [x, y] : {std::pair{i, 0}, {i, rom::kTilePixels - 1}, {0, i}, {rom::kTilePixels - 1, i}}) {
       marker.setPixel(x, y, kMarkerInk);
     }
   }

@@ -4,18 +4,13 @@
 #include <optional>
 #include <vector>
 
+#include "rom/blocks.h"
 #include "rom/render.h"
+#include "rom/tileentry.h"
 
 namespace cli {
 
 namespace {
-
-// Entry word bits: vhopppcc cccccccc.
-constexpr std::uint16_t kFlipYBit = 0x8000;
-constexpr std::uint16_t kFlipXBit = 0x4000;
-constexpr std::uint16_t kPriorityBit = 0x2000;
-constexpr int kPaletteShift = 10;
-constexpr std::uint16_t kTileBits = 0x3FF;
 
 struct Shape {
   int width;
@@ -35,15 +30,15 @@ std::size_t EntryAt(TiledTable kind, int column, int row) {
 std::string DescribeCell(TiledTable kind, int column, int row, const std::string& layer) {
   const std::size_t entry = EntryAt(kind, column, row);
   std::string where = "cell (" + std::to_string(column) + ", " + std::to_string(row) + ") of layer \"" + layer + "\" (";
-  if (kind == TiledTable::Blocks) where += "block " + std::to_string((entry - rom::kFirstBlockEntry) / 4) + ", ";
+  if (kind == TiledTable::Blocks) where += "block " + std::to_string(*rom::BlockOf(entry)) + ", ";
   return where + "entry " + std::to_string(entry) + ")";
 }
 
 std::uint32_t TileGid(std::uint16_t word) {
-  const int palette = word >> kPaletteShift & (kPalettes - 1);
-  std::uint32_t gid = 1 + static_cast<std::uint32_t>(palette * kTilesPerPalette) + (word & kTileBits);
-  if (word & kFlipXBit) gid |= tmx::kFlippedHorizontally;
-  if (word & kFlipYBit) gid |= tmx::kFlippedVertically;
+  const rom::TileEntry entry = rom::UnpackTileEntry(word);
+  std::uint32_t gid = 1 + static_cast<std::uint32_t>(entry.Palette * kTilesPerPalette) + entry.Tile;
+  if (entry.FlipX) gid |= tmx::kFlippedHorizontally;
+  if (entry.FlipY) gid |= tmx::kFlippedVertically;
   return gid;
 }
 
@@ -53,12 +48,12 @@ tmx::TilesetRef Ref(std::uint32_t firstGid, std::string file, std::string name, 
   ref.source = std::move(file);
   tmx::Tileset& tileset = ref.tileset;
   tileset.name = std::move(name);
-  tileset.tileWidth = tileset.tileHeight = kTileSize;
+  tileset.tileWidth = tileset.tileHeight = rom::kTilePixels;
   tileset.tileCount = tiles;
   tileset.columns = std::min(tiles, rom::kSheetColumns);
   tileset.image = std::move(image);
-  tileset.imageWidth = kTileSize * tileset.columns;
-  tileset.imageHeight = kTileSize * (tiles / tileset.columns);
+  tileset.imageWidth = rom::kTilePixels * tileset.columns;
+  tileset.imageHeight = rom::kTilePixels * (tiles / tileset.columns);
   return ref;
 }
 
@@ -74,7 +69,7 @@ std::vector<TilesetRole> Roles(const tmx::TileMap& map) {
   std::vector<TilesetRole> roles;
   for (const tmx::TilesetRef& ref : map.tilesets) {
     TilesetRole role{ref.firstGid, ref.tileset.name, std::nullopt, ref.tileset.name == kPriorityTilesetName};
-    for (int palette = 0; palette < kPalettes; ++palette) {
+    for (int palette = 0; palette < rom::kPalettes; ++palette) {
       if (ref.tileset.name == PaletteTilesetName(palette)) role.palette = palette;
     }
     roles.push_back(role);
@@ -121,7 +116,7 @@ class CellReader {
     const std::size_t cell = static_cast<std::size_t>(row) * static_cast<std::size_t>(ShapeOf(kind_).width) +
                              static_cast<std::size_t>(column);
     std::uint16_t word = TileWord(tiles_->cells[cell], column, row);
-    if (HasMarker(priority_->cells[cell], column, row)) word |= kPriorityBit;
+    if (HasMarker(priority_->cells[cell], column, row)) word |= rom::kPriorityBit;
     return word;
   }
 
@@ -162,10 +157,12 @@ class CellReader {
       Refuse(column, row, kTilesLayer,
              "uses tile " + std::to_string(ref.tile) + " of tileset \"" + ref.tileset->name + "\"; the last is 1023");
     }
-    std::uint16_t word = static_cast<std::uint16_t>(*ref.tileset->palette << kPaletteShift | ref.tile);
-    if (gid & tmx::kFlippedHorizontally) word |= kFlipXBit;
-    if (gid & tmx::kFlippedVertically) word |= kFlipYBit;
-    return word;
+    rom::TileEntry entry;
+    entry.Palette = static_cast<std::uint8_t>(*ref.tileset->palette);
+    entry.Tile = static_cast<std::uint16_t>(ref.tile);
+    entry.FlipX = (gid & tmx::kFlippedHorizontally) != 0;
+    entry.FlipY = (gid & tmx::kFlippedVertically) != 0;
+    return rom::EntryWord(entry);
   }
 
   // Any flip of the marker still marks the cell: flipping a selection
@@ -196,7 +193,7 @@ std::string PaletteImageFile(int palette) { return "palette" + std::to_string(pa
 
 std::vector<tmx::TilesetRef> ExportedTilesets() {
   std::vector<tmx::TilesetRef> tilesets;
-  for (int palette = 0; palette < kPalettes; ++palette) {
+  for (int palette = 0; palette < rom::kPalettes; ++palette) {
     tilesets.push_back(Ref(1 + static_cast<std::uint32_t>(palette * kTilesPerPalette), PaletteTilesetFile(palette),
                            PaletteTilesetName(palette), PaletteImageFile(palette), kTilesPerPalette));
   }
@@ -224,7 +221,7 @@ tmx::TileMap ToTiled(const rom::EntryTable& table, TiledTable kind) {
     for (int column = 0; column < shape.width; ++column) {
       const std::uint16_t word = table.At(EntryAt(kind, column, row));
       tiles.cells.push_back(TileGid(word));
-      priority.cells.push_back(word & kPriorityBit ? kPriorityMarkerGid : 0);
+      priority.cells.push_back(word & rom::kPriorityBit ? kPriorityMarkerGid : 0);
     }
   }
   map.layers = {std::move(tiles), std::move(priority)};

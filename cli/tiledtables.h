@@ -18,6 +18,7 @@
 
 #include "rom/entrytable.h"
 #include "rom/layout.h"
+#include "rom/tileentry.h"
 #include "tmx/tilemap.h"
 
 namespace cli {
@@ -34,10 +35,8 @@ enum class TiledTable {
   Blocks,  // blocks.tmx: the change table's 256 blocks, 32 x 32 cells
 };
 
-constexpr int kTileSize = 8;  // pixels a side
-constexpr int kPalettes = 8;
-constexpr int kTilesPerPalette = 1024;
-constexpr std::uint32_t kPriorityMarkerGid = 1 + kPalettes * kTilesPerPalette;
+constexpr int kTilesPerPalette = rom::kEntryTileNumbers;
+constexpr std::uint32_t kPriorityMarkerGid = 1 + rom::kPalettes * kTilesPerPalette;
 constexpr const char* kTilesLayer = "tiles";
 constexpr const char* kPriorityLayer = "priority";
 

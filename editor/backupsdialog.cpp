@@ -1,5 +1,6 @@
 #include "editor/backupsdialog.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -73,6 +74,16 @@ BackupsDialog::BackupsDialog(QWidget* parent) : QDialog(parent) {
   connect(keptBox, &QSpinBox::valueChanged, this, [](int value) {
     ui::SavingSettings settings = ui::ReadSavingSettings();
     settings.backupsKept = value;
+    ui::WriteSavingSettings(settings);
+  });
+  recoveryBox = new QCheckBox(QStringLiteral("Keep unsaved edits for recovery after a crash"));
+  recoveryBox->setObjectName(QStringLiteral("recoveryBox"));
+  recoveryBox->setChecked(ui::ReadSavingSettings().keepRecovery);
+  recoveryBox->setToolTip(QString::fromStdString("In " + rom::RecoveryFolder() + ", while there are any"));
+  layout->addWidget(recoveryBox);
+  connect(recoveryBox, &QCheckBox::toggled, this, [](bool keep) {
+    ui::SavingSettings settings = ui::ReadSavingSettings();
+    settings.keepRecovery = keep;
     ui::WriteSavingSettings(settings);
   });
 

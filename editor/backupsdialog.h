@@ -2,8 +2,9 @@
 // first, each with the time it was made, its size and how many entries of
 // the editor's table it holds differently from the table as it is now.
 // Restore hands the chosen backup to the window, Show Folder opens the
-// image's folder of backups; the box below sets how many backups of each
-// image are kept (0: none made).
+// image's folder of backups. Below, how many backups of each image are
+// kept (0: none made), and whether the editors keep unsaved edits for
+// recovery after a crash.
 #pragma once
 
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include "rom/entrytable.h"
 #include "rom/layout.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -37,6 +39,7 @@ class BackupsDialog : public QDialog {
   QPushButton* restoreButton = nullptr;
   QPushButton* showFolderButton = nullptr;
   QSpinBox* keptBox = nullptr;
+  QCheckBox* recoveryBox = nullptr;
 
  signals:
   void restoreRequested(const std::string& backup);

@@ -125,7 +125,7 @@ std::size_t CleanImageCommands::revertToClean() {
     window_.statusBar()->showMessage(QStringLiteral("#%1 holds its clean entry already").arg(*position));
     return 0;
   }
-  return window_.document().putBack(QStringLiteral("Revert to Clean"), {{*position, *clean}});
+  return window_.document().edit(QStringLiteral("Revert to Clean"), {{*position, *clean}});
 }
 
 bool CleanImageCommands::exportPatch() {

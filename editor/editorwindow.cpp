@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "editor/backupsdialog.h"
+#include "editor/brushtool.h"
 #include "editor/cleanimagecommands.h"
 #include "editor/diskchangebar.h"
 #include "editor/diskwatch.h"
@@ -71,7 +72,8 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
         // Told on the keeper's thread; shown on the window's.
         QMetaObject::invokeMethod(
             this, [this, why] { statusBar()->showMessage(QFile::decodeName(why.c_str())); }, Qt::QueuedConnection);
-      }) {
+      }),
+      brushTool_(std::make_unique<BrushTool>()) {
   // The message boxes carry the main window's title, not the name of the
   // executable. It is not the application's display name, which the
   // platform would add to every window's title: the picker's is its own.
@@ -80,6 +82,7 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
   createEditMenu();
   createViewMenu();
   createStatusBar();
+  enableImageActions(false);
   cleanCommands_ = new CleanImageCommands(*this, cleanImage_, settings_, layout_, program);
   connect(&cleanImage_, &CleanImage::marksChanged, this, [this] { refreshReadout({}); });
   connect(document_.undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
@@ -106,7 +109,6 @@ void EditorWindow::createFileMenu() {
   fileMenu = menuBar()->addMenu("&File");
   loadRomAction = fileMenu->addAction("&Load Rom", QKeySequence(Qt::CTRL | Qt::Key_O), this, [this] { loadRom(); });
   reloadAction = fileMenu->addAction("Re&load", QKeySequence(Qt::Key_F5), this, [this] { reload(); });
-  reloadAction->setEnabled(false);
   recentMenu = fileMenu->addMenu("Open &Recent");
   connect(recentMenu, &QMenu::aboutToShow, this, &EditorWindow::refreshRecentMenu);
   saveAction = fileMenu->addAction("Sa&ve", QKeySequence(Qt::CTRL | Qt::Key_S), this, [this] { save(); });
@@ -130,10 +132,7 @@ void EditorWindow::createFileMenu() {
   quitAction = fileMenu->addAction("&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { close(); });
   // Saving the all-zero table of an editor that loaded nothing would wipe
   // the chosen image's own.
-  saveAction->setEnabled(false);
-  saveRomAction->setEnabled(false);
-  backupsAction->setEnabled(false);
-  exportAction->setEnabled(false);
+  imageActions_.insert(imageActions_.end(), {reloadAction, saveAction, saveRomAction, backupsAction, exportAction});
   refreshRecentMenu();
 }
 
@@ -162,7 +161,7 @@ void EditorWindow::createViewMenu() {
   pickerAction = viewMenu->addAction("Tile &Picker");
   pickerAction->setCheckable(true);
   // The picker appears with the first load; before, it would show nothing.
-  pickerAction->setEnabled(false);
+  imageActions_.push_back(pickerAction);
   connect(pickerAction, &QAction::triggered, this, [this](bool shown) {
     pickerHiddenByUser_ = !shown;
     picker()->setVisible(shown);
@@ -207,11 +206,24 @@ void EditorWindow::createPicker() {
   });
 }
 
+void EditorWindow::addImageAction(QAction* action) {
+  action->setEnabled(romLoaded());
+  imageActions_.push_back(action);
+}
+
+void EditorWindow::enableImageActions(bool enabled) {
+  for (QAction* action : imageActions_) action->setEnabled(enabled);
+}
+
 GridView* EditorWindow::createGridView(rom::EntryGrid grid, QWidget* parent) {
   auto* view = new GridView(document_, graphics_, grid, parent);
   view->setCleanImage(&cleanImage_);
-  view->brushSource = [this] { return picker()->brush(); };
+  view->brushSource = [this] {
+    const Brush chosen = picker()->brush();
+    return TileBrush(chosen.entry, chosen.paint2x2);
+  };
   view->mayPlace = [this] { return brushReady(); };
+  view->setTool(brushTool_.get());
   view->pickedUp = [this](const rom::TileEntry& entry) { picker()->pickUp(entry); };
   connect(view, &GridView::hoveredEntryChanged, this, &EditorWindow::showReadout);
   gridViews_.push_back(view);
@@ -378,12 +390,7 @@ bool EditorWindow::loadImage(const QString& path) {
     diskChangeToolBar_->hide();
     applyViewZoom(viewZoom_, std::nullopt);
   }
-  reloadAction->setEnabled(true);
-  saveAction->setEnabled(true);
-  saveRomAction->setEnabled(true);
-  backupsAction->setEnabled(true);
-  exportAction->setEnabled(true);
-  pickerAction->setEnabled(true);
+  enableImageActions(true);
   if (emptyState) emptyState->hide();
   statusBar()->clearMessage();
   showTitle();
@@ -523,9 +530,14 @@ void EditorWindow::scheduleRecoveryFile() {
   if (document_.isModified() && !recoveryTimer_->isActive()) recoveryTimer_->start();
 }
 
-// What the keeper writes is a copy: the window goes on at once.
+// What the keeper writes is a copy: the window goes on at once. Turned
+// off, the file the window kept goes.
 void EditorWindow::keepRecoveryFile() {
   if (!romLoaded() || !document_.isModified() || saving_.onDisk.image.empty()) return;
+  if (!ui::ReadSavingSettings().keepRecovery) {
+    recovery_.remove();
+    return;
+  }
   recovery_.keep(rom::Recovery{program_, saving_.onDisk.image, rom::MillisecondsNow(), saving_.onDisk.entries,
                                document_.table().ToTables()});
 }

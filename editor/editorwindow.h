@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -47,6 +48,7 @@ class DiskChangeBar;
 class DiskWatch;
 class EmptyState;
 class GridView;
+class Tool;
 
 class EditorWindow : public QMainWindow {
   Q_OBJECT
@@ -182,6 +184,9 @@ class EditorWindow : public QMainWindow {
   EditorSettings& settings() { return settings_; }
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // An action of the program's own that needs an image: disabled until the
+  // first load, with the others.
+  void addImageAction(QAction* action);
 
  private:
   void createFileMenu();
@@ -189,6 +194,8 @@ class EditorWindow : public QMainWindow {
   void createViewMenu();
   void createStatusBar();
   void createPicker();
+  // The actions that need an image, enabled together by the first load.
+  void enableImageActions(bool enabled);
   void createEmptyState();
   void createDiskWatch();
   void tellDiskChange();
@@ -236,12 +243,14 @@ class EditorWindow : public QMainWindow {
   // Hidden with the View menu: a later load leaves it hidden.
   bool pickerHiddenByUser_ = false;
   int viewZoom_ = 1;
+  std::vector<QAction*> imageActions_;
   std::vector<ui::ZoomView*> views_;
   std::vector<GridView*> gridViews_;
   std::optional<std::size_t> readoutEntry_;
   // The unsaved edits' recovery file, written about a second after an edit.
   QTimer* recoveryTimer_ = nullptr;
   RecoveryKeeper recovery_;
+  std::unique_ptr<Tool> brushTool_;
 };
 
 }  // namespace editor

@@ -1,71 +1,35 @@
 #include "editor/gridview.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdlib>
+#include <utility>
 
 #include "rom/palette.h"
+#include "rom/tiles.h"
+#include "ui/canvasimage.h"
 #include "ui/paintbox.h"
 
 namespace editor {
 
 namespace {
 
-constexpr int kCellPixels = 8;
+using rom::kTilePixels;
 constexpr int kScrollStep = 24;  // canvas pixels a scroll bar's arrow moves
-
-// The cells a straight line from `from` to `to` passes, both ends included
-// (Bresenham), so that a fast drag leaves no gaps.
-std::vector<rom::GridCell> CellsAlong(rom::GridCell from, rom::GridCell to) {
-  std::vector<rom::GridCell> cells;
-  const int dx = std::abs(to.column - from.column);
-  const int dy = -std::abs(to.row - from.row);
-  const int stepX = from.column < to.column ? 1 : -1;
-  const int stepY = from.row < to.row ? 1 : -1;
-  int error = dx + dy;
-  rom::GridCell cell = from;
-  for (;;) {
-    cells.push_back(cell);
-    if (cell == to) return cells;
-    const int doubled = 2 * error;
-    if (doubled >= dy) {
-      error += dy;
-      cell.column += stepX;
-    }
-    if (doubled <= dx) {
-      error += dx;
-      cell.row += stepY;
-    }
-  }
-}
-
-// The cells a brush changes at `anchor`, in the order they are placed: the
-// anchor, then for a 2 x 2 group the cell below, below right and right.
-// Only an anchor on the grid places anything; the parts of a group beyond
-// the grid's last column or row are left out, never wrapped.
-std::vector<rom::GridCell> BrushCells(const rom::EntryGrid& grid, rom::GridCell anchor, bool paint2x2) {
-  if (!grid.Contains(anchor)) return {};
-  std::vector<rom::GridCell> group{anchor};
-  if (paint2x2)
-    group.insert(
-        group.end(),
-        {{anchor.column, anchor.row + 1}, {anchor.column + 1, anchor.row + 1}, {anchor.column + 1, anchor.row}});
-  std::vector<rom::GridCell> cells;
-  std::copy_if(group.begin(), group.end(), std::back_inserter(cells),
-               [&](rom::GridCell cell) { return grid.Contains(cell); });
-  return cells;
-}
+// Marked cells are tinted, the current one ringed as well.
+const QColor kMarkTint(255, 200, 0, 110);
 
 }  // namespace
 
 GridView::GridView(TableDocument& document, const rom::GraphicsSet& graphics, rom::EntryGrid grid, QWidget* parent)
     : ui::ZoomView(parent), document_(document), graphics_(graphics), grid_(grid) {
   // Without a canvas the view paints its area black, as a blank canvas is.
-  setCanvas(nullptr, {kCellPixels * grid.columns, kCellPixels * grid.rows});
-  setGridCells(kCellPixels, 2);
+  setCanvas(nullptr, {kTilePixels * grid.columns, kTilePixels * grid.rows});
+  setGridCells(kTilePixels, 2);
   setScrollStep(kScrollStep);
   viewport()->setMouseTracking(true);
   connect(&document_, &TableDocument::entriesChanged, this, &GridView::redrawEntries);
@@ -73,8 +37,23 @@ GridView::GridView(TableDocument& document, const rom::GraphicsSet& graphics, ro
   connect(this, &ZoomView::zoomChanged, this, &GridView::refreshOutline);
 }
 
+GridView::~GridView() { takeEveryMove(false); }
+
+void GridView::setTool(Tool* tool) {
+  tool_ = tool;
+  refreshOutline();
+}
+
+void GridView::setTableWindows(std::vector<rom::EntryGrid> windows) { tableWindows_ = std::move(windows); }
+
+std::vector<rom::EntryGrid> GridView::tableWindows() const {
+  return tableWindows_.empty() ? std::vector<rom::EntryGrid>{grid_} : tableWindows_;
+}
+
+StampBrush GridView::brush() const { return brushSource ? brushSource() : StampBrush{}; }
+
 const rom::PixelCanvas& GridView::canvas() const {
-  if (!canvas_) canvas_.emplace(kCellPixels * grid_.columns, kCellPixels * grid_.rows);
+  if (!canvas_) canvas_.emplace(kTilePixels * grid_.columns, kTilePixels * grid_.rows);
   drawRows(0, grid_.rows);
   return *canvas_;
 }
@@ -98,7 +77,7 @@ void GridView::paintEvent(QPaintEvent* event) {
   const QRect exposed = event->rect();
   const int top = canvasPixelAt(exposed.topLeft()).y();
   const int bottom = canvasPixelAt(exposed.bottomRight()).y();
-  drawRows(ui::FloorDiv(top, kCellPixels), ui::FloorDiv(bottom, kCellPixels) + 1);
+  drawRows(ui::FloorDiv(top, kTilePixels), ui::FloorDiv(bottom, kTilePixels) + 1);
   ui::ZoomView::paintEvent(event);
 }
 
@@ -113,14 +92,19 @@ rom::PixelCanvas& GridView::drawnCanvas() {
   return *canvas_;
 }
 
+// The selection and the marks name cells of the old window, so they go.
 void GridView::setOrigin(std::size_t origin) {
+  if (origin != grid_.origin) {
+    setSelection(std::nullopt);
+    setMarkedEntries({}, std::nullopt);
+  }
   grid_.origin = origin;
   redrawAll();
 }
 
 rom::GridCell GridView::cellUnder(QPoint pixel) const {
   const QPoint canvasPixel = canvasPixelAt(pixel);
-  return {ui::FloorDiv(canvasPixel.x(), kCellPixels), ui::FloorDiv(canvasPixel.y(), kCellPixels)};
+  return {ui::FloorDiv(canvasPixel.x(), kTilePixels), ui::FloorDiv(canvasPixel.y(), kTilePixels)};
 }
 
 std::optional<std::size_t> GridView::hoveredEntry() const {
@@ -128,10 +112,13 @@ std::optional<std::size_t> GridView::hoveredEntry() const {
   return grid_.PositionOf(*hovered_);
 }
 
-QRect GridView::canvasRectOf(const std::vector<rom::GridCell>& cells) const {
+QRect GridView::canvasRectOf(const rom::CellRect& cells) {
+  return {kTilePixels * cells.column, kTilePixels * cells.row, kTilePixels * cells.columns, kTilePixels * cells.rows};
+}
+
+QRect GridView::canvasRectOf(const std::vector<rom::GridCell>& cells) {
   QRect area;
-  for (const rom::GridCell cell : cells)
-    area |= QRect(kCellPixels * cell.column, kCellPixels * cell.row, kCellPixels, kCellPixels);
+  for (const rom::GridCell cell : cells) area |= canvasRectOf(rom::CellRect{cell.column, cell.row, 1, 1});
   return area;
 }
 
@@ -143,7 +130,10 @@ void GridView::redrawAll() {
   refreshOutline();
 }
 
+// One repaint of the area around all the changed cells: a fill can change
+// thousands, and a region of as many rectangles costs more than it saves.
 void GridView::redrawEntries(const std::vector<std::size_t>& positions) {
+  std::vector<rom::GridCell> changed;
   for (const std::size_t position : positions) {
     const auto cell = grid_.CellOf(position);
     if (!cell) continue;
@@ -152,19 +142,22 @@ void GridView::redrawEntries(const std::vector<std::size_t>& positions) {
     if (row < rowDrawn_.size() && rowDrawn_[row]) {
       rom::DrawGridCell(drawnCanvas(), document_.table(), grid_, *cell, graphics_);
     }
-    updateCanvasRect(canvasRectOf({*cell}));
+    changed.push_back(*cell);
   }
+  if (!changed.empty()) updateCanvasRect(canvasRectOf(changed));
+  // What a click would do may have changed with the entries (a fill's area).
+  refreshOutline();
 }
 
 // Only the outline's old and new cells are repainted.
 void GridView::refreshOutline() {
   hovered_ = pointer_ ? std::optional(cellUnder(*pointer_)) : std::nullopt;
-  std::vector<rom::GridCell> outlined;
-  if (hovered_ && document_.isLoaded()) outlined = BrushCells(grid_, *hovered_, brushSource && brushSource().paint2x2);
-  if (outlined != outlined_) {
-    updateCanvasRect(canvasRectOf(outlined_));
-    outlined_ = std::move(outlined);
-    updateCanvasRect(canvasRectOf(outlined_));
+  ToolHover hover;
+  if (hovered_ && document_.isLoaded() && tool_) hover = tool_->hover(*this, *hovered_);
+  if (hover.cells != hover_.cells || hover.preview != hover_.preview) {
+    updateCanvasRect(canvasRectOf(hover_.cells));
+    hover_ = std::move(hover);
+    updateCanvasRect(canvasRectOf(hover_.cells));
   }
   if (hoveredEntry() == hoveredEntry_) return;
   hoveredEntry_ = hoveredEntry();
@@ -176,40 +169,127 @@ void GridView::pointerAt(std::optional<QPoint> pixel) {
   refreshOutline();
 }
 
+void GridView::setSelection(std::optional<rom::CellRect> selection) {
+  if (selection) {
+    *selection = selection->Intersected(rom::CellRect::Of(grid_));
+    if (selection->Empty()) selection.reset();
+  }
+  if (selection == selection_) return;
+  // The ring is drawn on the cells just inside the selection's edge.
+  if (selection_) updateCanvasRect(canvasRectOf(*selection_));
+  selection_ = selection;
+  if (selection_) updateCanvasRect(canvasRectOf(*selection_));
+  refreshOutline();
+  emit selectionChanged(selection_);
+}
+
+std::vector<std::size_t> GridView::selectedEntries() const {
+  std::vector<std::size_t> entries;
+  if (selection_)
+    for (const rom::GridCell cell : rom::CellsOf(*selection_)) entries.push_back(grid_.PositionOf(cell));
+  return entries;
+}
+
+void GridView::setMarkedEntries(std::vector<std::size_t> entries, std::optional<std::size_t> current) {
+  updateCanvasRect(canvasRectOf(marked_));
+  marked_.clear();
+  for (const std::size_t entry : entries)
+    if (const auto cell = grid_.CellOf(entry)) marked_.push_back(*cell);
+  currentMark_ = current ? grid_.CellOf(*current) : std::nullopt;
+  updateCanvasRect(canvasRectOf(marked_));
+}
+
+void GridView::revealCell(rom::GridCell cell) {
+  const QRect shown = viewportRectOf(canvasRectOf(rom::CellRect{cell.column, cell.row, 1, 1}));
+  const QRect port = viewport()->rect();
+  const auto scrollBy = [](QScrollBar* bar, int low, int high, int portLow, int portHigh) {
+    if (low < portLow)
+      bar->setValue(bar->value() - (portLow - low));
+    else if (high > portHigh)
+      bar->setValue(bar->value() + std::min(high - portHigh, low - portLow));
+  };
+  scrollBy(horizontalScrollBar(), shown.left(), shown.right(), port.left(), port.right());
+  scrollBy(verticalScrollBar(), shown.top(), shown.bottom(), port.top(), port.bottom());
+}
+
 void GridView::setCleanImage(const CleanImage* clean) {
   clean_ = clean;
   connect(clean, &CleanImage::marksChanged, viewport(), qOverload<>(&QWidget::update));
 }
 
-// The marks of changed cells under the pointer's outline.
 void GridView::paintOverlay(QPainter& painter) {
-  if (clean_ && clean_->marksShown() && drawn_) {
-    const QColor colour = QColor::fromRgb(rom::MarkColour(graphics_.palettes));
-    const QRect visible = visibleCanvasRect();
-    for (int row = std::max(0, visible.top() / 8); row <= std::min(grid_.rows - 1, visible.bottom() / 8); ++row) {
-      for (int column = std::max(0, visible.left() / 8); column <= std::min(grid_.columns - 1, visible.right() / 8);
-           ++column) {
-        if (clean_->marked(grid_.PositionOf({column, row})))
-          paintMark(painter, QRect(8 * column, 8 * row, 8, 8), colour);
-      }
-    }
+  paintChangeMarks(painter);
+  paintMarks(painter);
+  paintPreview(painter);
+  paintSelection(painter);
+  if (!hover_.cells.empty()) paintOutline(painter, canvasRectOf(hover_.cells));
+  if (shownCell_) paintOutline(painter, shownCellRect());
+}
+
+void GridView::paintPreview(QPainter& painter) const {
+  if (hover_.preview.size() != hover_.cells.size()) return;
+  rom::PixelCanvas tile(kTilePixels, kTilePixels);
+  for (std::size_t i = 0; i < hover_.cells.size(); ++i) {
+    rom::DrawTileEntry(tile, 0, 0, rom::UnpackTileEntry(hover_.preview[i]), graphics_);
+    const QRect cell = canvasRectOf(rom::CellRect{hover_.cells[i].column, hover_.cells[i].row, 1, 1});
+    ui::PaintCanvasZoomed(painter, tile, QRect(0, 0, kTilePixels, kTilePixels), zoom(), viewportRectOf(cell).topLeft());
   }
-  if (!outlined_.empty()) paintOutline(painter, canvasRectOf(outlined_));
-  if (shownCell_) paintOutline(painter, canvasRectOf({*shownCell_}).adjusted(-2, -2, 2, 2));
+}
+
+void GridView::paintMarks(QPainter& painter) const {
+  for (const rom::GridCell cell : marked_)
+    painter.fillRect(viewportRectOf(canvasRectOf(rom::CellRect{cell.column, cell.row, 1, 1})), kMarkTint);
+  if (currentMark_) paintOutline(painter, canvasRectOf(rom::CellRect{currentMark_->column, currentMark_->row, 1, 1}));
+}
+
+// Dashes of black and white, unlike the hover's solid ring, so that the two
+// never look alike where they meet.
+void GridView::paintSelection(QPainter& painter) const {
+  if (!selection_) return;
+  const QRect area = viewportRectOf(canvasRectOf(*selection_)).adjusted(0, 0, -1, -1);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(Qt::white, 1));
+  painter.drawRect(area);
+  QPen dashes(Qt::black, 1, Qt::CustomDashLine);
+  dashes.setDashPattern({4, 4});
+  painter.setPen(dashes);
+  painter.drawRect(area);
+  painter.drawRect(area.adjusted(1, 1, -1, -1));
+  painter.restore();
+}
+
+// The marks of changed cells, under everything else the overlay shows.
+void GridView::paintChangeMarks(QPainter& painter) const {
+  if (!clean_ || !clean_->marksShown() || !drawn_) return;
+  const QColor colour = QColor::fromRgb(rom::MarkColour(graphics_.palettes));
+  const QRect visible = visibleCanvasRect();
+  const rom::CellRect shown = rom::CellRect::Spanning(
+      {ui::FloorDiv(visible.left(), kTilePixels), ui::FloorDiv(visible.top(), kTilePixels)},
+      {ui::FloorDiv(visible.right(), kTilePixels), ui::FloorDiv(visible.bottom(), kTilePixels)});
+  for (const rom::GridCell cell : rom::CellsOf(shown.Intersected(rom::CellRect::Of(grid_))))
+    if (clean_->marked(grid_.PositionOf(cell)))
+      paintMark(painter, canvasRectOf(rom::CellRect{cell.column, cell.row, 1, 1}), colour);
+}
+
+// A ring a little outside the cell, so that it shows beside the hover's.
+QRect GridView::shownCellRect() const {
+  return canvasRectOf(rom::CellRect{shownCell_->column, shownCell_->row, 1, 1}).adjusted(-2, -2, 2, 2);
 }
 
 void GridView::showEntry(std::size_t position) {
   const auto cell = grid_.CellOf(position);
   if (!cell) return;
-  centreOn(QPoint(kCellPixels * cell->column + kCellPixels / 2, kCellPixels * cell->row + kCellPixels / 2));
-  if (shownCell_) updateCanvasRect(canvasRectOf({*shownCell_}).adjusted(-2, -2, 2, 2));
+  centreOn(QPoint(kTilePixels * cell->column + kTilePixels / 2, kTilePixels * cell->row + kTilePixels / 2));
+  if (shownCell_) updateCanvasRect(shownCellRect());
   shownCell_ = cell;
-  updateCanvasRect(canvasRectOf({*cell}).adjusted(-2, -2, 2, 2));
+  updateCanvasRect(shownCellRect());
   if (!shownCellTimer_) {
     shownCellTimer_ = new QTimer(this);
     shownCellTimer_->setSingleShot(true);
     connect(shownCellTimer_, &QTimer::timeout, this, [this] {
-      if (shownCell_) updateCanvasRect(canvasRectOf({*shownCell_}).adjusted(-2, -2, 2, 2));
+      if (shownCell_) updateCanvasRect(shownCellRect());
       shownCell_.reset();
     });
   }
@@ -219,30 +299,40 @@ void GridView::showEntry(std::size_t position) {
 void GridView::mousePressEvent(QMouseEvent* event) {
   const QPoint pixel = ui::PixelAt(event->position());
   pointerAt(pixel);
-  if (!document_.isLoaded() || stroking_) return;
+  if (!document_.isLoaded() || gestureTool_) return;
   const rom::GridCell cell = cellUnder(pixel);
-  if (event->button() == Qt::LeftButton) {
-    if (!mayPlace || mayPlace()) beginStroke(cell);
-  } else if (grid_.Contains(cell) && pickedUp) {
-    pickedUp(rom::UnpackTileEntry(document_.table().At(grid_.PositionOf(cell))));
+  if (event->button() != Qt::LeftButton) {
+    if (grid_.Contains(cell) && pickedUp) pickedUp(rom::UnpackTileEntry(document_.table().At(grid_.PositionOf(cell))));
+    return;
   }
+  if (!tool_) return;
+  gestureTool_ = tool_;
+  lastCell_ = cell;
+  takeEveryMove(true);
+  gestureTool_->press(*this, cell, event->modifiers());
 }
 
 void GridView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pixel = ui::PixelAt(event->position());
   pointerAt(pixel);
-  if (!stroking_) return;
+  if (!gestureTool_) return;
   const rom::GridCell cell = cellUnder(pixel);
   if (cell == lastCell_) return;
-  paintAlong(lastCell_, cell);
+  gestureTool_->drag(*this, lastCell_, cell);
   lastCell_ = cell;
 }
 
 void GridView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !stroking_) return;
-  stroking_ = false;
-  strokeCells_.clear();
-  document_.endStroke();
+  if (event->button() != Qt::LeftButton || !gestureTool_) return;
+  endGesture(cellUnder(ui::PixelAt(event->position())));
+}
+
+void GridView::endGesture(rom::GridCell cell) {
+  Tool* const tool = gestureTool_;
+  gestureTool_ = nullptr;
+  takeEveryMove(false);
+  tool->release(*this, cell);
+  refreshOutline();
 }
 
 void GridView::pointerLeft() { pointerAt(std::nullopt); }
@@ -252,25 +342,17 @@ void GridView::scrollContentsBy(int dx, int dy) {
   refreshOutline();
 }
 
-void GridView::beginStroke(rom::GridCell cell) {
-  stroking_ = true;
-  strokeBrush_ = brushSource ? brushSource() : Brush{};
-  strokeCells_.clear();
-  lastCell_ = cell;
-  document_.beginStroke();
-  placeBrushAt(cell);
-}
-
-void GridView::paintAlong(rom::GridCell from, rom::GridCell to) {
-  for (const rom::GridCell cell : CellsAlong(from, to)) placeBrushAt(cell);
-}
-
-void GridView::placeBrushAt(rom::GridCell anchor) {
-  if (!grid_.Contains(anchor) || !strokeCells_.insert({anchor.column, anchor.row}).second) return;
-  std::vector<std::size_t> positions;
-  for (const rom::GridCell cell : BrushCells(grid_, anchor, strokeBrush_.paint2x2))
-    positions.push_back(grid_.PositionOf(cell));
-  document_.place(positions, rom::PackTileEntryWord(strokeBrush_.entry));
+// Where the platform merges mouse moves that come faster than they are
+// handled (X11), a fast or a held-up drag would reach the view as a few
+// long jumps and lose the turns of its path between them.
+void GridView::takeEveryMove(bool every) {
+  if (every && !movesWereMerged_) {
+    movesWereMerged_ = QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents);
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+  } else if (!every && movesWereMerged_) {
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, *movesWereMerged_);
+    movesWereMerged_.reset();
+  }
 }
 
 }  // namespace editor

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "editor/placecommand.h"
+#include "editor/editcommand.h"
 
 namespace editor {
 
@@ -16,41 +16,48 @@ void TableDocument::replaceTable(rom::EntryTable table) {
   emit tableReplaced();
 }
 
-void TableDocument::beginStroke() { openStroke_ = ++strokesBegun_; }
-
-bool TableDocument::place(const std::vector<std::size_t>& positions, std::uint16_t word) {
-  std::vector<EntryChange> changes;
-  for (const std::size_t position : positions) {
-    const std::uint16_t before = table_.At(position);
-    if (before != word) changes.push_back({position, before, word});
-  }
-  if (changes.empty()) return false;
-  undoStack_.push(new PlaceCommand(*this, std::move(changes), openStroke_));
-  return true;
+void TableDocument::beginStroke(const QString& name) {
+  openStroke_ = ++strokesBegun_;
+  openStrokeName_ = name;
 }
 
-std::size_t TableDocument::putBack(const QString& name,
-                                   const std::vector<std::pair<std::size_t, std::uint16_t>>& words) {
+std::vector<EntryChange> TableDocument::changesFor(const std::vector<rom::EntryWrite>& writes) const {
   std::vector<EntryChange> changes;
-  for (const auto& [position, word] : words) {
-    const std::uint16_t before = table_.At(position);
-    if (before != word) changes.push_back({position, before, word});
+  if (!loaded_) return changes;
+  for (const rom::EntryWrite& write : writes) {
+    const std::uint16_t before = table_.At(write.position);
+    if (before != write.word) changes.push_back({write.position, before, write.word});
   }
-  if (changes.empty()) return 0;
+  return changes;
+}
+
+void TableDocument::commit(const QString& name, std::vector<EntryChange> changes) {
+  undoStack_.push(new EditCommand(*this, name, std::move(changes), openStroke_, openStrokeName_));
+}
+
+std::size_t TableDocument::edit(const QString& name, const std::vector<rom::EntryWrite>& writes) {
+  std::vector<EntryChange> changes = changesFor(writes);
   const std::size_t changed = changes.size();
-  openStroke_ = 0;
-  undoStack_.push(new PlaceCommand(*this, std::move(changes), 0, name));
+  if (changed > 0) commit(name, std::move(changes));
+  return changed;
+}
+
+std::size_t TableDocument::edit(QString (*nameFor)(std::size_t changed), const std::vector<rom::EntryWrite>& writes) {
+  std::vector<EntryChange> changes = changesFor(writes);
+  const std::size_t changed = changes.size();
+  if (changed > 0) commit(nameFor(changed), std::move(changes));
   return changed;
 }
 
 bool TableDocument::placeAll(const rom::EntryTable& table, const QString& text) {
-  std::vector<std::pair<std::size_t, std::uint16_t>> words;
+  std::vector<rom::EntryWrite> writes;
   for (std::size_t position = 0; position < table_.Size() && position < table.Size(); ++position)
-    words.emplace_back(position, table.At(position));
-  return putBack(text, words) > 0;
+    writes.push_back({position, table.At(position)});
+  endStroke();
+  return edit(text, writes) > 0;
 }
 
-void TableDocument::apply(const std::vector<EntryChange>& changes, bool forward) {
+void TableDocument::setEntries(const std::vector<EntryChange>& changes, bool forward) {
   std::vector<std::size_t> positions;
   positions.reserve(changes.size());
   if (forward) {

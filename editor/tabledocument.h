@@ -1,5 +1,7 @@
 // The model an editor window edits, without any widget: its entry table and
-// the undo history of the edits made to it. Views redraw from its signals.
+// the undo history of the edits made to it. Every edit, whatever made it (a
+// click, a drag stroke, a fill, a paste), is a list of entry changes that
+// one undo step takes back. Views redraw from its signals.
 #pragma once
 
 #include <QObject>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "rom/entrytable.h"
+#include "rom/stamp.h"
 
 namespace editor {
 
@@ -40,35 +43,41 @@ class TableDocument : public QObject {
   // A save succeeded: the image now holds what the table holds.
   void markSaved() { undoStack_.setClean(); }
 
-  // The placements between these two are one undo step (a drag stroke).
-  void beginStroke();
+  // The edits between these two are one undo step (a drag stroke), named
+  // `name` once it holds more than its first edit.
+  void beginStroke(const QString& name);
   void endStroke() { openStroke_ = 0; }
-  // Places `word` at every position that does not hold it yet, as one undo
-  // step or as part of the open stroke's. Returns whether anything changed.
-  bool place(const std::vector<std::size_t>& positions, std::uint16_t word);
-
-  // Puts each word at its position where it differs, as one undo step
-  // named `name`. Returns how many entries changed.
-  std::size_t putBack(const QString& name, const std::vector<std::pair<std::size_t, std::uint16_t>>& words);
+  // Sets every written entry that does not hold its word yet, as one undo
+  // step named `name` ("Undo <name>") or as part of the open stroke's. Each
+  // position is written at most once. Nothing happens before a load.
+  // Returns how many entries changed.
+  std::size_t edit(const QString& name, const std::vector<rom::EntryWrite>& writes);
+  // The same with the name made from the number of entries that change,
+  // e.g. "Fill 37 Cells".
+  std::size_t edit(QString (*nameFor)(std::size_t changed), const std::vector<rom::EntryWrite>& writes);
 
   // Makes the table hold `table`'s entries, as one undo step named `text`
   // (a backup restored, edits recovered). Returns whether anything changed.
   bool placeAll(const rom::EntryTable& table, const QString& text);
 
-  // For the undo commands: sets every change's `after` word (forward) or,
+  // For the undo steps: sets every change's `after` word (forward) or,
   // last change first, its `before` word, and tells the views.
-  void apply(const std::vector<EntryChange>& changes, bool forward);
+  void setEntries(const std::vector<EntryChange>& changes, bool forward);
 
  signals:
   void entriesChanged(const std::vector<std::size_t>& positions);
   void tableReplaced();
 
  private:
+  std::vector<EntryChange> changesFor(const std::vector<rom::EntryWrite>& writes) const;
+  void commit(const QString& name, std::vector<EntryChange> changes);
+
   rom::EntryTable table_;
   QUndoStack undoStack_;
   bool loaded_ = false;
   int strokesBegun_ = 0;
   int openStroke_ = 0;  // 0: none
+  QString openStrokeName_;
 };
 
 }  // namespace editor

@@ -18,8 +18,8 @@ namespace mapworks {
 
 namespace {
 
-constexpr int kMapWidth = 8 * kMapColumns;  // 256 pixels
-constexpr int kMapHeight = 8 * kMapRows;    // 2048 pixels
+constexpr int kMapWidth = rom::kTilePixels * kMapColumns;  // 256 pixels
+constexpr int kMapHeight = rom::kTilePixels * kMapRows;    // 2048 pixels
 // At 1x, without the overview; the map's growth is added at other zooms.
 constexpr int kWindowWidth = 280;
 constexpr int kWindowHeight = 855;
@@ -75,11 +75,7 @@ void MapWindow::createNavigation() {
     mapView->verticalScrollBar()->setValue(mapView->verticalScrollBar()->maximum());
   });
   goToBottomAction->setShortcuts({QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End)});
-  for (QAction* action : {goToCellAction, goToTopAction, goToBottomAction}) action->setEnabled(false);
-}
-
-void MapWindow::tableLoaded() {
-  for (QAction* action : {goToCellAction, goToTopAction, goToBottomAction}) action->setEnabled(true);
+  for (QAction* action : {goToCellAction, goToTopAction, goToBottomAction}) addImageAction(action);
 }
 
 void MapWindow::setOverviewShown(bool shown) {

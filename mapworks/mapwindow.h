@@ -44,7 +44,6 @@ class MapWindow : public editor::EditorWindow {
 
  protected:
   void applyViewZoom(int zoom, std::optional<QPoint> anchor) override;
-  void tableLoaded() override;
   QString placeOf(std::size_t position) const override;
   QString pictureName() const override;
   rom::PixelCanvas renderPicture() const override;

@@ -4,11 +4,11 @@
 #include <QPainter>
 
 #include "rom/palette.h"
+#include "rom/tileentry.h"
 #include "ui/paintbox.h"
 
 namespace {
 
-constexpr int kPalettes = 8;
 constexpr int kColours = 8;  // tiles have three bits a pixel
 // Inside the ring, the colours as two rows of four.
 constexpr int kColourWidth = 3;
@@ -19,7 +19,7 @@ constexpr int kInset = 2;
 
 PaletteSwatches::PaletteSwatches(const rom::GraphicsSet& graphics, QWidget* parent)
     : QWidget(parent), graphics_(graphics) {
-  setFixedSize(kPalettes * kSwatchSize, kSwatchSize);
+  setFixedSize(rom::kPalettes * kSwatchSize, kSwatchSize);
   setToolTip(QStringLiteral("Click a palette to use it"));
 }
 
@@ -37,7 +37,7 @@ int PaletteSwatches::paletteAt(QPoint pixel) const {
 void PaletteSwatches::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().window());
-  for (int p = 0; p < kPalettes; ++p) {
+  for (int p = 0; p < rom::kPalettes; ++p) {
     const QRect swatch(p * kSwatchSize, 0, kSwatchSize, kSwatchSize);
     for (int k = 0; k < kColours; ++k) {
       const QRect colour(swatch.left() + kInset + (k % 4) * kColourWidth, kInset + (k / 4) * kColourHeight,

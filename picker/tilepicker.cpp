@@ -258,7 +258,7 @@ void TilePicker::placeControls() {
   if (sheetView->size() != sheet) sheetView->setFixedSize(sheet);
   const int below = sheet.height() - kSheetShownHeight;
   for (const auto& [control, at] : controlsBelowSheet_) control->move(at + QPoint(0, below));
-  const int preview = 8 * sheetZoom();
+  const int preview = rom::kTilePixels * sheetZoom();
   previewView->setFixedSize(preview, preview);
   statusLine->resize(width() - statusLine->x(), kStatusHeight);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "picker/brush.h"
+#include "picker/tilesheetview.h"
 #include "rom/canvas.h"
 #include "rom/tileentry.h"
 
@@ -52,8 +53,8 @@ class TilePicker : public QWidget {
   QLabel* statusLine;  // the tile under the pointer, or what is wrong
 
   int selectedTile = 117;
-  rom::PixelCanvas previewCanvas{8, 8};
-  rom::PixelCanvas sheetCanvas{128, 257};  // the last line is never drawn
+  rom::PixelCanvas previewCanvas{rom::kTilePixels, rom::kTilePixels};
+  rom::PixelCanvas sheetCanvas{kSheetShownWidth, kSheetShownHeight + 1};  // the last line is never drawn
 
   // Low 8 bits of the palette text's value.
   int paletteNumber() const;

@@ -6,18 +6,23 @@
 #include "rom/tiles.h"
 #include "ui/paintbox.h"
 
+using rom::kTilePixels;
+
 TileSheetView::TileSheetView(const rom::PixelCanvas& sheet, QWidget* parent) : ui::ZoomView(parent) {
   setCanvas(&sheet, {kSheetShownWidth, kSheetShownHeight});
-  setGridCells(8, 2);
-  setScrollStep(8);
+  setGridCells(kTilePixels, 2);
+  setScrollStep(kTilePixels);
   setFocusPolicy(Qt::NoFocus);
   viewport()->setMouseTracking(true);
 }
 
-int TileSheetView::TileAt(QPoint sheetPixel) { return sheetPixel.x() / 8 + rom::kSheetColumns * (sheetPixel.y() / 8); }
+int TileSheetView::TileAt(QPoint sheetPixel) {
+  return sheetPixel.x() / kTilePixels + rom::kSheetColumns * (sheetPixel.y() / kTilePixels);
+}
 
 QRect TileSheetView::tileRect(int tile) const {
-  return {8 * (tile % rom::kSheetColumns), 8 * (tile / rom::kSheetColumns), 8, 8};
+  return {kTilePixels * (tile % rom::kSheetColumns), kTilePixels * (tile / rom::kSheetColumns), kTilePixels,
+          kTilePixels};
 }
 
 void TileSheetView::setChosenTile(int tile) {

@@ -9,8 +9,8 @@
 #include "rom/render.h"
 #include "ui/zoomview.h"
 
-constexpr int kSheetShownWidth = 8 * rom::kSheetColumns;  // 128
-constexpr int kSheetShownHeight = 256;                    // the canvas's last line is never shown
+constexpr int kSheetShownWidth = rom::kTilePixels * rom::kSheetColumns;  // 128
+constexpr int kSheetShownHeight = 256;                                   // the canvas's last line is never shown
 
 class TileSheetView : public ui::ZoomView {
   Q_OBJECT

@@ -153,7 +153,7 @@ std::string MakeBackup(const std::string& backupsFolder, const std::string& imag
     Replacement backup(path, refusal, "backups are written there");
     backup.Write(fileBytes);
     backup.CheckWritten(fileBytes);
-    backup.PutInPlace();
+    backup.PutInPlaceOfNothing(Replacement::NameSync::WithNextCommit);
   }
   RemoveBeyond(backupsFolder, imagePath, keep, path);
   return path;

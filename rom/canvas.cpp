@@ -116,8 +116,8 @@ void WriteTile(std::uint32_t* first, std::ptrdiff_t stride, const TilePixels& ti
 }  // namespace
 
 void DrawTileEntry(PixelCanvas& canvas, int column, int row, const TileEntry& entry, const GraphicsSet& graphics) {
-  const std::int64_t left = 8 * static_cast<std::int64_t>(column);
-  const std::int64_t top = 8 * static_cast<std::int64_t>(row);
+  const std::int64_t left = std::int64_t{kTilePixels} * column;
+  const std::int64_t top = std::int64_t{kTilePixels} * row;
   // Nearly every tile drawn lies whole inside its canvas and has pixels.
   if (CanDrawWithAvx2() && entry.Tile < kSheetTiles && WholeTileInside(left, top, canvas)) {
     const std::ptrdiff_t stride = canvas.Width();

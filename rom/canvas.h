@@ -64,7 +64,7 @@ constexpr std::uint32_t kMissingTileInk = 0xFF00FF;
 constexpr std::uint32_t kMissingTilePaper = 0x000000;
 
 // Draws an entry as the 8 x 8 block whose top-left pixel is
-// (8 * column, 8 * row), mirrored horizontally first, then vertically.
+// (kTilePixels * column, kTilePixels * row), mirrored horizontally first, then vertically.
 // Pixels outside the canvas are not drawn.
 void DrawTileEntry(PixelCanvas& canvas, int column, int row, const TileEntry& entry, const GraphicsSet& graphics);
 

@@ -32,7 +32,7 @@ struct EntryGrid {
 };
 
 // Draws the entry a contained cell shows as the 8 x 8 tile at that cell of
-// the canvas (top-left pixel 8 * column, 8 * row).
+// the canvas (top-left pixel kTilePixels * column, kTilePixels * row).
 void DrawGridCell(PixelCanvas& canvas, const EntryTable& table, const EntryGrid& grid, GridCell cell,
                   const GraphicsSet& graphics);
 // Every cell of the window, row by row.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "rom/blocks.h"
 #include "rom/render.h"
 #include "rom/tileentry.h"
 
@@ -22,14 +23,14 @@ std::string MapCellText(std::size_t position) {
 }
 
 std::string BlockQuadrantText(std::size_t position) {
-  const std::size_t offset = position - kFirstBlockEntry;
-  return "Block " + std::to_string(offset / 4 + 1) + " of " + std::to_string(kBlockCount) + ", " +
-         QuadrantName(offset % 4);
+  const int block = *BlockOf(position);
+  return "Block " + std::to_string(block + 1) + " of " + std::to_string(kBlockCount) + ", " +
+         QuadrantName(position - BlockStart(block));
 }
 
 const char* QuadrantName(std::size_t quadrant) {
   static const char* const kNames[] = {"top left", "top right", "bottom left", "bottom right"};
-  return kNames[quadrant % 4];
+  return kNames[quadrant % kEntriesPerBlock];
 }
 
 }  // namespace rom

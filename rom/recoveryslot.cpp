@@ -120,7 +120,7 @@ void RecoverySlot::Write(const Recovery& recovery) const {
   Replacement file(path_, refusal, "recovery files are written there");
   file.Write(bytes);
   file.CheckWritten(bytes);
-  file.PutInPlace();
+  file.PutInPlace(Replacement::NameSync::WithNextCommit);
 }
 
 void RecoverySlot::Remove() {

@@ -8,8 +8,6 @@ namespace rom {
 
 namespace {
 
-constexpr int kBlockPixels = 16;
-
 void CopyInto(PixelCanvas& target, const PixelCanvas& source, int left, int top) {
   for (int y = 0; y < source.Height(); ++y)
     for (int x = 0; x < source.Width(); ++x) target.SetPixel(left + x, top + y, source.Pixel(x, y));
@@ -17,24 +15,9 @@ void CopyInto(PixelCanvas& target, const PixelCanvas& source, int left, int top)
 
 }  // namespace
 
-GridCell BlockOverviewCell(std::size_t entry) {
-  if (entry < kFirstBlockEntry || entry >= kBlockEntries) throw std::out_of_range("not a block entry");
-  const int block = static_cast<int>(entry - kFirstBlockEntry) / 4;
-  const GridCell inBlock = *BlockGrid(block).CellOf(entry);
-  return {2 * (block % kBlockGridColumns) + inBlock.column, 2 * (block / kBlockGridColumns) + inBlock.row};
-}
-
-std::size_t BlockOverviewEntry(GridCell cell) {
-  if (cell.column < 0 || cell.row < 0 || cell.column >= kBlockOverviewTiles || cell.row >= kBlockOverviewTiles) {
-    throw std::out_of_range("not a cell of the blocks overview");
-  }
-  const int block = cell.row / 2 * kBlockGridColumns + cell.column / 2;
-  return BlockGrid(block).PositionOf({cell.column % 2, cell.row % 2});
-}
-
 PixelCanvas RenderMap(const EntryTable& map, const GraphicsSet& graphics) {
   if (map.Size() != kMapEntries) throw std::invalid_argument("the map has 8192 entries");
-  PixelCanvas canvas(8 * kMapGrid.columns, 8 * kMapGrid.rows);
+  PixelCanvas canvas(kTilePixels * kMapGrid.columns, kTilePixels * kMapGrid.rows);
   DrawGrid(canvas, map, kMapGrid, graphics);
   return canvas;
 }
@@ -62,7 +45,7 @@ PixelCanvas RenderSheet(TileEntry look, const GraphicsSet& graphics, int count) 
   if (count <= 0 || count > kEntryTileNumbers || count % kSheetColumns != 0) {
     throw std::invalid_argument("a sheet holds 16 to 1024 tiles, whole rows of 16");
   }
-  PixelCanvas canvas(8 * kSheetColumns, 8 * (count / kSheetColumns));
+  PixelCanvas canvas(kTilePixels * kSheetColumns, kTilePixels * (count / kSheetColumns));
   DrawSheet(canvas, look, graphics, count);
   return canvas;
 }

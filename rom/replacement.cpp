@@ -219,11 +219,11 @@ void Replacement::GiveName() {
   named_ = true;
 }
 
-void Replacement::PutInPlace() { Rename(0); }
+void Replacement::PutInPlace(NameSync sync) { Rename(0, sync); }
 
-void Replacement::PutInPlaceOfNothing() { Rename(RENAME_NOREPLACE); }
+void Replacement::PutInPlaceOfNothing(NameSync sync) { Rename(RENAME_NOREPLACE, sync); }
 
-void Replacement::Rename(unsigned flags) {
+void Replacement::Rename(unsigned flags, NameSync sync) {
   GiveName();
   if (!file_.Close()) refusal_.BecauseOf(errno);
   if (::renameat2(folder_.Get(), temporaryName_.c_str(), folder_.Get(), name_.c_str(), flags) != 0) {
@@ -233,7 +233,7 @@ void Replacement::Rename(unsigned flags) {
   placed_ = true;
   // Makes the rename itself durable. The file has been replaced by then,
   // so a failure here is not reported as a failed save.
-  ::fsync(folder_.Get());
+  if (sync == NameSync::Now) ::fsync(folder_.Get());
 }
 
 }  // namespace rom

@@ -39,11 +39,16 @@ class Replacement {
   // on disk: any difference from `bytes`, or a failed flush, refuses the
   // save.
   void CheckWritten(ByteView bytes) const;
+  // When the rename reaches the disk: before the call returns, or with the
+  // file system's next commit. The file is whole under its name either way;
+  // the latter suits a file whose name may follow the next save's (a
+  // backup's, a recovery file's: a journal keeps their order).
+  enum class NameSync { Now, WithNextCommit };
   // Renames the new file over the old one and makes that durable. Where
   // the name must be new, a file that took the name meanwhile is refused,
   // never replaced.
-  void PutInPlace();
-  void PutInPlaceOfNothing();
+  void PutInPlace(NameSync sync = NameSync::Now);
+  void PutInPlaceOfNothing(NameSync sync = NameSync::Now);
 
  private:
   void CreateNamed();
@@ -51,7 +56,7 @@ class Replacement {
   void KeepExtendedAttributes(int oldFile) const;
   void GiveName();
   void CompareWithFile(ByteView bytes) const;
-  void Rename(unsigned flags);
+  void Rename(unsigned flags, NameSync sync);
 
   const Refusal& refusal_;
   std::string folderPath_;

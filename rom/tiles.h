@@ -11,6 +11,8 @@ namespace rom {
 // One decoded 8 x 8 tile: colour indices 0..7, row-major, top row first.
 using TilePixels = std::array<std::uint8_t, 64>;
 
+// A tile is kTilePixels x kTilePixels pixels; so is every cell drawn.
+constexpr int kTilePixels = 8;
 constexpr int kSheetTiles = 512;
 
 struct TileSheet {

@@ -17,6 +17,10 @@ GOALS=(
   rle_encode_map:40
   load_draw_3mib:2.5
   save_3mib:1.15
+  # Keeping the user's work: the map's recovery file against a plain write
+  # and sync of its bytes; a 3 MiB image's backup against cp of it.
+  recovery_write_map:1.5
+  backup_copy_3mib:1.5
   # A patch of a saved 3 MiB image: its size against xdelta3 -9's, its
   # application against a copy of the file.
   patch_bps_size:1.5

@@ -15,6 +15,7 @@ const QString kOrganisation = QStringLiteral("vanto");
 const QString kApplication = QStringLiteral("editors");
 const QString kBackupsKept = QStringLiteral("saving/backupsKept");
 const QString kFixChecksum = QStringLiteral("saving/fixChecksum");
+const QString kKeepRecovery = QStringLiteral("saving/keepRecovery");
 
 int Clamped(int backupsKept) { return std::clamp(backupsKept, 0, kMostBackupsKept); }
 
@@ -27,6 +28,7 @@ SavingSettings ReadSavingSettings() {
   const int kept = file.value(kBackupsKept, settings.backupsKept).toInt(&isNumber);
   if (isNumber) settings.backupsKept = Clamped(kept);
   settings.fixChecksum = file.value(kFixChecksum, settings.fixChecksum).toBool();
+  settings.keepRecovery = file.value(kKeepRecovery, settings.keepRecovery).toBool();
   return settings;
 }
 
@@ -35,6 +37,7 @@ void WriteSavingSettings(const SavingSettings& settings) {
   QSettings file(kOrganisation, kApplication);
   if (now.backupsKept != Clamped(settings.backupsKept)) file.setValue(kBackupsKept, Clamped(settings.backupsKept));
   if (now.fixChecksum != settings.fixChecksum) file.setValue(kFixChecksum, settings.fixChecksum);
+  if (now.keepRecovery != settings.keepRecovery) file.setValue(kKeepRecovery, settings.keepRecovery);
 }
 
 void ApplySavingSettings(const SavingSettings& settings, rom::SaveContext& context) {

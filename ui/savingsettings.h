@@ -1,8 +1,10 @@
-// How saves go, as the user set it for both editors and vanto: how many
-// backups of each image to keep (0: none) and whether every save sets the
-// image's checksum right. Kept in the editors' settings file, group
-// "saving"; a value never set reads as its default, so that saves behave as
-// they always have (backups aside, which are on unless turned off).
+// How the user's work is kept, as the user set it for both editors and
+// vanto: how many backups of each image to keep (0: none), whether every
+// save sets the image's checksum right, and whether the editors keep
+// unsaved edits for recovery after a crash. Kept in the editors' settings
+// file, group "saving"; a value never set reads as its default, so that
+// saves write what they always have (backups and recovery files are on
+// unless turned off).
 #pragma once
 
 #include "rom/backups.h"
@@ -15,6 +17,7 @@ constexpr int kMostBackupsKept = 999;
 struct SavingSettings {
   int backupsKept = rom::kDefaultBackupsKept;  // 0..kMostBackupsKept
   bool fixChecksum = false;
+  bool keepRecovery = true;
 };
 
 SavingSettings ReadSavingSettings();

@@ -269,9 +269,9 @@ TEST_F(VantoTest, ChecksumIsReportedAndFixedThroughTheSavePath) {
 }
 
 // Each import is a run of its own: it backs the image up before it writes,
-// keeping as many as the editors' settings say (0: none); backups lists
-// them newest first.
-TEST_F(VantoTest, ImportBacksUpAsTheSettingsSay) {
+// keeping as many as the editors' settings say (0: none), and sets the
+// checksum when they say so; backups lists them newest first.
+TEST_F(VantoTest, ImportBacksUpAndSetsTheChecksumAsTheSettingsSay) {
   ASSERT_EQ(Vanto({"export", image_, Path("tiled")}).status, 0);
   const std::vector<std::string> user = {"XDG_DATA_HOME=" + Path("data"), "XDG_CONFIG_HOME=" + Path("config")};
   const auto importWith = [&](int cell) {
@@ -304,10 +304,12 @@ TEST_F(VantoTest, ImportBacksUpAsTheSettingsSay) {
   std::ofstream(Path("config/vanto/editors.conf")) << "[saving]\nbackupsKept=1\n";
   importWith(12);
   EXPECT_EQ(lines(listed()), 2) << listed();
-  std::ofstream(Path("config/vanto/editors.conf")) << "[saving]\nbackupsKept=0\n";
+  std::ofstream(Path("config/vanto/editors.conf")) << "[saving]\nbackupsKept=0\nfixChecksum=true\n";
   const std::string kept = listed();
+  ASSERT_FALSE(rom::ReadChecksum(Image()).Matches());
   importWith(13);
   EXPECT_EQ(listed(), kept);
+  EXPECT_TRUE(rom::ReadChecksum(Image()).Matches());
 }
 
 }  // namespace

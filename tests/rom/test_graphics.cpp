@@ -227,6 +227,18 @@ TEST(Entries, PackingConfinesEveryField) {
   EXPECT_EQ(rom::PackTileEntry(twelve).high, 4 << 2);
 }
 
+// Every word comes back from its fields exactly; placing drops priority.
+TEST(Entries, EntryWordIsTheInverseOfUnpacking) {
+  for (std::uint32_t n = 0; n <= 0xFFFF; ++n) {
+    const auto word = static_cast<std::uint16_t>(n);
+    const rom::TileEntry entry = rom::UnpackTileEntry(word);
+    ASSERT_EQ(rom::EntryWord(entry), word) << std::hex << word;
+    ASSERT_EQ(rom::PackTileEntryWord(entry), word & ~rom::kPriorityBit) << std::hex << word;
+    ASSERT_EQ(rom::TileOfWord(word), entry.Tile);
+    ASSERT_EQ(rom::PaletteOfWord(word), entry.Palette);
+  }
+}
+
 TEST(Palettes, ConvertSnesColor) {
   EXPECT_EQ(rom::ConvertSnesColor(0x7FFF), (rom::Bgr{248, 248, 248}));
   EXPECT_EQ(rom::ConvertSnesColor(0x001F), (rom::Bgr{0, 0, 248}));

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <set>
 
 #include "rom/entrytable.h"
@@ -94,6 +95,19 @@ TEST(BlockOverview, CellsAndEntriesMapOneToOne) {
   EXPECT_EQ(rom::BlockOverviewCell(2304 + 4 * 16 + 2), (rom::GridCell{0, 3}));
   EXPECT_THROW(rom::BlockOverviewCell(2303), std::out_of_range);
   EXPECT_THROW(rom::BlockOverviewEntry({32, 0}), std::out_of_range);
+}
+
+TEST(Blocks, EveryBlockEntryBelongsToOneBlock) {
+  struct Case {
+    std::size_t entry;
+    std::optional<int> block;
+  };
+  const Case cases[] = {
+      {0, std::nullopt},    {2303, std::nullopt},           {2304, 0}, {2307, 0}, {2308, 1}, {3324, 255}, {3327, 255},
+      {3328, std::nullopt}, {std::size_t(-1), std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(rom::BlockOf(c.entry), c.block) << c.entry;
+  EXPECT_EQ(rom::BlockStart(255), rom::kLastBlockStart);
+  EXPECT_EQ(rom::BlockGrid(3).PositionOf({1, 1}), 2304u + 12 + 3);
 }
 
 TEST_F(RenderTest, SheetShowsEveryTileInTheLooksMirrorsAndPalette) {

@@ -91,7 +91,7 @@ TEST_F(BlockOverviewTest, APressShowsThatBlockAndTheBlockShownIsOutlined) {
   for (const Case& c : {Case{37, {0, 0}}, Case{255, {15, 15}}, Case{16, {10, 1}}, Case{0, {3, 15}}}) {
     SCOPED_TRACE(c.block);
     Click(window.overview, c.block % 2 ? Qt::LeftButton : Qt::RightButton, PixelOfBlock(c.block, c.within));
-    const std::size_t start = blockworks::kFirstBlockStart + 4 * static_cast<std::size_t>(c.block);
+    const std::size_t start = rom::kFirstBlockEntry + 4 * static_cast<std::size_t>(c.block);
     EXPECT_EQ(window.blockStart(), start);
     EXPECT_EQ(window.majorNumberLabel->text(), QString::number(start / 256));
     EXPECT_EQ(window.minorNumberLabel->text(), QString::number(start % 256));
@@ -113,7 +113,7 @@ TEST_F(BlockOverviewTest, APressShowsThatBlockAndTheBlockShownIsOutlined) {
 
 TEST_F(BlockOverviewTest, APressBeforeALoadShowsNothingNew) {
   Click(window.overview, Qt::LeftButton, BlockOnScreen(40).center());
-  EXPECT_EQ(window.blockStart(), blockworks::kFirstBlockStart);
+  EXPECT_EQ(window.blockStart(), rom::kFirstBlockEntry);
   EXPECT_EQ(window.overview->currentBlock(), 0);
 }
 

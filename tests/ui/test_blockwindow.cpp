@@ -25,6 +25,7 @@
 #include "blockworks/blockwindow.h"
 #include "editor/gridview.h"
 #include "picker/tilepicker.h"
+#include "rom/blocks.h"
 #include "rom/bytes.h"
 #include "rom/canvas.h"
 #include "rom/entrytable.h"
@@ -39,8 +40,8 @@
 
 namespace {
 
-using blockworks::kFirstBlockStart;
-using blockworks::kLastBlockStart;
+using rom::kFirstBlockEntry;
+using rom::kLastBlockStart;
 using windowtest::Click;
 constexpr std::size_t kTableEntries = rom::kBlockEntries;
 
@@ -193,7 +194,7 @@ TEST_F(BlockWindowTest, LoadShowsTheFirstBlockAndTheWholeTable) {
   EXPECT_TRUE(window.romLoaded());
   EXPECT_TRUE(window.picker()->isVisible());
   EXPECT_TRUE(table() == pattern);
-  ExpectBlockShown(kFirstBlockStart, pattern);
+  ExpectBlockShown(kFirstBlockEntry, pattern);
   // The pixel comparison above tells the quadrants apart.
   for (int q = 1; q < 4; ++q)
     EXPECT_NE(windowtest::CellPixels(window.blockView->canvas(), {q % 2, q / 2}),
@@ -296,7 +297,7 @@ TEST_F(BlockWindowTest, NothingActsBeforeALoad) {
   }
   EXPECT_FALSE(window.romLoaded());
   EXPECT_TRUE(dialogs.errors.isEmpty());
-  EXPECT_EQ(window.blockStart(), kFirstBlockStart);
+  EXPECT_EQ(window.blockStart(), kFirstBlockEntry);
   EXPECT_EQ(window.majorNumberLabel->text(), "9");
   EXPECT_EQ(window.minorNumberLabel->text(), "0");
   EXPECT_TRUE(table() == rom::EntryTable(kTableEntries));
@@ -335,7 +336,7 @@ TEST_F(BlockWindowTest, ClicksActOnTheBlockShown) {
 TEST_F(BlockWindowTest, PickUpFillsThePickerAndPlacingStoresItWithoutPriority) {
   const std::uint16_t picked = 0x80 << 8 | 0x40 << 8 | 0x20 << 8 | 6 << 10 | 600;  // both mirrors, priority
   rom::EntryTable withPicked = PatternTable(0);
-  withPicked.Set(kFirstBlockStart + 3, picked);
+  withPicked.Set(kFirstBlockEntry + 3, picked);
   TilePicker* picker = window.picker();
   for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
     SCOPED_TRACE(button);
@@ -352,7 +353,7 @@ TEST_F(BlockWindowTest, PickUpFillsThePickerAndPlacingStoresItWithoutPriority) {
               windowtest::DrawnEntry(unprioritised, window.graphics()));
 
     Click(window.blockView, Qt::LeftButton, {0, 8});
-    EXPECT_EQ(table().At(kFirstBlockStart + 2), unprioritised);
+    EXPECT_EQ(table().At(kFirstBlockEntry + 2), unprioritised);
   }
 }
 
@@ -365,7 +366,7 @@ TEST_F(BlockWindowTest, SaveAndReloadGiveBackTheEditedTable) {
   window.picker()->paint2x2Box->setChecked(true);
   const std::uint16_t last = ChooseInPicker(511, 4, false, true);
   Click(window.blockView, Qt::LeftButton, {0, 0});
-  expected.Set(kFirstBlockStart + 3, first);
+  expected.Set(kFirstBlockEntry + 3, first);
   for (std::size_t p = 3324; p <= 3327; ++p) expected.Set(p, last);
   ASSERT_TRUE(table() == expected);
 
@@ -511,7 +512,7 @@ TEST_F(BlockWindowTest, SecondLoadReturnsToTheFirstBlockAndRedrawsThePicker) {
   ASSERT_TRUE(window.loadRomFile(second));
   EXPECT_EQ(redrawn.count(), 1);
   EXPECT_TRUE(table() == other);
-  ExpectBlockShown(kFirstBlockStart, other);
+  ExpectBlockShown(kFirstBlockEntry, other);
 }
 
 }  // namespace

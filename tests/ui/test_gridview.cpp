@@ -11,14 +11,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "editor/brushtool.h"
 #include "editor/gridview.h"
 #include "editor/tabledocument.h"
 #include "picker/brush.h"
+#include "rom/cellrect.h"
 #include "rom/entrygrid.h"
 #include "rom/entrytable.h"
 #include "rom/layout.h"
@@ -61,7 +64,8 @@ class GridViewTest : public ::testing::Test {
     document = std::make_unique<editor::TableDocument>(shape.layout.tables[0].entries);
     view = std::make_unique<editor::GridView>(*document, graphics, shape.grid);
     view->setFixedSize(shape.box);
-    view->brushSource = [this] { return brush; };
+    view->brushSource = [this] { return editor::TileBrush(brush.entry, brush.paint2x2); };
+    view->setTool(&brushTool);
     view->pickedUp = [this](const rom::TileEntry& entry) { picked.push_back(entry); };
     picked.clear();
     if (load) document->replaceTable(rom::EntryTable::FromLoaded(loaded.tables));
@@ -77,6 +81,7 @@ class GridViewTest : public ::testing::Test {
   }
 
   rom::GraphicsSet graphics;
+  editor::BrushTool brushTool;
   std::unique_ptr<editor::TableDocument> document;
   std::unique_ptr<editor::GridView> view;
   Brush brush{{true, false, false, 6, 40}, false};  // tile 40, palette 6, mirrored in X
@@ -230,6 +235,33 @@ TEST_F(GridViewTest, ADragPlacesOnEveryCellThePointerEntersWithoutGaps) {
   brush.paint2x2 = false;
 }
 
+// A burst of 200 moves along a winding path, each a few cells from the
+// last: every cell on the lines joining them gets the brush, no other. While
+// the button is held the platform may not merge moves (X11 would, for a
+// fast or held-up drag), and afterwards it may again.
+TEST_F(GridViewTest, AFastWindingDragPaintsEveryCellThePointerCrosses) {
+  Open(MapShape());
+  const rom::EntryTable before = table();
+  std::vector<QPoint> path;
+  for (int i = 0; i < 200; ++i)
+    path.emplace_back(128 + static_cast<int>(110 * std::sin(i * 0.21)), 8 + 10 * i);
+  std::set<std::size_t> crossed;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const rom::GridCell to = view->cellUnder(path[i]);
+    const rom::GridCell from = i == 0 ? to : view->cellUnder(path[i - 1]);
+    for (const rom::GridCell cell : rom::CellsAlong(from, to)) crossed.insert(view->grid().PositionOf(cell));
+  }
+  QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, true);
+  windowtest::SendMouse(view.get(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, path.front());
+  EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
+  for (const QPoint at : path) windowtest::SendMouse(view.get(), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at);
+  windowtest::SendMouse(view.get(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, path.back());
+  EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
+  EXPECT_TRUE(table() == WithBrushAt(before, {crossed.begin(), crossed.end()}));
+  EXPECT_GT(crossed.size(), 400u) << "the path turns and crosses many cells between moves";
+  EXPECT_EQ(document->undoStack()->count(), 1);
+}
+
 TEST_F(GridViewTest, OnlyTheLeftButtonDragsAndOnlyWhileHeld) {
   Open(MapShape());
   const rom::EntryTable before = table();
@@ -271,7 +303,7 @@ TEST_F(GridViewTest, RowsComeIntoViewAsTheTableIsThen) {
   };
   expectShownAsTable(0);
   // Placed far below, before that row was ever shown.
-  ASSERT_TRUE(document->place({8000, 8001}, BrushWord()));
+  ASSERT_EQ(document->edit(QStringLiteral("Place"), {{8000, BrushWord()}, {8001, BrushWord()}}), 2u);
   expectShownAsTable(1900);
   // A table replaced after the first paint is drawn afresh wherever shown.
   rom::EntryTable other = table();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QStatusBar>
@@ -23,6 +24,7 @@
 #include <string>
 
 #include "blockworks/blockwindow.h"
+#include "editor/backupsdialog.h"
 #include "mapworks/mapwindow.h"
 #include "picker/tilepicker.h"
 #include "rom/layout.h"
@@ -31,6 +33,7 @@
 #include "rom/relocate.h"
 #include "rom/tileentry.h"
 #include "rom/userfolders.h"
+#include "ui/savingsettings.h"
 #include "windowtest.h"
 
 extern char** environ;
@@ -143,6 +146,23 @@ TEST_F(Recovery, GoesWhenTheEditsAreSavedUndoneDiscardedOrTheWindowCloses) {
   EXPECT_FALSE(window->close());
   window->finishRecoveryFile();
   EXPECT_EQ(RecoveryFiles().size(), 1u);
+}
+
+// Turned off in File > Backups..., no file is kept, and the one kept goes.
+TEST_F(Recovery, IsNotKeptWhenTurnedOff) {
+  auto window = Run();
+  ASSERT_TRUE(window->loadRomFile(image));
+  Place(*window, 40, {4, 4});
+  window->finishRecoveryFile();
+  ASSERT_EQ(RecoveryFiles().size(), 1u);
+  window->backupsAction->trigger();
+  ASSERT_TRUE(window->backupsDialog->recoveryBox->isChecked());
+  window->backupsDialog->recoveryBox->setChecked(false);
+  window->backupsDialog->reject();
+  Place(*window, 41, {12, 4});
+  window->finishRecoveryFile();
+  EXPECT_TRUE(RecoveryFiles().empty());
+  EXPECT_FALSE(ui::ReadSavingSettings().keepRecovery);
 }
 
 // The map editor, killed while it had edits: the next run asks, puts them

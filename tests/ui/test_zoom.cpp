@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "editor/brushtool.h"
 #include "editor/gridview.h"
 #include "editor/tabledocument.h"
 #include "picker/brush.h"
@@ -51,7 +52,8 @@ class ZoomedGridView : public ::testing::Test {
   ZoomedGridView() {
     const rom::LoadedRom loaded = rom::DecodeRom(windowtest::SampleImage(), rom::MapLayout());
     graphics = loaded.graphics;
-    view.brushSource = [this] { return brush; };
+    view.brushSource = [this] { return editor::TileBrush(brush.entry, brush.paint2x2); };
+    view.setTool(&brushTool);
     document.replaceTable(rom::EntryTable::FromLoaded(loaded.tables));
     view.resize(kViewSize);
     view.show();
@@ -87,6 +89,7 @@ class ZoomedGridView : public ::testing::Test {
 
   rom::GraphicsSet graphics;
   editor::TableDocument document{rom::kMapEntries};
+  editor::BrushTool brushTool;
   editor::GridView view{document, graphics, rom::kMapGrid};
   Brush brush{{false, true, false, 5, 40}, false};
 };
@@ -193,7 +196,7 @@ TEST_F(ZoomedGridView, TheOutlineShowsTheCellsALeftClickWouldChange) {
   };
   const Case cases[] = {
       {false, {3, 10}, {{3, 10}}},
-      {true, {3, 10}, {{3, 10}, {3, 11}, {4, 11}, {4, 10}}},
+      {true, {3, 10}, {{3, 10}, {4, 10}, {3, 11}, {4, 11}}},
       {true, {31, 10}, {{31, 10}, {31, 11}}},
       {true, {5, 255}, {{5, 255}, {6, 255}}},
       {true, {31, 255}, {{31, 255}}},
@@ -211,12 +214,7 @@ TEST_F(ZoomedGridView, TheOutlineShowsTheCellsALeftClickWouldChange) {
     std::vector<rom::GridCell> changed;
     for (std::size_t n = 0; n < before.Size(); ++n)
       if (document.table().At(n) != before.At(n)) changed.push_back(*view.grid().CellOf(n));
-    std::vector<rom::GridCell> outlined = c.outlined;
-    const auto order = [](rom::GridCell a, rom::GridCell b) {
-      return a.row != b.row ? a.row < b.row : a.column < b.column;
-    };
-    std::sort(outlined.begin(), outlined.end(), order);
-    EXPECT_EQ(changed, outlined);
+    EXPECT_EQ(changed, c.outlined) << "outlined row by row, as the table holds them";
     document.undoStack()->undo();
   }
   // Off the grid and after the pointer left, nothing is outlined.
@@ -236,7 +234,8 @@ TEST_F(ZoomedGridView, TheOutlineShowsTheCellsALeftClickWouldChange) {
 TEST_F(ZoomedGridView, NothingIsOutlinedBeforeALoad) {
   editor::TableDocument empty(rom::kMapEntries);
   editor::GridView fresh(empty, graphics, rom::kMapGrid);
-  fresh.brushSource = [this] { return brush; };
+  fresh.brushSource = [this] { return editor::TileBrush(brush.entry, brush.paint2x2); };
+  fresh.setTool(&brushTool);
   Hover(&fresh, {12, 12});
   EXPECT_TRUE(fresh.outlinedCells().empty());
   EXPECT_FALSE(fresh.hoveredEntry());

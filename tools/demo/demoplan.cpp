@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "rom/blocks.h"
 #include "rom/layout.h"
 #include "rom/tileentry.h"
 #include "testsupport/imagebuilder.h"
@@ -14,9 +15,7 @@
 namespace demo {
 namespace {
 
-using Block = std::array<rom::TileEntry, 4>;
-
-constexpr std::size_t kFirstBlockEntry = 2304;
+using Block = std::array<rom::TileEntry, rom::kEntriesPerBlock>;
 
 Block Mirrored(Art top, Art bottom, std::uint32_t v) {
   return {EntryOf(top, v), EntryOf(top, v, true), EntryOf(bottom, v), EntryOf(bottom, v, true)};
@@ -59,18 +58,18 @@ Block MakeBlock(std::uint32_t kind, std::uint32_t v) {
 constexpr std::uint32_t kBlockKinds = 15;
 
 void MakeChangeTable(testsupport::ImagePlan& plan) {
-  for (std::size_t i = 0; i < kFirstBlockEntry; ++i) {
+  for (std::size_t i = 0; i < rom::kFirstBlockEntry; ++i) {
     const std::uint32_t roll = Hash(static_cast<std::uint32_t>(i), 0xC4A6);
     plan.blockLow[i] = static_cast<std::uint8_t>(roll);
     plan.blockHigh[i] = static_cast<std::uint8_t>(roll >> 8);
   }
-  for (std::size_t i = kFirstBlockEntry; i < rom::kBlockEntries; i += 4) {
-    const auto number = static_cast<std::uint32_t>((i - kFirstBlockEntry) / 4);
-    const Block block = MakeBlock(number % kBlockKinds, number / kBlockKinds);
+  for (int number = 0; number < rom::kBlockCount; ++number) {
+    const auto n = static_cast<std::uint32_t>(number);
+    const Block block = MakeBlock(n % kBlockKinds, n / kBlockKinds);
     for (std::size_t q = 0; q < block.size(); ++q) {
       const rom::PackedEntry packed = rom::PackTileEntry(block[q]);
-      plan.blockLow[i + q] = packed.low;
-      plan.blockHigh[i + q] = packed.high;
+      plan.blockLow[rom::BlockStart(number) + q] = packed.low;
+      plan.blockHigh[rom::BlockStart(number) + q] = packed.high;
     }
   }
 }
