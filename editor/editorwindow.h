@@ -33,6 +33,7 @@ class QCloseEvent;
 class QLabel;
 class QMenu;
 class QTimer;
+class QToolBar;
 class TilePicker;
 
 namespace ui {
@@ -43,6 +44,8 @@ namespace editor {
 
 class BackupsDialog;
 class CleanImageCommands;
+class DiskChangeBar;
+class DiskWatch;
 class EmptyState;
 class GridView;
 class Tool;
@@ -67,6 +70,9 @@ class EditorWindow : public QMainWindow {
   // frame, so that the frame shows it; the picker follows right after that
   // frame instead of holding it up.
   bool loadAtStart(const QString& path);
+  // File > Reload (F5): the image as it is on disk now, after asking when
+  // there are unsaved edits to lose.
+  bool reload();
   // File > Save: into the image last loaded or saved, without a dialog.
   bool save();
   // File > Save Rom: into the existing image the user chooses.
@@ -124,6 +130,7 @@ class EditorWindow : public QMainWindow {
 
   QMenu* fileMenu = nullptr;
   QAction* loadRomAction = nullptr;
+  QAction* reloadAction = nullptr;
   QMenu* recentMenu = nullptr;
   QAction* saveAction = nullptr;
   QAction* saveRomAction = nullptr;
@@ -146,6 +153,8 @@ class EditorWindow : public QMainWindow {
   BackupsDialog* backupsDialog = nullptr;
   // Over the views until the first load.
   EmptyState* emptyState = nullptr;
+  // Above the views while the image on disk is not what was loaded.
+  DiskChangeBar* diskChangeBar = nullptr;
 
  protected:
   // A view onto the document that places the picker's brush, hands it what
@@ -160,6 +169,9 @@ class EditorWindow : public QMainWindow {
   // Whether a left click may place the picker's brush now; when it may not,
   // the status bar says why.
   bool brushReady();
+  // The menu bar's height and the bar that tells of changes on disk while
+  // it shows: what a window of fixed size adds above its views.
+  int heightAboveViews() const;
   // Shows the views at `zoom` and arranges the window around them.
   virtual void applyViewZoom(int zoom, std::optional<QPoint> anchor) = 0;
   // Where the status bar says the entry at `position` is shown.
@@ -174,6 +186,9 @@ class EditorWindow : public QMainWindow {
   EditorSettings& settings() { return settings_; }
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // An action of the program's own that needs an image: disabled until the
+  // first load, with the others.
+  void addImageAction(QAction* action);
 
  private:
   void createFileMenu();
@@ -184,6 +199,9 @@ class EditorWindow : public QMainWindow {
   // The actions that need an image, enabled together by the first load.
   void enableImageActions(bool enabled);
   void createEmptyState();
+  void createDiskWatch();
+  void tellDiskChange();
+  bool loadImage(const QString& path);
   // After a load: a visible picker shows the new graphics, a hidden one
   // appears unless the user hid it.
   void showPickerAfterLoad();
@@ -196,6 +214,7 @@ class EditorWindow : public QMainWindow {
   void scheduleRecoveryFile();
   void keepRecoveryFile();
   void removeRecoveryFile();
+  void showRecoveryProblem(const QString& why);
   // After a load: asks about each recovery file an earlier run of this
   // editor left for the image, newest first, until one is recovered.
   void offerRecovery();
@@ -220,6 +239,8 @@ class EditorWindow : public QMainWindow {
   // editor changed it meanwhile, and the images backed up in this run.
   rom::SaveContext saving_;
   TilePicker* picker_ = nullptr;  // a tool window owned by this one
+  DiskWatch* diskWatch_ = nullptr;
+  QToolBar* diskChangeToolBar_ = nullptr;
   // A load at start shows the picker once this window has drawn a frame.
   bool pickerAwaitsFirstFrame_ = false;
   // Hidden with the View menu: a later load leaves it hidden.
@@ -231,6 +252,7 @@ class EditorWindow : public QMainWindow {
   std::optional<std::size_t> readoutEntry_;
   // The unsaved edits' recovery file, written about a second after an edit.
   QTimer* recoveryTimer_ = nullptr;
+  QString recoveryProblem_;  // the last reason shown why it could not be kept
   RecoveryKeeper recovery_;
   std::unique_ptr<Tool> brushTool_;
 };
