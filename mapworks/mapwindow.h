@@ -21,13 +21,14 @@ class MapWindow : public editor::EditorWindow {
   MapWindow();
   ~MapWindow() override;
 
-  editor::GridView* mapView = nullptr;
-
  protected:
   void applyViewZoom(int zoom, std::optional<QPoint> anchor) override;
   QString placeOf(std::size_t position) const override;
   QString pictureName() const override;
   rom::PixelCanvas renderPicture() const override;
+
+ private:
+  editor::GridView* mapView = nullptr;
 };
 
 }  // namespace mapworks
