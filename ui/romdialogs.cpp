@@ -47,12 +47,14 @@ UnsavedChoice AskSaveDiscardCancel(QWidget* parent, const QString& imageName) {
   }
 }
 
-// Recover is the default: the edits are the user's own work.
+// Recover is the default: the edits are the user's own work. Not Now (also
+// Escape and closing the box) leaves them for the next load.
 RecoveryChoice AskRecoverOrDiscard(QWidget* parent, const QString& question) {
   QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), question, QMessageBox::NoButton,
                   parent);
   QPushButton* recover = box.addButton(QStringLiteral("&Recover"), QMessageBox::AcceptRole);
   QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+  box.setEscapeButton(box.addButton(QStringLiteral("&Not Now"), QMessageBox::RejectRole));
   box.setDefaultButton(recover);
   box.exec();
   if (box.clickedButton() == recover) return RecoveryChoice::Recover;

@@ -17,7 +17,8 @@ namespace ui {
 enum class UnsavedChoice { Save, Discard, Cancel };
 
 // What to do with unsaved edits an earlier run left for recovery: put them
-// back, throw them away, or neither for now (the question closed).
+// back, throw them away, or neither for now (Not Now, or the question
+// closed).
 enum class RecoveryChoice { Recover, Discard, Later };
 
 // A picture File > Export Image offers, and the zoom its view shows it at.
@@ -70,7 +71,7 @@ struct RomDialogs {
 
 // "Select Rom" file dialogs for .smc and .sfc images, a critical message
 // "Select Rom" file dialogs for .smc and .sfc images, a critical message
-// box, a Save / Discard / Cancel question, a Recover / Discard question, a
+// box, a Save / Discard / Cancel question, a Recover / Discard / Not Now question, a
 // yes-or-no question, the picture export's questions, the clean image's
 // and the patch's file dialogs and an information box, all titled with the
 // program's display name.

@@ -310,6 +310,19 @@ TEST_F(VantoTest, ImportBacksUpAndSetsTheChecksumAsTheSettingsSay) {
   importWith(13);
   EXPECT_EQ(listed(), kept);
   EXPECT_TRUE(rom::ReadChecksum(Image()).Matches());
+
+  // A backup that cannot be made: a warning, and the import goes on.
+  std::ofstream(Path("config/vanto/editors.conf")) << "[saving]\nbackupsKept=3\n";
+  testsupport::WriteFile(Path("no-folder"), {0});
+  tmx::TileMap map = tmx::ReadMap(Path("tiled/map.tmx"));
+  map.layers[0].cells[14] = 1 + 5 * 1024 + 41;
+  tmx::WriteMap(Path("tiled/map.tmx"), map);
+  const clitest::Outcome warned = clitest::Run(VANTO_PROGRAM, {"import", image_, Path("tiled/map.tmx")},
+                                               {"XDG_DATA_HOME=" + Path("no-folder"), user[1]});
+  EXPECT_EQ(warned.status, 0) << warned;
+  EXPECT_THAT(warned.out, HasSubstr("1 entries changed"));
+  EXPECT_THAT(warned.err, HasSubstr("vanto: warning: Cannot back up " + image_));
+  EXPECT_THAT(warned.err, HasSubstr("; saved without a backup"));
 }
 
 }  // namespace
