@@ -68,7 +68,7 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
       recovery_([this](const std::string& why) {
         // Told on the keeper's thread; shown on the window's.
         QMetaObject::invokeMethod(
-            this, [this, why] { statusBar()->showMessage(QFile::decodeName(why.c_str())); }, Qt::QueuedConnection);
+            this, [this, why] { showRecoveryProblem(QFile::decodeName(why.c_str())); }, Qt::QueuedConnection);
       }),
       brushTool_(std::make_unique<BrushTool>()) {
   // The program is known by its main window's title, not by the name of
@@ -506,6 +506,14 @@ void EditorWindow::finishRecoveryFile() {
 
 std::string EditorWindow::recoveryFile() { return recovery_.path(); }
 
+// Once for each reason: a folder that cannot take the file would otherwise
+// cover the readout at every edit.
+void EditorWindow::showRecoveryProblem(const QString& why) {
+  if (why == recoveryProblem_) return;
+  recoveryProblem_ = why;
+  statusBar()->showMessage(why);
+}
+
 void EditorWindow::offerRecovery() {
   if (!romLoaded() || saving_.onDisk.image.empty()) return;
   // This window's own file, if it had one, is gone first.
@@ -537,10 +545,11 @@ bool EditorWindow::offerRecovery(rom::LeftRecovery& left) {
     case ui::RecoveryChoice::Discard: left.slot.Remove(); return false;
     case ui::RecoveryChoice::Later: return false;
   }
-  rom::EntryTable table = document_.table();
-  for (const std::size_t position : changed) table.Set(position, after.At(position));
+  std::vector<rom::EntryWrite> writes;
+  for (const std::size_t position : changed) writes.push_back({position, after.At(position)});
   recovery_.adopt(std::move(left.slot), found.image);
-  if (!document_.placeAll(table, QStringLiteral("Recover Edits"))) {
+  document_.endStroke();
+  if (document_.edit(QStringLiteral("Recover Edits"), writes) == 0) {
     // The image holds them already.
     removeRecoveryFile();
     return true;

@@ -177,6 +177,7 @@ class EditorWindow : public QMainWindow {
   void scheduleRecoveryFile();
   void keepRecoveryFile();
   void removeRecoveryFile();
+  void showRecoveryProblem(const QString& why);
   // After a load: asks about each recovery file an earlier run of this
   // editor left for the image, newest first, until one is recovered.
   void offerRecovery();
@@ -236,6 +237,7 @@ class EditorWindow : public QMainWindow {
   std::optional<std::size_t> readoutEntry_;
   // The unsaved edits' recovery file, written about a second after an edit.
   QTimer* recoveryTimer_ = nullptr;
+  QString recoveryProblem_;  // the last reason shown why it could not be kept
   RecoveryKeeper recovery_;
   std::unique_ptr<Tool> brushTool_;
 };

@@ -165,6 +165,26 @@ TEST_F(Recovery, IsNotKeptWhenTurnedOff) {
   EXPECT_FALSE(ui::ReadSavingSettings().keepRecovery);
 }
 
+// A recovery folder that cannot take the file: the status bar says why,
+// once, and editing and saving go on.
+TEST_F(Recovery, ThatCannotBeKeptIsReportedOnce) {
+  std::filesystem::create_directories(std::filesystem::path(rom::RecoveryFolder()).parent_path());
+  testsupport::WriteFile(rom::RecoveryFolder(), {0});  // a file where the folder belongs
+  auto window = Run();
+  ASSERT_TRUE(window->loadRomFile(image));
+  Place(*window, 40, {4, 4});
+  window->finishRecoveryFile();
+  QApplication::processEvents();
+  const QString message = window->statusBar()->currentMessage();
+  EXPECT_TRUE(message.startsWith("Cannot keep unsaved edits for recovery in ")) << message.toStdString();
+  window->statusBar()->clearMessage();
+  Place(*window, 41, {12, 4});
+  window->finishRecoveryFile();
+  QApplication::processEvents();
+  EXPECT_EQ(window->statusBar()->currentMessage(), "");
+  EXPECT_TRUE(window->save());
+}
+
 // The map editor, killed while it had edits: the next run asks, puts them
 // back as one undoable step, and a save keeps them.
 TEST_F(Recovery, BringsBackTheEditsOfAKilledEditor) {
