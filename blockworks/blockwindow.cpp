@@ -136,7 +136,7 @@ void BlockWindow::arrange() {
     clientHeight = std::max(clientHeight, overviewSize.height() + kOverviewMargin);
   }
   client_->setFixedSize(clientWidth, clientHeight);
-  setFixedSize(clientWidth, menuBar()->sizeHint().height() + clientHeight + statusHeight);
+  setFixedSize(clientWidth, heightAboveViews() + clientHeight + statusHeight);
 }
 
 int BlockWindow::overviewZoom(int overviewLeft) const {

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QWindow>
 
 #include <algorithm>
@@ -22,6 +23,8 @@
 #include "editor/backupsdialog.h"
 #include "editor/brushtool.h"
 #include "editor/cleanimagecommands.h"
+#include "editor/diskchangebar.h"
+#include "editor/diskwatch.h"
 #include "editor/emptystate.h"
 #include "editor/gridview.h"
 #include "editor/statustext.h"
@@ -59,7 +62,8 @@ QString ChangesText(std::size_t changes) {
 }  // namespace
 
 EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& programTitle, const QString& program)
-    : layout_(layout),
+    : dialogs(ui::DefaultRomDialogs(programTitle)),
+      layout_(layout),
       programTitle_(programTitle),
       program_(program.toStdString()),
       settings_(program),
@@ -71,10 +75,11 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
             this, [this, why] { showRecoveryProblem(QFile::decodeName(why.c_str())); }, Qt::QueuedConnection);
       }),
       brushTool_(std::make_unique<BrushTool>()) {
-  // The program is known by its main window's title, not by the name of
-  // its executable: message boxes carry it.
-  QApplication::setApplicationDisplayName(programTitle);
+  // The message boxes carry the main window's title, not the name of the
+  // executable. It is not the application's display name, which the
+  // platform would add to every window's title: the picker's is its own.
   createFileMenu();
+  createDiskWatch();
   createEditMenu();
   createViewMenu();
   createStatusBar();
@@ -106,6 +111,8 @@ void EditorWindow::createFileMenu() {
   loadRomAction =
       ui::Named(fileMenu->addAction("&Load Rom", QKeySequence(Qt::CTRL | Qt::Key_O), this, [this] { loadRom(); }),
                 "loadRomAction");
+  reloadAction =
+      ui::Named(fileMenu->addAction("Re&load", QKeySequence(Qt::Key_F5), this, [this] { reload(); }), "reloadAction");
   recentMenu = ui::Named(fileMenu->addMenu("Open &Recent"), "recentMenu");
   connect(recentMenu, &QMenu::aboutToShow, this, &EditorWindow::refreshRecentMenu);
   saveAction = ui::Named(fileMenu->addAction("Sa&ve", QKeySequence(Qt::CTRL | Qt::Key_S), this, [this] { save(); }),
@@ -132,7 +139,7 @@ void EditorWindow::createFileMenu() {
                          "quitAction");
   // Saving the all-zero table of an editor that loaded nothing would wipe
   // the chosen image's own.
-  imageActions_.insert(imageActions_.end(), {saveAction, saveRomAction, backupsAction, exportAction});
+  imageActions_.insert(imageActions_.end(), {reloadAction, saveAction, saveRomAction, backupsAction, exportAction});
   refreshRecentMenu();
 }
 
@@ -205,6 +212,11 @@ void EditorWindow::createPicker() {
   connect(picker_->paint2x2Box, &QCheckBox::toggled, this, [this] {
     for (GridView* view : gridViews_) view->refreshOutline();
   });
+}
+
+void EditorWindow::addImageAction(QAction* action) {
+  action->setEnabled(romLoaded());
+  imageActions_.push_back(action);
 }
 
 void EditorWindow::enableImageActions(bool enabled) {
@@ -332,14 +344,60 @@ void EditorWindow::openRecent(const QString& path) {
   refreshRecentMenu();
 }
 
-bool EditorWindow::loadRomFile(const QString& path) {
-  if (!maySaveOrDiscard()) return false;
+bool EditorWindow::loadRomFile(const QString& path) { return maySaveOrDiscard() && loadImage(path); }
+
+bool EditorWindow::reload() {
+  if (!romLoaded()) return false;
+  if (document_.isModified() &&
+      !(dialogs.Confirm &&
+        dialogs.Confirm(this, QStringLiteral("Reload %1 from disk and lose the unsaved edits?").arg(imageName()))))
+    return false;
+  return loadImage(imagePath_);
+}
+
+// The bar hangs in a tool bar of its own above the views; the window keeps
+// its size where it can and the views give up the room.
+void EditorWindow::createDiskWatch() {
+  diskWatch_ = new DiskWatch(this);
+  diskChangeBar = ui::Named(new DiskChangeBar, "diskChangeBar");
+  diskChangeToolBar_ = addToolBar(QStringLiteral("Changed on Disk"));
+  diskChangeToolBar_->setObjectName(QStringLiteral("diskChangeToolBar"));
+  diskChangeToolBar_->setMovable(false);
+  diskChangeToolBar_->setFloatable(false);
+  diskChangeToolBar_->toggleViewAction()->setVisible(false);
+  diskChangeToolBar_->addWidget(diskChangeBar);
+  diskChangeToolBar_->hide();
+  connect(diskWatch_, &DiskWatch::changedOnDisk, this, &EditorWindow::tellDiskChange);
+  connect(diskChangeBar, &DiskChangeBar::reloadRequested, this, [this] { reload(); });
+  connect(diskChangeBar, &DiskChangeBar::dismissed, this, [this] {
+    diskChangeToolBar_->hide();
+    applyViewZoom(viewZoom_, std::nullopt);
+  });
+}
+
+void EditorWindow::tellDiskChange() {
+  diskChangeBar->tell(imageName(), !QFileInfo::exists(imagePath_), document_.isModified());
+  diskChangeToolBar_->show();
+  applyViewZoom(viewZoom_, std::nullopt);
+}
+
+int EditorWindow::heightAboveViews() const {
+  return menuBar()->sizeHint().height() +
+         (diskChangeToolBar_ && diskChangeToolBar_->isVisibleTo(this) ? diskChangeToolBar_->sizeHint().height() : 0);
+}
+
+bool EditorWindow::loadImage(const QString& path) {
   auto opened = ui::LoadRomFile(this, dialogs, layout_, path, &saving_.onDisk);
   if (!opened) return false;
   rom::EntryTable table = rom::EntryTable::FromLoaded(opened->rom.tables);
   graphics_ = std::move(opened->rom.graphics);
   imagePath_ = opened->path;
   document_.replaceTable(std::move(table));
+  diskWatch_->watch(imagePath_);
+  if (diskChangeToolBar_->isVisibleTo(this)) {
+    diskChangeToolBar_->hide();
+    applyViewZoom(viewZoom_, std::nullopt);
+  }
   enableImageActions(true);
   if (emptyState) emptyState->hide();
   statusBar()->clearMessage();
@@ -384,6 +442,7 @@ bool EditorWindow::saveInto(const QString& path) {
   const auto saved = ui::SaveRomFile(this, dialogs, layout_, document_.table().ToTables(), path, &saving_);
   if (!saved) return false;
   imagePath_ = saved->path;
+  diskWatch_->watch(imagePath_);
   cleanCommands_->imageSaved();
   document_.markSaved();
   showTitle();

@@ -33,6 +33,7 @@ class QCloseEvent;
 class QLabel;
 class QMenu;
 class QTimer;
+class QToolBar;
 class TilePicker;
 
 namespace ui {
@@ -43,6 +44,8 @@ namespace editor {
 
 class BackupsDialog;
 class CleanImageCommands;
+class DiskChangeBar;
+class DiskWatch;
 class EmptyState;
 class GridView;
 class Tool;
@@ -69,6 +72,9 @@ class EditorWindow : public QMainWindow {
   // frame, so that the frame shows it; the picker follows right after that
   // frame instead of holding it up.
   bool loadAtStart(const QString& path);
+  // File > Reload (F5): the image as it is on disk now, after asking when
+  // there are unsaved edits to lose.
+  bool reload();
   // File > Save: into the image last loaded or saved, without a dialog.
   bool save();
   // File > Save Rom: into the existing image the user chooses.
@@ -126,7 +132,8 @@ class EditorWindow : public QMainWindow {
   BackupsDialog* backupsDialog = nullptr;
 
  protected:
-  // The View menu, for each program's own entries.
+  // The Edit and View menus, for each program's own entries.
+  QMenu* editMenu = nullptr;
   QMenu* viewMenu = nullptr;
 
   // A view onto the document that places the picker's brush, hands it what
@@ -141,6 +148,9 @@ class EditorWindow : public QMainWindow {
   // Whether a left click may place the picker's brush now; when it may not,
   // the status bar says why.
   bool brushReady();
+  // The menu bar's height and the bar that tells of changes on disk while
+  // it shows: what a window of fixed size adds above its views.
+  int heightAboveViews() const;
   // Shows the views at `zoom` and arranges the window around them.
   virtual void applyViewZoom(int zoom, std::optional<QPoint> anchor) = 0;
   // Where the status bar says the entry at `position` is shown.
@@ -155,6 +165,9 @@ class EditorWindow : public QMainWindow {
   EditorSettings& settings() { return settings_; }
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // An action of the program's own that needs an image: disabled until the
+  // first load, with the others.
+  void addImageAction(QAction* action);
 
  private:
   void createFileMenu();
@@ -165,6 +178,9 @@ class EditorWindow : public QMainWindow {
   // The actions that need an image, enabled together by the first load.
   void enableImageActions(bool enabled);
   void createEmptyState();
+  void createDiskWatch();
+  void tellDiskChange();
+  bool loadImage(const QString& path);
   // After a load: a visible picker shows the new graphics, a hidden one
   // appears unless the user hid it.
   void showPickerAfterLoad();
@@ -192,6 +208,7 @@ class EditorWindow : public QMainWindow {
   // tests' driver (tests/ui/windowtest.h).
   QMenu* fileMenu = nullptr;
   QAction* loadRomAction = nullptr;
+  QAction* reloadAction = nullptr;
   QMenu* recentMenu = nullptr;
   QAction* saveAction = nullptr;
   QAction* saveRomAction = nullptr;
@@ -199,7 +216,6 @@ class EditorWindow : public QMainWindow {
   QAction* fixChecksumAction = nullptr;
   QAction* exportAction = nullptr;
   QAction* quitAction = nullptr;
-  QMenu* editMenu = nullptr;
   QAction* undoAction = nullptr;
   QAction* redoAction = nullptr;
   QAction* zoomInAction = nullptr;
@@ -211,6 +227,8 @@ class EditorWindow : public QMainWindow {
   QLabel* zoomLabel = nullptr;
   // Over the views until the first load.
   EmptyState* emptyState = nullptr;
+  // Above the views while the image on disk is not what was loaded.
+  DiskChangeBar* diskChangeBar = nullptr;
 
   const rom::ProgramLayout& layout_;
   const QString programTitle_;
@@ -226,6 +244,8 @@ class EditorWindow : public QMainWindow {
   // editor changed it meanwhile, and the images backed up in this run.
   rom::SaveContext saving_;
   TilePicker* picker_ = nullptr;  // a tool window owned by this one
+  DiskWatch* diskWatch_ = nullptr;
+  QToolBar* diskChangeToolBar_ = nullptr;
   // A load at start shows the picker once this window has drawn a frame.
   bool pickerAwaitsFirstFrame_ = false;
   // Hidden with the View menu: a later load leaves it hidden.

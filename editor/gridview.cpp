@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -222,6 +223,7 @@ void GridView::paintOverlay(QPainter& painter) {
   paintPreview(painter);
   paintSelection(painter);
   if (!hover_.cells.empty()) paintOutline(painter, canvasRectOf(hover_.cells));
+  if (shownCell_) paintOutline(painter, shownCellRect());
 }
 
 void GridView::paintPreview(QPainter& painter) const {
@@ -269,6 +271,29 @@ void GridView::paintChangeMarks(QPainter& painter) const {
   for (const rom::GridCell cell : rom::CellsOf(shown.Intersected(rom::CellRect::Of(grid_))))
     if (clean_->marked(grid_.PositionOf(cell)))
       paintMark(painter, canvasRectOf(rom::CellRect{cell.column, cell.row, 1, 1}), colour);
+}
+
+// A ring a little outside the cell, so that it shows beside the hover's.
+QRect GridView::shownCellRect() const {
+  return canvasRectOf(rom::CellRect{shownCell_->column, shownCell_->row, 1, 1}).adjusted(-2, -2, 2, 2);
+}
+
+void GridView::showEntry(std::size_t position) {
+  const auto cell = grid_.CellOf(position);
+  if (!cell) return;
+  centreOn(QPoint(kTilePixels * cell->column + kTilePixels / 2, kTilePixels * cell->row + kTilePixels / 2));
+  if (shownCell_) updateCanvasRect(shownCellRect());
+  shownCell_ = cell;
+  updateCanvasRect(shownCellRect());
+  if (!shownCellTimer_) {
+    shownCellTimer_ = new QTimer(this);
+    shownCellTimer_->setSingleShot(true);
+    connect(shownCellTimer_, &QTimer::timeout, this, [this] {
+      if (shownCell_) updateCanvasRect(shownCellRect());
+      shownCell_.reset();
+    });
+  }
+  shownCellTimer_->start(kShownCellMilliseconds);
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {

@@ -28,6 +28,8 @@
 #include "rom/tileentry.h"
 #include "ui/zoomview.h"
 
+class QTimer;
+
 namespace editor {
 
 class GridView : public ui::ZoomView, private ToolTarget {
@@ -72,6 +74,12 @@ class GridView : public ui::ZoomView, private ToolTarget {
   std::optional<std::size_t> hoveredEntry() const;
   // Works the outline out again, e.g. after the brush changed.
   void refreshOutline();
+  // Scrolls the entry's cell into the middle of the view and outlines it
+  // for a moment, so that the eye finds it.
+  void showEntry(std::size_t position);
+  // The cell outlined by showEntry, until the moment passes.
+  std::optional<rom::GridCell> shownCell() const { return shownCell_; }
+  static constexpr int kShownCellMilliseconds = 1500;
 
   // The selected cells, if any; always inside the grid.
   std::optional<rom::CellRect> selection() const override { return selection_; }
@@ -111,6 +119,7 @@ class GridView : public ui::ZoomView, private ToolTarget {
   void drawRows(int first, int end) const;
   void redrawEntries(const std::vector<std::size_t>& positions);
   static QRect canvasRectOf(const rom::CellRect& cells);
+  QRect shownCellRect() const;
   static QRect canvasRectOf(const std::vector<rom::GridCell>& cells);
   void pointerAt(std::optional<QPoint> pixel);
   void paintPreview(QPainter& painter) const;
@@ -142,6 +151,9 @@ class GridView : public ui::ZoomView, private ToolTarget {
   // The gesture under way: the tool it began with and the pointer's last
   // cell; whether moves were merged before it began.
   Tool* gestureTool_ = nullptr;
+  // The cell showEntry outlines for a moment.
+  std::optional<rom::GridCell> shownCell_;
+  QTimer* shownCellTimer_ = nullptr;
   rom::GridCell lastCell_;
   std::optional<bool> movesWereMerged_;
   std::optional<rom::CellRect> selection_;

@@ -1,15 +1,23 @@
 // The map editor's main window: the whole 32 x 256-tile overworld map as
-// one grid view that scrolls and zooms; the window's width follows the zoom.
+// one grid view that scrolls and zooms, and beside it an overview of the
+// whole map; the window's width follows the zoom. Home and End go to the
+// top and the bottom of the map, Edit > Go to Cell to any cell.
 #pragma once
+
+#include <cstddef>
 
 #include "editor/editorwindow.h"
 #include "rom/render.h"
+
+class QAction;
 
 namespace editor {
 class GridView;
 }
 
 namespace mapworks {
+
+class MapOverview;
 
 constexpr int kMapColumns = rom::kMapGrid.columns;
 constexpr int kMapRows = rom::kMapGrid.rows;
@@ -21,6 +29,12 @@ class MapWindow : public editor::EditorWindow {
   MapWindow();
   ~MapWindow() override;
 
+  void setOverviewShown(bool shown);
+  // Edit > Go to Cell: asks for the cell, then shows it.
+  void goToCell();
+  // Scrolls the entry's cell into view and outlines it for a moment.
+  void goToEntry(std::size_t position);
+
  protected:
   void applyViewZoom(int zoom, std::optional<QPoint> anchor) override;
   QString placeOf(std::size_t position) const override;
@@ -28,7 +42,17 @@ class MapWindow : public editor::EditorWindow {
   rom::PixelCanvas renderPicture() const override;
 
  private:
+  void createNavigation();
+  void createOverview(QWidget* client);
+  void showShownArea();
+  int overviewWidth() const;
+
   editor::GridView* mapView = nullptr;
+  MapOverview* overview = nullptr;
+  QAction* overviewAction = nullptr;
+  QAction* goToCellAction = nullptr;
+  QAction* goToTopAction = nullptr;
+  QAction* goToBottomAction = nullptr;
 };
 
 }  // namespace mapworks

@@ -35,9 +35,8 @@ QString ChooseRomFile(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
   return dialog.selectedFiles().value(0);
 }
 
-UnsavedChoice AskSaveDiscardCancel(QWidget* parent, const QString& imageName) {
-  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
-                  QStringLiteral("Save the changes to %1?").arg(imageName),
+UnsavedChoice AskSaveDiscardCancel(QWidget* parent, const QString& title, const QString& imageName) {
+  QMessageBox box(QMessageBox::Warning, title, QStringLiteral("Save the changes to %1?").arg(imageName),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
   box.setDefaultButton(QMessageBox::Save);
   switch (box.exec()) {
@@ -49,9 +48,8 @@ UnsavedChoice AskSaveDiscardCancel(QWidget* parent, const QString& imageName) {
 
 // Recover is the default: the edits are the user's own work. Not Now (also
 // Escape and closing the box) leaves them for the next load.
-RecoveryChoice AskRecoverOrDiscard(QWidget* parent, const QString& question) {
-  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), question, QMessageBox::NoButton,
-                  parent);
+RecoveryChoice AskRecoverOrDiscard(QWidget* parent, const QString& title, const QString& question) {
+  QMessageBox box(QMessageBox::Question, title, question, QMessageBox::NoButton, parent);
   QPushButton* recover = box.addButton(QStringLiteral("&Recover"), QMessageBox::AcceptRole);
   QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
   box.setEscapeButton(box.addButton(QStringLiteral("&Not Now"), QMessageBox::RejectRole));
@@ -64,9 +62,9 @@ RecoveryChoice AskRecoverOrDiscard(QWidget* parent, const QString& question) {
 
 // No is the default: the question comes before something the user did not
 // ask for.
-bool AskYesOrNo(QWidget* parent, const QString& question) {
-  return QMessageBox::question(parent, QApplication::applicationDisplayName(), question,
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+bool AskYesOrNo(QWidget* parent, const QString& title, const QString& question) {
+  return QMessageBox::question(parent, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+         QMessageBox::Yes;
 }
 
 // A new name or, once the dialog asked, an existing file. The suffix
@@ -90,7 +88,8 @@ QString ChoosePatch(QWidget* parent, const QString& suggested) {
 
 }  // namespace
 
-RomDialogs DefaultRomDialogs() {
+RomDialogs DefaultRomDialogs(QString title) {
+  if (title.isEmpty()) title = QApplication::applicationName();
   RomDialogs dialogs;
   const auto lastImage = std::make_shared<QString>();
   dialogs.ChooseLoad = [lastImage](QWidget* parent) {
@@ -100,20 +99,22 @@ RomDialogs DefaultRomDialogs() {
     return ChooseRomFile(parent, QFileDialog::AcceptSave, *lastImage);
   };
   dialogs.RememberImage = [lastImage](const QString& path) { *lastImage = path; };
-  dialogs.ShowError = [](QWidget* parent, const QString& message) {
-    QMessageBox::critical(parent, QApplication::applicationDisplayName(), message);
+  dialogs.ShowError = [title](QWidget* parent, const QString& message) {
+    QMessageBox::critical(parent, title, message);
   };
-  dialogs.AskToSave = AskSaveDiscardCancel;
-  dialogs.AskToRecover = AskRecoverOrDiscard;
+  dialogs.AskToSave = [title](QWidget* parent, const QString& imageName) {
+    return AskSaveDiscardCancel(parent, title, imageName);
+  };
+  dialogs.AskToRecover = [title](QWidget* parent, const QString& question) {
+    return AskRecoverOrDiscard(parent, title, question);
+  };
   dialogs.ChooseExport = ChooseExportInDialogs;
-  dialogs.Confirm = AskYesOrNo;
+  dialogs.Confirm = [title](QWidget* parent, const QString& question) { return AskYesOrNo(parent, title, question); };
   dialogs.ChooseCleanImage = [lastImage](QWidget* parent) {
     return ChooseRomFile(parent, QFileDialog::AcceptOpen, *lastImage, QStringLiteral("Select Clean Image"));
   };
   dialogs.ChoosePatchFile = ChoosePatch;
-  dialogs.Tell = [](QWidget* parent, const QString& message) {
-    QMessageBox::information(parent, QApplication::applicationDisplayName(), message);
-  };
+  dialogs.Tell = [title](QWidget* parent, const QString& message) { QMessageBox::information(parent, title, message); };
   dialogs.ShowFolder = [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
   return dialogs;
 }

@@ -70,11 +70,10 @@ struct RomDialogs {
 };
 
 // "Select Rom" file dialogs for .smc and .sfc images, a critical message
-// "Select Rom" file dialogs for .smc and .sfc images, a critical message
-// box, a Save / Discard / Cancel question, a Recover / Discard / Not Now question, a
-// yes-or-no question, the picture export's questions, the clean image's
-// and the patch's file dialogs and an information box, all titled with the
-// program's display name.
-RomDialogs DefaultRomDialogs();
+// box, a Save / Discard / Cancel question, a Recover / Discard / Not Now
+// question, a yes-or-no question, the picture export's questions, the
+// clean image's and the patch's file dialogs and an information box; the
+// message boxes are titled `title` (the program's name when empty).
+RomDialogs DefaultRomDialogs(QString title = QString());
 
 }  // namespace ui

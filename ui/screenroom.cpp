@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -75,14 +76,19 @@ QMargins FrameMargins(const QWidget* window) {
 }
 
 // A window's position is its frame's top-left corner, its size the client
-// area's.
+// area's. Once the platform window exists, the frame is placed through it,
+// so that a frame the window manager has yet to draw is allowed for too.
 void FitOnScreen(QWidget* window) {
   const QMargins frame = FrameMargins(window);
   const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
   const QRect designed(window->pos(), window->size() + frameSize);
   const QRect fitted = FitInside(designed, ScreenArea(window));
   if (fitted.size() != designed.size()) window->resize(fitted.size() - frameSize);
-  if (fitted.topLeft() != designed.topLeft()) window->move(fitted.topLeft());
+  if (fitted.topLeft() == designed.topLeft()) return;
+  if (QWindow* platform = window->windowHandle())
+    platform->setFramePosition(fitted.topLeft());
+  else
+    window->move(fitted.topLeft());
 }
 
 void KeepWindowsOnScreen() { qApp->installEventFilter(new WindowFitter(qApp)); }

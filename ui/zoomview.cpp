@@ -96,6 +96,18 @@ void ZoomView::setZoom(int zoom) { setZoom(zoom, viewport()->rect().center()); }
 
 QPoint ZoomView::scrollOffset() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
 
+void ZoomView::centreOn(QPoint canvasPixel) {
+  const QPoint middle = canvasPixel * zoom_ + QPoint(zoom_ / 2, zoom_ / 2) - viewport()->rect().center();
+  horizontalScrollBar()->setValue(middle.x());
+  verticalScrollBar()->setValue(middle.y());
+}
+
+QRect ZoomView::shownCanvasRect() const {
+  const QRect port = viewport()->rect();
+  return QRect(canvasPixelAt(port.topLeft()), canvasPixelAt(port.bottomRight()))
+      .intersected(QRect(QPoint(0, 0), shown_));
+}
+
 QPoint ZoomView::canvasPixelAt(QPoint viewportPixel) const {
   const QPoint content = viewportPixel + scrollOffset();
   return {FloorDiv(content.x(), zoom_), FloorDiv(content.y(), zoom_)};

@@ -61,6 +61,11 @@ class ZoomView : public QAbstractScrollArea {
   void setZoom(int zoom);
 
   QPoint scrollOffset() const;
+  // Scrolls so that a canvas pixel stands in the middle of the viewport, as
+  // far as the scroll range allows.
+  void centreOn(QPoint canvasPixel);
+  // The canvas pixels the viewport shows now, within the canvas.
+  QRect shownCanvasRect() const;
   // The canvas pixel a viewport pixel shows, beyond the canvas too.
   QPoint canvasPixelAt(QPoint viewportPixel) const;
   // Where canvas pixels appear in the viewport.

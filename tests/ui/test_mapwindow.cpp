@@ -117,13 +117,14 @@ TEST_F(MapWindowTest, StartsEmptyAndIgnoresClicksUntilALoad) {
 }
 
 TEST_F(MapWindowTest, WindowIs280WideAndAtMost2056Tall) {
+  window.setOverviewShown(false);
   EXPECT_EQ(window.size(), QSize(280, 855)) << "the size it opens at when the screen has room";
   window.show();
   window.resize(600, 4000);
   EXPECT_EQ(window.width(), 280);
   EXPECT_LE(window.height(), 2056);
   EXPECT_EQ(windowtest::Drive(window).gridView("mapView")->contentSize(), QSize(256, 2048));
-  EXPECT_EQ(window.centralWidget(), windowtest::Drive(window).gridView("mapView"));
+  EXPECT_EQ(windowtest::Drive(window).gridView("mapView")->parentWidget(), window.centralWidget());
 }
 
 TEST_F(MapWindowTest, LoadDrawsEveryCellFromTheImage) {

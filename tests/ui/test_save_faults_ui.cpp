@@ -352,7 +352,7 @@ TEST(ErrorBox, IsTitledWithTheProgramsNameNotTheExecutables) {
       box->accept();
     }
   });
-  ui::DefaultRomDialogs().ShowError(&window, QStringLiteral("Cannot open demo.smc: No such file or directory"));
+  window.dialogs.ShowError(&window, QStringLiteral("Cannot open demo.smc: No such file or directory"));
   EXPECT_EQ(title, "Vanto Overworld Editor");
 }
 

@@ -91,6 +91,7 @@ TEST_F(WindowsOnScreen, TheMapWindowAndItsPicker) {
               !windowtest::Drive(window).gridView("mapView")->horizontalScrollBar()->isVisible());
   ASSERT_TRUE(window.loadRomFile(Image()));
   TilePicker& picker = *window.picker();
+  QApplication::processEvents();
   EXPECT_TRUE(ui::ScreenArea(&picker).contains(picker.frameGeometry()));
   EXPECT_TRUE(InsideWindow(picker.statusLine)) << "the controls below the sheet stay in the window";
   EXPECT_TRUE(InsideWindow(picker.paletteEdit));

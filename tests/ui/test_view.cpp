@@ -90,8 +90,10 @@ TEST_F(Viewing, AFreshStartShowsEverythingAtOneX) {
 
 // The map window's width follows the zoom as far as the screen has room
 // beyond the window's left edge (the test screen is 800 pixels wide),
-// scrolling sideways beyond.
+// scrolling sideways beyond. The overview is hidden here: it would add its
+// panel's width.
 TEST_F(Viewing, TheKeysZoomTheMainViewAndTheMapWindowGrowsWithIt) {
+  map.setOverviewShown(false);
   map.move(0, 0);
   const int room = ui::RoomOnScreen(&map).width();
   ASSERT_GT(room, 536);
