@@ -31,6 +31,7 @@
 #include "picker/tilepicker.h"
 #include "picker/tilesheetview.h"
 #include "rom/backups.h"
+#include "rom/cellrect.h"
 #include "rom/entrytable.h"
 #include "rom/entrytext.h"
 #include "rom/render.h"
@@ -298,6 +299,15 @@ void EditorWindow::setGridShown(bool shown) {
   for (ui::ZoomView* view : views_) view->setGridShown(shown);
   if (picker_) picker_->sheetView->setGridShown(shown);
   settings_.setFlag(kGrid, shown);
+}
+
+std::vector<std::size_t> EditorWindow::selectedEntries() const {
+  std::vector<std::size_t> entries;
+  for (const GridView* view : gridViews_) {
+    if (!view->selection()) continue;
+    for (const rom::GridCell cell : rom::CellsOf(*view->selection())) entries.push_back(view->grid().PositionOf(cell));
+  }
+  return entries;
 }
 
 void EditorWindow::showReadout(std::optional<std::size_t> position) {

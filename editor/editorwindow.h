@@ -112,6 +112,8 @@ class EditorWindow : public QMainWindow {
   CleanImageCommands& cleanImageCommands() { return *cleanCommands_; }
   // The entry under the pointer in any of the views, or none.
   std::optional<std::size_t> entryUnderPointer() const { return readoutEntry_; }
+  // The entries of the selection, row by row; none without one.
+  std::vector<std::size_t> selectedEntries() const;
 
   // The main view's zoom, 1..8 (the picker's sheet has its own).
   int viewZoom() const { return viewZoom_; }

@@ -1,7 +1,8 @@
 // Comparing with the clean image in both editors: File > Set Clean Image...
 // (remembered per image), View > Show Changes marking changed cells, block
 // quadrants and blocks over the views only, the clean entry in the status
-// bar, Edit > Revert to Clean as one undo step, File > Export Patch...
+// bar, Edit > Revert to Clean on the selection or under the pointer as one
+// undo step, File > Export Patch...
 // checked by the tests' own patch applier, and what each says without a
 // clean image.
 #include <QAction>
@@ -19,6 +20,7 @@
 #include "mapworks/mapwindow.h"
 #include "picker/tilepicker.h"
 #include "referencepatcher.h"
+#include "rom/cellrect.h"
 #include "rom/entrytable.h"
 #include "rom/layout.h"
 #include "rom/load.h"
@@ -180,8 +182,25 @@ TEST_F(ChangesTest, RevertToCleanPutsBackTheEntryUnderThePointerAsOneStep) {
   EXPECT_EQ(map.statusBar()->currentMessage(), "#324 holds its clean entry already");
   Leave(windowtest::Drive(map).gridView("mapView"));
   EXPECT_EQ(commands.revertToClean(), 0u);
-  EXPECT_TRUE(map.statusBar()->currentMessage().contains("point at it and press Ctrl+R"));
+  EXPECT_TRUE(map.statusBar()->currentMessage().contains("select cells or point at one, and press Ctrl+R"));
   EXPECT_EQ(map.document().undoStack()->count(), 1);
+
+  // A selection: every changed entry in it, saved or not, whatever is under
+  // the pointer, as one step; entries outside stay.
+  map.picker()->selectedTile = 40;
+  for (const QPoint cell : {QPoint(4, 11), QPoint(9, 9)}) Click(map.mapView, Qt::LeftButton, cell * 8 + QPoint(1, 1));
+  const std::uint16_t outside = map.document().table().At(9 + 9 * 32);
+  map.mapView->setSelection(rom::CellRect{2, 9, 4, 3});
+  Hover(map.mapView, {8 * 9 + 1, 8 * 9 + 1});
+  EXPECT_EQ(commands.revertToClean(), 2u);
+  EXPECT_EQ(map.cleanImage().changedEntries(0, rom::kMapEntries), 1u);
+  EXPECT_EQ(map.document().table().At(9 + 9 * 32), outside);
+  EXPECT_EQ(map.undoAction->text(), "&Undo Revert to Clean");
+  EXPECT_EQ(commands.revertToClean(), 0u);
+  EXPECT_EQ(map.statusBar()->currentMessage(), "The selection holds its clean entries already");
+  map.undoAction->trigger();
+  EXPECT_EQ(map.cleanImage().changedEntries(0, rom::kMapEntries), 3u);
+  map.mapView->setSelection(std::nullopt);
 
   // The block editor: a quadrant under the pointer in the overview.
   blockworks::BlockWindow blocks;
@@ -212,7 +231,7 @@ TEST_F(ChangesTest, WithoutACleanImageEachCommandSaysWhatToDo) {
         << told.toStdString();
   }
   EXPECT_TRUE(dialogs.told[0].contains("View > Show Changes marks"));
-  EXPECT_TRUE(dialogs.told[1].contains("Revert to Clean puts its entry back"));
+  EXPECT_TRUE(dialogs.told[1].contains("Revert to Clean puts back its entries in the selection or under the pointer"));
   EXPECT_TRUE(dialogs.told[2].contains("Export Patch... writes the patch"));
   EXPECT_FALSE(QFile::exists(folder.Path("game.bps")));
   EXPECT_EQ(map.document().undoStack()->count(), 0);
