@@ -188,19 +188,20 @@ TEST_F(ChangesTest, RevertToCleanPutsBackTheEntryUnderThePointerAsOneStep) {
   // A selection: every changed entry in it, saved or not, whatever is under
   // the pointer, as one step; entries outside stay.
   map.picker()->selectedTile = 40;
-  for (const QPoint cell : {QPoint(4, 11), QPoint(9, 9)}) Click(map.mapView, Qt::LeftButton, cell * 8 + QPoint(1, 1));
+  for (const QPoint cell : {QPoint(4, 11), QPoint(9, 9)})
+    Click(windowtest::Drive(map).gridView("mapView"), Qt::LeftButton, cell * 8 + QPoint(1, 1));
   const std::uint16_t outside = map.document().table().At(9 + 9 * 32);
-  map.mapView->setSelection(rom::CellRect{2, 9, 4, 3});
-  Hover(map.mapView, {8 * 9 + 1, 8 * 9 + 1});
+  windowtest::Drive(map).gridView("mapView")->setSelection(rom::CellRect{2, 9, 4, 3});
+  Hover(windowtest::Drive(map).gridView("mapView"), {8 * 9 + 1, 8 * 9 + 1});
   EXPECT_EQ(commands.revertToClean(), 2u);
   EXPECT_EQ(map.cleanImage().changedEntries(0, rom::kMapEntries), 1u);
   EXPECT_EQ(map.document().table().At(9 + 9 * 32), outside);
-  EXPECT_EQ(map.undoAction->text(), "&Undo Revert to Clean");
+  EXPECT_EQ(windowtest::Drive(map).action("undoAction")->text(), "&Undo Revert to Clean");
   EXPECT_EQ(commands.revertToClean(), 0u);
   EXPECT_EQ(map.statusBar()->currentMessage(), "The selection holds its clean entries already");
-  map.undoAction->trigger();
+  windowtest::Drive(map).action("undoAction")->trigger();
   EXPECT_EQ(map.cleanImage().changedEntries(0, rom::kMapEntries), 3u);
-  map.mapView->setSelection(std::nullopt);
+  windowtest::Drive(map).gridView("mapView")->setSelection(std::nullopt);
 
   // The block editor: a quadrant under the pointer in the overview.
   blockworks::BlockWindow blocks;
