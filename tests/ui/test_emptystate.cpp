@@ -29,13 +29,13 @@ TYPED_TEST(EmptyStateTest, CoversTheViewsUntilALoadAndOffersLoadRom) {
   TypeParam window;
   this->dialogs.InstallIn(window);
   window.show();
-  editor::EmptyState* empty = window.emptyState;
+  editor::EmptyState* empty = windowtest::Find<editor::EmptyState>(window, "emptyState");
   ASSERT_NE(empty, nullptr);
   EXPECT_TRUE(empty->isVisible());
   EXPECT_EQ(empty->geometry(), window.centralWidget()->rect());
   EXPECT_TRUE(empty->messageLabel->text().contains("Load a ROM image"));
   EXPECT_FALSE(empty->recentLabel->isVisible()) << "no recent images yet";
-  EXPECT_FALSE(window.pickerAction->isEnabled());
+  EXPECT_FALSE(windowtest::Drive(window).action("pickerAction")->isEnabled());
 
   empty->loadButton->click();
   EXPECT_EQ(this->dialogs.loadQuestions, 1);
@@ -61,7 +61,7 @@ TYPED_TEST(EmptyStateTest, OpensARecentImage) {
   TypeParam window;
   this->dialogs.InstallIn(window);
   window.show();
-  editor::EmptyState* empty = window.emptyState;
+  editor::EmptyState* empty = windowtest::Find<editor::EmptyState>(window, "emptyState");
   EXPECT_TRUE(empty->recentLabel->isVisible());
   ASSERT_EQ(empty->recentButtons.size(), 2u);
   EXPECT_EQ(empty->recentButtons[0]->text(), "second.smc");

@@ -60,7 +60,7 @@ struct EditorMemory {
 };
 
 EditorMemory MemoryOf(mapworks::MapWindow& window) {
-  const rom::PixelCanvas& canvas = window.mapView->canvas();
+  const rom::PixelCanvas& canvas = windowtest::Drive(window).gridView("mapView")->canvas();
   const std::size_t pixels = static_cast<std::size_t>(canvas.Width()) * static_cast<std::size_t>(canvas.Height());
   return {window.document().table(),
           {canvas.Bits(), canvas.Bits() + pixels},
@@ -208,7 +208,7 @@ TEST_P(FailedMapSave, ShowsTheErrorAndLeavesFileAndMemoryAsTheyWere) {
   ASSERT_TRUE(window_.loadRomFile(image));
   const EditorMemory loaded = MemoryOf(window_);
   window_.picker()->selectedTile = 40;
-  windowtest::Click(window_.mapView, Qt::LeftButton, {100, 300});
+  windowtest::Click(windowtest::Drive(window_).gridView("mapView"), Qt::LeftButton, {100, 300});
   ASSERT_FALSE(MemoryOf(window_) == loaded) << "the editor should hold an edit the file does not";
 
   saveChoice_ = failure.arrange(dir_, image);
@@ -217,7 +217,7 @@ TEST_P(FailedMapSave, ShowsTheErrorAndLeavesFileAndMemoryAsTheyWere) {
   const EditorMemory memoryBefore = MemoryOf(window_);
   {
     const std::shared_ptr<void> fault = failure.during();
-    window_.saveRomAction->trigger();
+    windowtest::Drive(window_).action("saveRomAction")->trigger();
   }
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_TRUE(errors_[0].contains(QString(failure.message).arg(saveChoice_))) << errors_[0].toStdString();
@@ -254,7 +254,7 @@ class TwoMapEditors : public ::testing::Test {
 
   static void Paint(mapworks::MapWindow& window, int tile, QPoint at) {
     window.picker()->selectedTile = tile;
-    windowtest::Click(window.mapView, Qt::LeftButton, at);
+    windowtest::Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, at);
   }
 
   QTemporaryDir dir_;
@@ -385,11 +385,11 @@ TEST(NativePaths, NameAnImageWhoseNameIsNotUtf8) {
   window.dialogs.ChooseSave = [&](QWidget*) { return shownByTheDialogs; };
 
   EXPECT_TRUE(window.loadRomFile(ui::PathFromNative(path)));
-  window.loadRomAction->trigger();
+  windowtest::Drive(window).action("loadRomAction")->trigger();
   EXPECT_TRUE(window.romLoaded());
   window.picker()->selectedTile = 40;
-  windowtest::Click(window.mapView, Qt::LeftButton, {100, 300});
-  window.saveRomAction->trigger();
+  windowtest::Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {100, 300});
+  windowtest::Drive(window).action("saveRomAction")->trigger();
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
   EXPECT_FALSE(bytesOf(path) == before) << "the edit was not saved into the file";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
