@@ -319,7 +319,7 @@ TEST(SaveWaitingForAnotherProgram, KeepsTheWindowAnsweringAndEndsAsTheUserSays) 
     window.dialogs.ShowError = [&](QWidget*, const QString& message) { errors << message; };
     ASSERT_TRUE(window.loadRomFile(image));
     window.picker()->selectedTile = 40;
-    windowtest::Click(window.mapView, Qt::LeftButton, {100, 300});
+    windowtest::Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {100, 300});
     const rom::Bytes before = ReadBytes(image);
 
     int held = ::open(image.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
