@@ -12,6 +12,7 @@
 
 #include "blockworks/blockoverview.h"
 #include "editor/gridview.h"
+#include "editor/regioncommands.h"
 #include "rom/blocks.h"
 #include "rom/entrytext.h"
 #include "rom/render.h"
@@ -71,6 +72,12 @@ void BlockWindow::createControls() {
   blockView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   blockView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   blockView->viewport()->installEventFilter(this);
+  // Replacing goes through every block; without a selection, copying,
+  // cutting and filling take the block shown.
+  std::vector<rom::EntryGrid> blocks;
+  for (int block = 0; block < rom::kBlockCount; ++block) blocks.push_back(rom::BlockGrid(block));
+  blockView->setTableWindows(std::move(blocks));
+  regionCommands().setWholeViewWithoutSelection(true);
   majorCaption = MakeLabel(client_, "majorCaption", "Major Number");
   minorCaption = MakeLabel(client_, "minorCaption", "Minor Number");
   majorNumberLabel = MakeLabel(client_, "majorNumberLabel", "9");
@@ -212,9 +219,12 @@ void BlockWindow::showBlock(std::size_t start) {
   SetNumber(minorNumberLabel, start % 256);
 }
 
-// Edits are made on the block shown; only undo and redo reach others.
+// Edits are made on the block shown, and a replace may reach others too;
+// an undo or a redo that changes nothing in the block shown shows the
+// block of its first change.
 void BlockWindow::showChangedBlock(const std::vector<std::size_t>& positions) {
-  if (positions.empty() || blockView->grid().CellOf(positions.front())) return;
+  const auto shown = [this](std::size_t position) { return blockView->grid().CellOf(position).has_value(); };
+  if (positions.empty() || std::any_of(positions.begin(), positions.end(), shown)) return;
   const std::optional<int> block = rom::BlockOf(positions.front());
   if (block) showBlock(rom::BlockStart(*block));
 }

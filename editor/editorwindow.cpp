@@ -21,13 +21,14 @@
 #include <utility>
 
 #include "editor/backupsdialog.h"
-#include "editor/brushtool.h"
 #include "editor/cleanimagecommands.h"
 #include "editor/diskchangebar.h"
 #include "editor/diskwatch.h"
 #include "editor/emptystate.h"
 #include "editor/gridview.h"
+#include "editor/regioncommands.h"
 #include "editor/statustext.h"
+#include "editor/toolbox.h"
 #include "picker/tilepicker.h"
 #include "picker/tilesheetview.h"
 #include "rom/backups.h"
@@ -74,8 +75,7 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
         // Told on the keeper's thread; shown on the window's.
         QMetaObject::invokeMethod(
             this, [this, why] { showRecoveryProblem(QFile::decodeName(why.c_str())); }, Qt::QueuedConnection);
-      }),
-      brushTool_(std::make_unique<BrushTool>()) {
+      }) {
   // The message boxes carry the main window's title, not the name of the
   // executable. It is not the application's display name, which the
   // platform would add to every window's title: the picker's is its own.
@@ -84,6 +84,7 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
   createEditMenu();
   createViewMenu();
   createStatusBar();
+  createTools();
   enableImageActions(false);
   cleanCommands_ = new CleanImageCommands(*this, cleanImage_, settings_, layout_, program);
   connect(&cleanImage_, &CleanImage::marksChanged, this, [this] { refreshReadout({}); });
@@ -193,6 +194,16 @@ void EditorWindow::createStatusBar() {
   statusBar()->addPermanentWidget(zoomLabel);
 }
 
+void EditorWindow::createTools() {
+  toolBox_ = new ToolBox(*this, diskChangeToolBar_);
+  connect(toolBox_, &ToolBox::toolChosen, this, [this](Tool* tool) {
+    for (GridView* view : gridViews_) view->setTool(tool);
+  });
+  // A window of fixed size makes room for the tool bar, or gives it back.
+  connect(toolBox_->toolBar(), &QToolBar::visibilityChanged, this, [this] { applyViewZoom(viewZoom_, std::nullopt); });
+  regionCommands_ = new RegionCommands(*this, *toolBox_);
+}
+
 TilePicker* EditorWindow::picker() {
   if (!picker_) createPicker();
   return picker_;
@@ -213,6 +224,8 @@ void EditorWindow::createPicker() {
   connect(picker_->paint2x2Box, &QCheckBox::toggled, this, [this] {
     for (GridView* view : gridViews_) view->refreshOutline();
   });
+  // A tile chosen in the picker is the brush again.
+  connect(picker_->sheetView, &TileSheetView::pressedAt, regionCommands_, &RegionCommands::dropPastedStamp);
 }
 
 void EditorWindow::addImageAction(QAction* action) {
@@ -227,13 +240,14 @@ void EditorWindow::enableImageActions(bool enabled) {
 GridView* EditorWindow::createGridView(rom::EntryGrid grid, QWidget* parent) {
   auto* view = new GridView(document_, graphics_, grid, parent);
   view->setCleanImage(&cleanImage_);
-  view->brushSource = [this] {
-    const Brush chosen = picker()->brush();
-    return TileBrush(chosen.entry, chosen.paint2x2);
-  };
+  view->brushSource = [this] { return regionCommands_->brush(); };
   view->mayPlace = [this] { return brushReady(); };
-  view->setTool(brushTool_.get());
-  view->pickedUp = [this](const rom::TileEntry& entry) { picker()->pickUp(entry); };
+  view->setTool(toolBox_->current());
+  view->pickedUp = [this](const rom::TileEntry& entry) {
+    picker()->pickUp(entry);
+    regionCommands_->dropPastedStamp();
+  };
+  regionCommands_->watch(view);
   connect(view, &GridView::hoveredEntryChanged, this, &EditorWindow::showReadout);
   gridViews_.push_back(view);
   addView(view);
@@ -264,7 +278,9 @@ void EditorWindow::createEmptyState() {
   connect(emptyState, &EmptyState::recentChosen, this, &EditorWindow::openRecent);
 }
 
+// A pasted stamp needs nothing of the picker.
 bool EditorWindow::brushReady() {
+  if (regionCommands_->stampPasted()) return true;
   const QString problem = picker()->paletteProblem();
   if (problem.isEmpty()) return true;
   statusBar()->showMessage(problem + QStringLiteral("; nothing was placed"));
@@ -392,7 +408,8 @@ void EditorWindow::tellDiskChange() {
 }
 
 int EditorWindow::heightAboveViews() const {
-  return menuBar()->sizeHint().height() +
+  const QToolBar* tools = toolBox_ ? toolBox_->toolBar() : nullptr;
+  return menuBar()->sizeHint().height() + (tools && tools->isVisibleTo(this) ? tools->sizeHint().height() : 0) +
          (diskChangeToolBar_ && diskChangeToolBar_->isVisibleTo(this) ? diskChangeToolBar_->sizeHint().height() : 0);
 }
 

@@ -48,12 +48,15 @@ class DiskChangeBar;
 class DiskWatch;
 class EmptyState;
 class GridView;
-class Tool;
+class RegionCommands;
+class ToolBox;
 
 class EditorWindow : public QMainWindow {
   Q_OBJECT
   // Adds its commands to the window's menus.
   friend class CleanImageCommands;
+  // Adds the Edit menu's commands on regions and reaches the views.
+  friend class RegionCommands;
 
  public:
   // `layout` names the tables this editor loads and saves; `programTitle`
@@ -110,6 +113,8 @@ class EditorWindow : public QMainWindow {
   // The untouched image the table is compared with, and its commands.
   const CleanImage& cleanImage() const { return cleanImage_; }
   CleanImageCommands& cleanImageCommands() { return *cleanCommands_; }
+  // Copy, cut, paste and the selection.
+  RegionCommands& regionCommands() { return *regionCommands_; }
   // The entry under the pointer in any of the views, or none.
   std::optional<std::size_t> entryUnderPointer() const { return readoutEntry_; }
   // The entries of the selection, row by row; none without one.
@@ -176,6 +181,8 @@ class EditorWindow : public QMainWindow {
   void createEditMenu();
   void createViewMenu();
   void createStatusBar();
+  // The Tools menu and tool bar, and the commands on regions.
+  void createTools();
   void createPicker();
   // The actions that need an image, enabled together by the first load.
   void enableImageActions(bool enabled);
@@ -261,7 +268,8 @@ class EditorWindow : public QMainWindow {
   QTimer* recoveryTimer_ = nullptr;
   QString recoveryProblem_;  // the last reason shown why it could not be kept
   RecoveryKeeper recovery_;
-  std::unique_ptr<Tool> brushTool_;
+  ToolBox* toolBox_ = nullptr;
+  RegionCommands* regionCommands_ = nullptr;
 };
 
 }  // namespace editor

@@ -34,6 +34,14 @@ PixelCanvas RenderBlocks(const EntryTable& changeTable, const GraphicsSet& graph
   return canvas;
 }
 
+PixelCanvas RenderStamp(const Stamp& stamp, const GraphicsSet& graphics) {
+  PixelCanvas canvas(kTilePixels * stamp.Columns(), kTilePixels * stamp.Rows());
+  for (int row = 0; row < stamp.Rows(); ++row)
+    for (int column = 0; column < stamp.Columns(); ++column)
+      DrawTileEntry(canvas, column, row, UnpackTileEntry(stamp.At(column, row)), graphics);
+  return canvas;
+}
+
 void DrawSheet(PixelCanvas& canvas, TileEntry look, const GraphicsSet& graphics, int count) {
   for (int tile = 0; tile < count; ++tile) {
     look.Tile = static_cast<std::uint16_t>(tile);

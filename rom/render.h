@@ -1,7 +1,7 @@
 // Whole pictures of a table, drawn as the editors' grids draw them: the map
 // as the map editor shows it, the 256 blocks of the change table side by
-// side as the block editor shows each, and the tile sheet as the picker
-// shows it.
+// side as the block editor shows each, a stamp's cells, and the tile sheet
+// as the picker shows it.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include "rom/canvas.h"
 #include "rom/entrygrid.h"
 #include "rom/entrytable.h"
+#include "rom/stamp.h"
 #include "rom/tileentry.h"
 #include "rom/tiles.h"
 
@@ -22,6 +23,9 @@ constexpr EntryGrid kMapGrid{0, 32, 256, 32};
 PixelCanvas RenderMap(const EntryTable& map, const GraphicsSet& graphics);
 // The 256 blocks of the change table: 256 x 256 pixels.
 PixelCanvas RenderBlocks(const EntryTable& changeTable, const GraphicsSet& graphics);
+
+// A stamp's entries side by side as a grid draws them: 8 x 8 pixels each.
+PixelCanvas RenderStamp(const Stamp& stamp, const GraphicsSet& graphics);
 
 // The picker's sheet: tiles 0 .. count - 1, tile t at tile column t % 16,
 // tile row t / 16, each drawn with the mirrors and palette of `look` (its

@@ -31,6 +31,10 @@ GOALS=(
   repaint_zoom1:2.2
   repaint_zoom3:2.2
   repaint_zoom8:2.2
+  # An edit of all 8192 cells with its redraw against writing and drawing
+  # them in a plain loop.
+  fill_map:3
+  paste_32x256:3
 )
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"

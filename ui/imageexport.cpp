@@ -1,5 +1,6 @@
 #include "ui/imageexport.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
@@ -15,11 +16,29 @@ QImage ZoomedImage(const rom::PixelCanvas& canvas, int zoom) {
   return image;
 }
 
+namespace {
+
+// Empty, or why the image could not be written.
+QString WritePngTo(QIODevice& device, const QImage& image) {
+  QImageWriter writer(&device, "png");
+  return writer.write(image) ? QString() : writer.errorString();
+}
+
+}  // namespace
+
+QByteArray PngBytes(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  WritePngTo(buffer, image);
+  return bytes;
+}
+
 QString WritePng(const QImage& image, const QString& path) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-  QImageWriter writer(&file, "png");
-  if (!writer.write(image)) return QStringLiteral("Cannot write %1: %2").arg(path, writer.errorString());
+  if (const QString why = WritePngTo(file, image); !why.isEmpty())
+    return QStringLiteral("Cannot write %1: %2").arg(path, why);
   if (!file.commit()) return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
   return {};
 }

@@ -18,6 +18,7 @@
 
 #include "bench/fixtures.h"
 #include "bench/pairs.h"
+#include "bench/view/region_pairs.h"
 #include "editor/gridview.h"
 #include "editor/tabledocument.h"
 #include "rom/render.h"
@@ -93,7 +94,9 @@ int main(int argc, char** argv) {
   const bench::RoundSettings rounds = bench::TakeRoundFlags(argc, argv, arguments);
   benchmark::Initialize(&argc, arguments.data());
   if (benchmark::ReportUnrecognizedArguments(argc, arguments.data())) return 2;
-  bench::RegisterPairs({RepaintPair(1), RepaintPair(3), RepaintPair(8)}, rounds);
+  std::vector<bench::Pair> pairs{RepaintPair(1), RepaintPair(3), RepaintPair(8)};
+  for (bench::Pair& pair : bench::RegionPairs()) pairs.push_back(std::move(pair));
+  bench::RegisterPairs(pairs, rounds);
   bench::PairReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -125,16 +126,17 @@ class BlockWindowTest : public ::testing::Test {
   blockworks::BlockWindow window;
 };
 
-// The client area below the menu is 312 x 194: the block view at its
-// top-left, the captions and numbers beside it, the status line at its
-// bottom under all of them. The overview of all blocks stands to the right
+// The client area below the menu and the tool bar is 312 x 194: the block
+// view at its top-left, the captions and numbers beside it, the status line
+// at its bottom under all of them. The overview of all blocks stands to the right
 // of the numbers and makes the window as large as it needs; hidden, the
 // window is as it always was.
 TEST_F(BlockWindowTest, KeepsItsPlaceSizeAndControls) {
   EXPECT_EQ(window.pos(), QPoint(388, 107)) << "where it opens when the screen has room";
   window.show();
   EXPECT_EQ(windowtest::Drive(window).gridView("blockView")->geometry(), QRect(0, 0, 48, 48));
-  EXPECT_EQ(window.centralWidget()->pos(), QPoint(0, window.menuBar()->height()));
+  const int above = window.menuBar()->height() + windowtest::Find<QToolBar>(window, "toolBar")->height();
+  EXPECT_EQ(window.centralWidget()->pos(), QPoint(0, above));
   EXPECT_EQ(window.statusBar()->geometry().bottom(), window.height() - 1);
   EXPECT_GE(window.statusBar()->y(),
             window.menuBar()->height() + windowtest::Drive(window).label("minorCaption")->geometry().bottom());
@@ -157,7 +159,7 @@ TEST_F(BlockWindowTest, KeepsItsPlaceSizeAndControls) {
 
   windowtest::Drive(window).action("overviewAction")->trigger();
   EXPECT_FALSE(windowtest::Find<blockworks::BlockOverview>(window, "overview")->isVisible());
-  EXPECT_EQ(window.size(), QSize(312, window.menuBar()->height() + 194));
+  EXPECT_EQ(window.size(), QSize(312, above + 194));
   windowtest::Drive(window).action("overviewAction")->trigger();
   EXPECT_TRUE(windowtest::Find<blockworks::BlockOverview>(window, "overview")->isVisible());
   EXPECT_EQ(window.width(), overview.right() + 1 + 8);
