@@ -48,7 +48,7 @@ class DiskWatchTest : public ::testing::Test {
     plan.mapLow[5] = static_cast<std::uint8_t>(plan.mapLow[5] + 1);
     return testsupport::BuildImage(plan);
   }
-  bool BarShown() const { return window.diskChangeBar->isVisibleTo(&window); }
+  bool BarShown() const { return window.diskChangeBar && window.diskChangeBar->isVisibleTo(&window); }
 
   windowtest::ImageFolder folder;
   windowtest::FakeDialogs dialogs;

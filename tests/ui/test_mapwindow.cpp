@@ -155,6 +155,7 @@ TEST_F(MapWindowTest, AnImageOpenedAtStartIsInTheFirstFrameAndThePickerFollows) 
   EXPECT_FALSE(picker().isVisible()) << "the first frame does not wait for the picker";
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QTRY_VERIFY(picker().isVisible());
+  EXPECT_EQ(window.emptyState, nullptr) << "a window started on an image never makes its empty state";
   EXPECT_TRUE(window.pickerAction->isChecked());
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
