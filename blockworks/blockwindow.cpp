@@ -15,6 +15,7 @@
 #include "rom/blocks.h"
 #include "rom/entrytext.h"
 #include "rom/render.h"
+#include "ui/named.h"
 #include "ui/screenroom.h"
 
 namespace blockworks {
@@ -33,8 +34,8 @@ constexpr int kOverviewGap = 16;                                             // 
 constexpr int kOverviewMargin = 8;                                           // right of and below the overview
 const QString kOverviewShown = QStringLiteral("overview");
 
-QLabel* MakeLabel(QWidget* parent, const QString& text) {
-  auto* label = new QLabel(text, parent);
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
+  auto* label = ui::Named(new QLabel(text, parent), name);
   label->adjustSize();
   return label;
 }
@@ -70,10 +71,10 @@ void BlockWindow::createControls() {
   blockView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   blockView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   blockView->viewport()->installEventFilter(this);
-  majorCaption = MakeLabel(client_, "Major Number");
-  minorCaption = MakeLabel(client_, "Minor Number");
-  majorNumberLabel = MakeLabel(client_, "9");
-  minorNumberLabel = MakeLabel(client_, "0");
+  majorCaption = MakeLabel(client_, "majorCaption", "Major Number");
+  minorCaption = MakeLabel(client_, "minorCaption", "Minor Number");
+  majorNumberLabel = MakeLabel(client_, "majorNumberLabel", "9");
+  minorNumberLabel = MakeLabel(client_, "minorNumberLabel", "0");
   setCentralWidget(client_);
 }
 
@@ -87,7 +88,8 @@ void BlockWindow::createOverview() {
     if (romLoaded()) showBlock(rom::BlockStart(block));
   });
   connect(overview, &BlockOverview::hoveredEntryChanged, this, &BlockWindow::showReadout);
-  overviewAction = viewMenu->addAction("&Block Overview", this, [this](bool shown) { setOverviewShown(shown); });
+  overviewAction = ui::Named(
+      viewMenu->addAction("&Block Overview", this, [this](bool shown) { setOverviewShown(shown); }), "overviewAction");
   overviewAction->setCheckable(true);
   overviewAction->setChecked(settings().flag(kOverviewShown, true));
   overview->setVisible(overviewAction->isChecked());

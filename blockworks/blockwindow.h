@@ -33,14 +33,6 @@ class BlockWindow : public editor::EditorWindow {
   // First entry of the block shown: 2304, 2308, ..., 3324.
   std::size_t blockStart() const;
 
-  editor::GridView* blockView = nullptr;
-  QLabel* majorCaption = nullptr;
-  QLabel* minorCaption = nullptr;
-  QLabel* majorNumberLabel = nullptr;
-  QLabel* minorNumberLabel = nullptr;
-  BlockOverview* overview = nullptr;
-  QAction* overviewAction = nullptr;
-
   void setOverviewShown(bool shown);
 
  protected:
@@ -67,6 +59,13 @@ class BlockWindow : public editor::EditorWindow {
   void showBlock(std::size_t start);
   void showChangedBlock(const std::vector<std::size_t>& positions);
 
+  editor::GridView* blockView = nullptr;
+  QLabel* majorCaption = nullptr;
+  QLabel* minorCaption = nullptr;
+  QLabel* majorNumberLabel = nullptr;
+  QLabel* minorNumberLabel = nullptr;
+  BlockOverview* overview = nullptr;
+  QAction* overviewAction = nullptr;
   QWidget* client_ = nullptr;
   ui::WheelNotches wheel_;
 };

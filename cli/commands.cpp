@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <new>
 #include <optional>
 
 #include "cli/imagediff.h"
@@ -380,6 +381,10 @@ int RunVanto(const std::vector<std::string>& arguments, std::ostream& out, std::
   } catch (const UsageError& error) {
     err << "vanto: " << error.what() << "\nTry 'vanto --help'.\n";
     return kExitUsage;
+  } catch (const std::bad_alloc&) {
+    err << "vanto: there is not enough memory to finish the command \"" << (arguments.empty() ? "" : arguments[0])
+        << "\"\n";
+    return kExitRefused;
   } catch (const std::exception& error) {
     err << "vanto: " << error.what() << "\n";
     return kExitRefused;

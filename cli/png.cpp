@@ -1,18 +1,32 @@
 #include "cli/png.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QImage>
-#include <QSaveFile>
+#include <QImageWriter>
 
-#include <stdexcept>
+#include <new>
+
+#include "rom/outputfile.h"
 
 namespace cli {
 
+// The picture is encoded whole in memory first, so that writing the file
+// fails only for what the file system says. Qt gives a null picture, and a
+// writer into memory fails, only where there is no memory for them.
 void WritePng(const QImage& image, const std::string& path) {
-  QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-  if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-    throw std::runtime_error("Cannot write " + path + ": " + file.errorString().toStdString());
+  if (image.isNull()) throw std::bad_alloc();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(image)) {
+    if (writer.error() == QImageWriter::DeviceError) throw std::bad_alloc();
+    throw rom::RomError("Cannot write " + path + ": " + writer.errorString().toStdString());
   }
+  rom::WriteOutputFile(
+      path,
+      rom::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
+      true);
 }
 
 void WritePng(const rom::PixelCanvas& canvas, const std::string& path, int zoom) {

@@ -10,7 +10,9 @@ class QImage;
 namespace cli {
 
 // Writes the canvas, each pixel enlarged to zoom x zoom pixels (no
-// smoothing). Throws std::runtime_error when the file cannot be written.
+// smoothing), as rom::WriteOutputFile writes a file, replacing one there.
+// Throws rom::RomError when the file cannot be written, std::bad_alloc when
+// the picture does not fit in memory.
 void WritePng(const rom::PixelCanvas& canvas, const std::string& path, int zoom = 1);
 void WritePng(const QImage& image, const std::string& path);
 

@@ -8,6 +8,7 @@
 #include "cli/png.h"
 #include "rom/imagefile.h"
 #include "rom/load.h"
+#include "rom/outputfile.h"
 #include "rom/relocate.h"
 #include "rom/render.h"
 #include "tmx/tmxfile.h"
@@ -20,6 +21,17 @@ constexpr std::uint32_t kMarkerInk = 0xFFFFD000;  // opaque amber
 
 std::string In(const std::string& folder, const std::string& file) {
   return (std::filesystem::path(folder) / file).string();
+}
+
+std::string MapFile(TiledTable kind) { return std::string(TableName(kind)) + ".tmx"; }
+
+// Every file an export writes.
+std::vector<std::string> ExportedFiles() {
+  std::vector<std::string> files{kPriorityImageFile};
+  for (int palette = 0; palette < rom::kPalettes; ++palette) files.push_back(PaletteImageFile(palette));
+  for (const tmx::TilesetRef& ref : ExportedTilesets()) files.push_back(ref.source);
+  for (const TiledTable kind : {TiledTable::Map, TiledTable::Blocks}) files.push_back(MapFile(kind));
+  return files;
 }
 
 // Each palette's tiles: the picker's sheet in that palette, unmirrored,
@@ -54,29 +66,38 @@ void ExportToTiled(const std::string& imagePath, const std::string& folder, tmx:
   const rom::LoadedRom map = rom::DecodeRom(image, rom::MapLayout());
   const rom::LoadedRom blocks = rom::DecodeRom(image, rom::BlockLayout());
   for (const TiledTable kind : {TiledTable::Map, TiledTable::Blocks}) {
-    const std::string path = In(folder, std::string(TableName(kind)) + ".tmx");
-    if (!overwrite && std::filesystem::exists(path)) {
+    const std::string path = In(folder, MapFile(kind));
+    // A link counts, even one that leads nowhere.
+    if (!overwrite && std::filesystem::exists(std::filesystem::symlink_status(path))) {
       throw std::runtime_error(path +
                                " exists and may hold edits not yet imported; export into another folder, "
                                "or pass --overwrite to replace it");
     }
+  }
+  // Every name is checked before anything is written: a symbolic link
+  // planted in the folder is replaced, never written through, and anything
+  // else that is not a regular file is refused.
+  for (const std::string& file : ExportedFiles()) {
+    if (std::filesystem::exists(folder)) rom::CheckOutputName(In(folder, file), true);
   }
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) throw std::runtime_error("Cannot create " + folder + ": " + error.message());
   WritePaletteImages(map.graphics, folder);
   WritePriorityImage(folder);
-  for (const tmx::TilesetRef& ref : ExportedTilesets()) tmx::WriteTileset(In(folder, ref.source), ref.tileset);
+  for (const tmx::TilesetRef& ref : ExportedTilesets()) {
+    tmx::WriteTileset(In(folder, ref.source), ref.tileset);
+  }
   for (const auto& [kind, loaded] : {std::pair{TiledTable::Map, &map}, std::pair{TiledTable::Blocks, &blocks}}) {
-    tmx::WriteMap(In(folder, std::string(TableName(kind)) + ".tmx"),
-                  ToTiled(rom::EntryTable::FromLoaded(loaded->tables), kind), encoding);
+    tmx::WriteMap(In(folder, MapFile(kind)), ToTiled(rom::EntryTable::FromLoaded(loaded->tables), kind), encoding);
   }
 }
 
 ImportResult ImportFromTiled(const std::string& imagePath, const std::string& mapPath, rom::SaveContext& context) {
-  const tmx::TileMap map = tmx::ReadMap(mapPath);
+  const TiledFile file = ReadTiledFile(mapPath);
+  const tmx::TileMap& map = file.map;
   ImportResult result;
-  result.table = KindOf(map);
+  result.table = file.kind;
   const rom::ProgramLayout& layout = LayoutOf(result.table);
   const rom::EntryTable before = rom::EntryTable::FromLoaded(rom::LoadRom(imagePath, layout).tables);
   rom::EntryTable after = before;

@@ -7,6 +7,7 @@
 #include "rom/blocks.h"
 #include "rom/render.h"
 #include "rom/tileentry.h"
+#include "tmx/tmxfile.h"
 
 namespace cli {
 
@@ -94,19 +95,42 @@ TileRef Resolve(const std::vector<TilesetRole>& roles, std::uint32_t id) {
   return found;
 }
 
+// The tile layers a map has shown so far: only "tiles" and "priority",
+// each once.
+class LayerNames {
+ public:
+  void Add(const std::string& name) {
+    if (name != kTilesLayer && name != kPriorityLayer) {
+      throw ImportError("the map has a tile layer \"" + name + "\"; only the layers \"" + kTilesLayer + "\" and \"" +
+                        kPriorityLayer + "\" become entries");
+    }
+    if (std::find(seen_.begin(), seen_.end(), name) != seen_.end()) {
+      throw ImportError("the map has two layers named \"" + name + "\"");
+    }
+    seen_.push_back(name);
+  }
+
+ private:
+  std::vector<std::string> seen_;
+};
+
+TiledTable KindOfSize(int width, int height) {
+  for (const TiledTable kind : {TiledTable::Map, TiledTable::Blocks}) {
+    const Shape shape = ShapeOf(kind);
+    if (width == shape.width && height == shape.height) return kind;
+  }
+  throw ImportError("the map is " + std::to_string(width) + " x " + std::to_string(height) +
+                    " cells; the map is 32 x 256 and the blocks are 32 x 32");
+}
+
 // Reads the cells of one table.
 class CellReader {
  public:
   CellReader(const tmx::TileMap& map, TiledTable kind) : kind_(kind), roles_(Roles(map)) {
+    LayerNames names;
     for (const tmx::TileLayer& layer : map.layers) {
-      if (layer.name == kTilesLayer) {
-        Take(tiles_, layer);
-      } else if (layer.name == kPriorityLayer) {
-        Take(priority_, layer);
-      } else {
-        throw ImportError("the map has a tile layer \"" + layer.name + "\"; only the layers \"" + kTilesLayer +
-                          "\" and \"" + kPriorityLayer + "\" become entries");
-      }
+      names.Add(layer.name);
+      (layer.name == kTilesLayer ? tiles_ : priority_) = &layer;
     }
     if (tiles_ == nullptr) throw Missing(kTilesLayer);
     if (priority_ == nullptr) throw Missing(kPriorityLayer);
@@ -123,11 +147,6 @@ class CellReader {
  private:
   static ImportError Missing(const char* layer) {
     return ImportError(std::string("the map has no layer \"") + layer + "\"");
-  }
-
-  void Take(const tmx::TileLayer*& slot, const tmx::TileLayer& layer) {
-    if (slot != nullptr) throw ImportError("the map has two layers named \"" + layer.name + "\"");
-    slot = &layer;
   }
 
   [[noreturn]] void Refuse(int column, int row, const char* layer, const std::string& what) const {
@@ -228,13 +247,15 @@ tmx::TileMap ToTiled(const rom::EntryTable& table, TiledTable kind) {
   return map;
 }
 
-TiledTable KindOf(const tmx::TileMap& map) {
-  for (const TiledTable kind : {TiledTable::Map, TiledTable::Blocks}) {
-    const Shape shape = ShapeOf(kind);
-    if (map.width == shape.width && map.height == shape.height) return kind;
-  }
-  throw ImportError("the map is " + std::to_string(map.width) + " x " + std::to_string(map.height) +
-                    " cells; the map is 32 x 256 and the blocks are 32 x 32");
+TiledTable KindOf(const tmx::TileMap& map) { return KindOfSize(map.width, map.height); }
+
+TiledFile ReadTiledFile(const std::string& path) {
+  TiledFile file;
+  LayerNames names;
+  const tmx::MapChecks checks{[&](int width, int height) { file.kind = KindOfSize(width, height); },
+                              [&](const std::string& name) { names.Add(name); }};
+  file.map = tmx::ReadMap(path, checks);
+  return file;
 }
 
 void FromTiled(const tmx::TileMap& map, TiledTable kind, rom::EntryTable& table) {

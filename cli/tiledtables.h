@@ -60,6 +60,18 @@ tmx::TileMap ToTiled(const rom::EntryTable& table, TiledTable kind);
 // Which table a Tiled map stands for, told by its size. Throws ImportError.
 TiledTable KindOf(const tmx::TileMap& map);
 
+// A map file read for import: which table it stands for, and its cells.
+struct TiledFile {
+  TiledTable kind = TiledTable::Map;
+  tmx::TileMap map;
+};
+
+// Reads a map file as import does: its size and each tile layer's name are
+// checked before any layer's data is decoded, so that only a map of one of
+// the two tables, with no layers but "tiles" and "priority", is decoded at
+// all. Throws tmx::TmxError or ImportError.
+TiledFile ReadTiledFile(const std::string& path);
+
 // Writes the map's cells into the entries they stand for; the table's other
 // entries are kept. Checks everything first and changes nothing when it
 // throws ImportError.

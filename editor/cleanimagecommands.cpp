@@ -16,6 +16,7 @@
 #include "patch/patchfile.h"
 #include "rom/entrytable.h"
 #include "rom/load.h"
+#include "rom/stamp.h"
 #include "ui/nativepath.h"
 #include "ui/romfile.h"
 
@@ -112,20 +113,30 @@ void CleanImageCommands::setChangesShown(bool shown) {
 
 std::size_t CleanImageCommands::revertToClean() {
   if (!window_.romLoaded() ||
-      lacksCleanImage(QStringLiteral("Edit > Revert to Clean puts its entry back under the pointer")))
+      lacksCleanImage(QStringLiteral("Edit > Revert to Clean puts back its entries in the selection or under the "
+                                     "pointer")))
     return 0;
-  const std::optional<std::size_t> position = window_.entryUnderPointer();
-  if (!position) {
-    window_.statusBar()->showMessage(
-        QStringLiteral("Revert to Clean puts back the clean entry under the pointer: point at it and press Ctrl+R"));
+  std::vector<std::size_t> positions = window_.selectedEntries();
+  const bool selected = !positions.empty();
+  if (const std::optional<std::size_t> pointed = window_.entryUnderPointer(); !selected && pointed)
+    positions.push_back(*pointed);
+  if (positions.empty()) {
+    window_.statusBar()->showMessage(QStringLiteral(
+        "Revert to Clean puts back the clean entries of the selection, or the one under the pointer: select "
+        "cells or point at one, and press Ctrl+R"));
     return 0;
   }
-  const std::optional<std::uint16_t> clean = clean_.cleanEntryIfChanged(*position);
-  if (!clean) {
-    window_.statusBar()->showMessage(QStringLiteral("#%1 holds its clean entry already").arg(*position));
+  std::vector<rom::EntryWrite> writes;
+  for (const std::size_t position : positions) {
+    if (const std::optional<std::uint16_t> clean = clean_.cleanEntryIfChanged(position))
+      writes.push_back({position, *clean});
+  }
+  if (writes.empty()) {
+    window_.statusBar()->showMessage(selected ? QStringLiteral("The selection holds its clean entries already")
+                                              : QStringLiteral("#%1 holds its clean entry already").arg(positions[0]));
     return 0;
   }
-  return window_.document().edit(QStringLiteral("Revert to Clean"), {{*position, *clean}});
+  return window_.document().edit(QStringLiteral("Revert to Clean"), writes);
 }
 
 bool CleanImageCommands::exportPatch() {

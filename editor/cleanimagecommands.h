@@ -1,8 +1,8 @@
 // File > Set Clean Image..., View > Show Changes, Edit > Revert to Clean and
 // File > Export Patch... of a main window: the untouched image named for the
 // loaded one (remembered per image), the marks the views draw over changed
-// entries, the clean entry put back under the pointer, and the patch from
-// the clean image to the image as saved. Without a clean image each of them
+// entries, the clean entries put back in the selection or under the
+// pointer, and the patch from the clean image to the image as saved. Without a clean image each of them
 // says how to name one.
 #pragma once
 
@@ -40,8 +40,9 @@ class CleanImageCommands : public QObject {
   // reported and changes nothing. Returns whether it was set.
   bool setCleanImage(const QString& path = {});
   void setChangesShown(bool shown);
-  // Puts back the clean entry under the pointer as one undo step. Returns
-  // how many entries changed.
+  // Puts back the clean entries of the selection or, without one, the
+  // clean entry under the pointer, as one undo step. Returns how many
+  // entries changed.
   std::size_t revertToClean();
   // Writes the patch from the clean image to the image as saved (a BPS
   // patch, or IPS when the name ends in .ips), asking to save unsaved edits

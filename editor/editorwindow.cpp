@@ -31,11 +31,13 @@
 #include "picker/tilepicker.h"
 #include "picker/tilesheetview.h"
 #include "rom/backups.h"
+#include "rom/cellrect.h"
 #include "rom/entrytable.h"
 #include "rom/entrytext.h"
 #include "rom/render.h"
 #include "rom/userfolders.h"
 #include "ui/imageexport.h"
+#include "ui/named.h"
 #include "ui/nativepath.h"
 #include "ui/romfile.h"
 #include "ui/savingsettings.h"
@@ -106,17 +108,22 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
 EditorWindow::~EditorWindow() = default;
 
 void EditorWindow::createFileMenu() {
-  fileMenu = menuBar()->addMenu("&File");
-  loadRomAction = fileMenu->addAction("&Load Rom", QKeySequence(Qt::CTRL | Qt::Key_O), this, [this] { loadRom(); });
-  reloadAction = fileMenu->addAction("Re&load", QKeySequence(Qt::Key_F5), this, [this] { reload(); });
-  recentMenu = fileMenu->addMenu("Open &Recent");
+  fileMenu = ui::Named(menuBar()->addMenu("&File"), "fileMenu");
+  loadRomAction =
+      ui::Named(fileMenu->addAction("&Load Rom", QKeySequence(Qt::CTRL | Qt::Key_O), this, [this] { loadRom(); }),
+                "loadRomAction");
+  reloadAction =
+      ui::Named(fileMenu->addAction("Re&load", QKeySequence(Qt::Key_F5), this, [this] { reload(); }), "reloadAction");
+  recentMenu = ui::Named(fileMenu->addMenu("Open &Recent"), "recentMenu");
   connect(recentMenu, &QMenu::aboutToShow, this, &EditorWindow::refreshRecentMenu);
-  saveAction = fileMenu->addAction("Sa&ve", QKeySequence(Qt::CTRL | Qt::Key_S), this, [this] { save(); });
-  saveRomAction =
-      fileMenu->addAction("&Save Rom", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, [this] { saveRomAs(); });
+  saveAction = ui::Named(fileMenu->addAction("Sa&ve", QKeySequence(Qt::CTRL | Qt::Key_S), this, [this] { save(); }),
+                         "saveAction");
+  saveRomAction = ui::Named(
+      fileMenu->addAction("&Save Rom", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, [this] { saveRomAs(); }),
+      "saveRomAction");
   fileMenu->addSeparator();
-  backupsAction = fileMenu->addAction("&Backups...", this, [this] { showBackups(); });
-  fixChecksumAction = fileMenu->addAction("Update &Checksum on Save");
+  backupsAction = ui::Named(fileMenu->addAction("&Backups...", this, [this] { showBackups(); }), "backupsAction");
+  fixChecksumAction = ui::Named(fileMenu->addAction("Update &Checksum on Save"), "fixChecksumAction");
   fixChecksumAction->setCheckable(true);
   fixChecksumAction->setChecked(ui::ReadSavingSettings().fixChecksum);
   fixChecksumAction->setToolTip(
@@ -127,9 +134,10 @@ void EditorWindow::createFileMenu() {
     ui::WriteSavingSettings(settings);
   });
   fileMenu->addSeparator();
-  exportAction = fileMenu->addAction("&Export Image...", this, [this] { exportImage(); });
+  exportAction = ui::Named(fileMenu->addAction("&Export Image...", this, [this] { exportImage(); }), "exportAction");
   fileMenu->addSeparator();
-  quitAction = fileMenu->addAction("&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { close(); });
+  quitAction = ui::Named(fileMenu->addAction("&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { close(); }),
+                         "quitAction");
   // Saving the all-zero table of an editor that loaded nothing would wipe
   // the chosen image's own.
   imageActions_.insert(imageActions_.end(), {reloadAction, saveAction, saveRomAction, backupsAction, exportAction});
@@ -137,28 +145,31 @@ void EditorWindow::createFileMenu() {
 }
 
 void EditorWindow::createEditMenu() {
-  editMenu = menuBar()->addMenu("&Edit");
-  undoAction = document_.undoStack()->createUndoAction(this, "&Undo");
+  editMenu = ui::Named(menuBar()->addMenu("&Edit"), "editMenu");
+  undoAction = ui::Named(document_.undoStack()->createUndoAction(this, "&Undo"), "undoAction");
   undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  redoAction = document_.undoStack()->createRedoAction(this, "&Redo");
+  redoAction = ui::Named(document_.undoStack()->createRedoAction(this, "&Redo"), "redoAction");
   redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   editMenu->addAction(undoAction);
   editMenu->addAction(redoAction);
 }
 
 void EditorWindow::createViewMenu() {
-  viewMenu = menuBar()->addMenu("&View");
-  zoomInAction = viewMenu->addAction("Zoom &In", this, [this] { zoomActiveViewBy(1); });
+  viewMenu = ui::Named(menuBar()->addMenu("&View"), "viewMenu");
+  zoomInAction = ui::Named(viewMenu->addAction("Zoom &In", this, [this] { zoomActiveViewBy(1); }), "zoomInAction");
   zoomInAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
-  zoomOutAction =
-      viewMenu->addAction("Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus), this, [this] { zoomActiveViewBy(-1); });
-  actualSizeAction =
-      viewMenu->addAction("&Actual Size", QKeySequence(Qt::CTRL | Qt::Key_0), this, [this] { resetActiveViewZoom(); });
+  zoomOutAction = ui::Named(
+      viewMenu->addAction("Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus), this, [this] { zoomActiveViewBy(-1); }),
+      "zoomOutAction");
+  actualSizeAction = ui::Named(
+      viewMenu->addAction("&Actual Size", QKeySequence(Qt::CTRL | Qt::Key_0), this, [this] { resetActiveViewZoom(); }),
+      "actualSizeAction");
   viewMenu->addSeparator();
-  gridAction = viewMenu->addAction("Show &Grid", QKeySequence(Qt::CTRL | Qt::Key_G), this,
-                                   [this](bool shown) { setGridShown(shown); });
+  gridAction = ui::Named(viewMenu->addAction("Show &Grid", QKeySequence(Qt::CTRL | Qt::Key_G), this,
+                                             [this](bool shown) { setGridShown(shown); }),
+                         "gridAction");
   gridAction->setCheckable(true);
-  pickerAction = viewMenu->addAction("Tile &Picker");
+  pickerAction = ui::Named(viewMenu->addAction("Tile &Picker"), "pickerAction");
   pickerAction->setCheckable(true);
   // The picker appears with the first load; before, it would show nothing.
   imageActions_.push_back(pickerAction);
@@ -173,13 +184,11 @@ void EditorWindow::createViewMenu() {
 // reaches an entry or the next edit.
 void EditorWindow::createStatusBar() {
   statusBar()->setSizeGripEnabled(false);
-  readoutLabel = new QLabel;
-  readoutLabel->setObjectName(QStringLiteral("readoutLabel"));
+  readoutLabel = ui::Named(new QLabel, "readoutLabel");
   readoutLabel->setToolTip(QStringLiteral(
       "Under the pointer: where, #entry number, tile, palette, flags (X and Y mirrored, P priority), raw value"));
   statusBar()->addWidget(readoutLabel, 1);
-  zoomLabel = new QLabel(ZoomText(viewZoom_));
-  zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
+  zoomLabel = ui::Named(new QLabel(ZoomText(viewZoom_)), "zoomLabel");
   zoomLabel->setToolTip(QStringLiteral("Zoom"));
   statusBar()->addPermanentWidget(zoomLabel);
 }
@@ -294,6 +303,15 @@ void EditorWindow::setGridShown(bool shown) {
   settings_.setFlag(kGrid, shown);
 }
 
+std::vector<std::size_t> EditorWindow::selectedEntries() const {
+  std::vector<std::size_t> entries;
+  for (const GridView* view : gridViews_) {
+    if (!view->selection()) continue;
+    for (const rom::GridCell cell : rom::CellsOf(*view->selection())) entries.push_back(view->grid().PositionOf(cell));
+  }
+  return entries;
+}
+
 void EditorWindow::showReadout(std::optional<std::size_t> position) {
   readoutEntry_ = position;
   if (!position) {
@@ -358,7 +376,7 @@ void EditorWindow::createDiskWatch() {
 // its size where it can and the views give up the room. Made at the first
 // change on disk: most windows never need it.
 void EditorWindow::createDiskChangeBar() {
-  diskChangeBar = new DiskChangeBar;
+  diskChangeBar = ui::Named(new DiskChangeBar, "diskChangeBar");
   diskChangeToolBar_ = addToolBar(QStringLiteral("Changed on Disk"));
   diskChangeToolBar_->setObjectName(QStringLiteral("diskChangeToolBar"));
   diskChangeToolBar_->setMovable(false);

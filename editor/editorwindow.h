@@ -54,6 +54,8 @@ class Tool;
 
 class EditorWindow : public QMainWindow {
   Q_OBJECT
+  // Adds its commands to the window's menus.
+  friend class CleanImageCommands;
 
  public:
   // `layout` names the tables this editor loads and saves; `programTitle`
@@ -112,6 +114,8 @@ class EditorWindow : public QMainWindow {
   CleanImageCommands& cleanImageCommands() { return *cleanCommands_; }
   // The entry under the pointer in any of the views, or none.
   std::optional<std::size_t> entryUnderPointer() const { return readoutEntry_; }
+  // The entries of the selection, row by row; none without one.
+  std::vector<std::size_t> selectedEntries() const;
 
   // The main view's zoom, 1..8 (the picker's sheet has its own).
   int viewZoom() const { return viewZoom_; }
@@ -128,37 +132,14 @@ class EditorWindow : public QMainWindow {
   // The dialogs, the error box and the question; window tests replace them.
   ui::RomDialogs dialogs = ui::DefaultRomDialogs();
 
-  QMenu* fileMenu = nullptr;
-  QAction* loadRomAction = nullptr;
-  QAction* reloadAction = nullptr;
-  QMenu* recentMenu = nullptr;
-  QAction* saveAction = nullptr;
-  QAction* saveRomAction = nullptr;
-  QAction* backupsAction = nullptr;
-  QAction* fixChecksumAction = nullptr;
-  QAction* exportAction = nullptr;
-  QAction* quitAction = nullptr;
-  QMenu* editMenu = nullptr;
-  QAction* undoAction = nullptr;
-  QAction* redoAction = nullptr;
-  QMenu* viewMenu = nullptr;
-  QAction* zoomInAction = nullptr;
-  QAction* zoomOutAction = nullptr;
-  QAction* actualSizeAction = nullptr;
-  QAction* gridAction = nullptr;
-  QAction* pickerAction = nullptr;
-  QLabel* readoutLabel = nullptr;
-  QLabel* zoomLabel = nullptr;
   // Made when first shown.
   BackupsDialog* backupsDialog = nullptr;
-  // Over the views from the first frame until the first load; never made
-  // when an image is loaded before the first frame.
-  EmptyState* emptyState = nullptr;
-  // Above the views while the image on disk is not what was loaded; made
-  // at the first change.
-  DiskChangeBar* diskChangeBar = nullptr;
 
  protected:
+  // The Edit and View menus, for each program's own entries.
+  QMenu* editMenu = nullptr;
+  QMenu* viewMenu = nullptr;
+
   // A view onto the document that places the picker's brush, hands it what
   // it picks up and tells the status bar what is under the pointer.
   GridView* createGridView(rom::EntryGrid grid, QWidget* parent = nullptr);
@@ -231,6 +212,34 @@ class EditorWindow : public QMainWindow {
   // The status bar's words for the entry at `position`, with its clean
   // entry where it is marked as changed.
   QString readoutOf(std::size_t position) const;
+
+  // The window's menus, actions and labels, each named as here for the
+  // tests' driver (tests/ui/windowtest.h).
+  QMenu* fileMenu = nullptr;
+  QAction* loadRomAction = nullptr;
+  QAction* reloadAction = nullptr;
+  QMenu* recentMenu = nullptr;
+  QAction* saveAction = nullptr;
+  QAction* saveRomAction = nullptr;
+  QAction* backupsAction = nullptr;
+  QAction* fixChecksumAction = nullptr;
+  QAction* exportAction = nullptr;
+  QAction* quitAction = nullptr;
+  QAction* undoAction = nullptr;
+  QAction* redoAction = nullptr;
+  QAction* zoomInAction = nullptr;
+  QAction* zoomOutAction = nullptr;
+  QAction* actualSizeAction = nullptr;
+  QAction* gridAction = nullptr;
+  QAction* pickerAction = nullptr;
+  QLabel* readoutLabel = nullptr;
+  QLabel* zoomLabel = nullptr;
+  // Over the views from the first frame until the first load; never made
+  // when an image is loaded before the first frame.
+  EmptyState* emptyState = nullptr;
+  // Above the views while the image on disk is not what was loaded; made
+  // at the first change.
+  DiskChangeBar* diskChangeBar = nullptr;
 
   const rom::ProgramLayout& layout_;
   const QString programTitle_;

@@ -1,7 +1,8 @@
 // Writes the seed inputs of every fuzz target into one folder per target:
 //   make_fuzz_seeds FOLDER
 // All of them come from our own synthetic image builder and codec, in the
-// input forms that fuzz/fuzzcases.h and the targets describe.
+// input forms that fuzz/fuzzcases.h and the targets describe, and from our
+// own writing of Tiled's files.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/tiledtables.h"
 #include "fuzz/fuzzcases.h"
 #include "patch/bps.h"
 #include "patch/ips.h"
@@ -19,6 +21,7 @@
 #include "rom/pointerfields.h"
 #include "rom/tilemaprle.h"
 #include "testsupport/imagebuilder.h"
+#include "tmx/layerdata.h"
 
 namespace {
 
@@ -219,6 +222,74 @@ void RelocateSeeds(const std::filesystem::path& root) {
   }
 }
 
+// ---- Tiled's files: made to exhaust the reader, in small ----------------------
+// (Maps as Tiled itself writes them are kept in fuzz/seeds/fuzz_tiled.)
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+std::string TiledMap(int width, int height, const std::string& inside, const std::string& doctype = "") {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + doctype + "<map version=\"1.8\" width=\"" +
+         std::to_string(width) + "\" height=\"" + std::to_string(height) +
+         "\" tilewidth=\"8\" tileheight=\"8\" infinite=\"0\">\n" + inside + "</map>\n";
+}
+
+std::string TiledLayer(const std::string& name, int width, int height, tmx::Encoding encoding, std::uint32_t id) {
+  const std::vector<std::uint32_t> cells(static_cast<std::size_t>(width * height), id);
+  std::string compression = tmx::CompressionAttribute(encoding);
+  if (!compression.empty()) compression = " compression=\"" + compression + "\"";
+  return "<layer name=\"" + name + "\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+         "\"><data encoding=\"" + tmx::EncodingAttribute(encoding) + "\"" + compression + ">" +
+         tmx::EncodeLayerData(cells, width, encoding) + "</data></layer>\n";
+}
+
+std::string ExportedTilesetRefs(const std::string& replaced = "") {
+  std::string refs;
+  for (const tmx::TilesetRef& ref : cli::ExportedTilesets()) {
+    refs += "<tileset firstgid=\"" + std::to_string(ref.firstGid) + "\" source=\"" +
+            (ref.source == replaced ? std::string("extra.tsx") : ref.source) + "\"/>\n";
+  }
+  return refs;
+}
+
+const std::string kExtraTileset =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.8\" name=\"palette 3\" tilewidth=\"8\" "
+    "tileheight=\"8\" tilecount=\"1024\" columns=\"16\">\n <image source=\"palette3.png\" width=\"128\" "
+    "height=\"512\"/>\n</tileset>\n";
+
+void TiledSeeds(const std::filesystem::path& root) {
+  SeedFolder seeds(root, "fuzz_tiled");
+  const auto add = [&](const std::string& map, const std::string& extra = kExtraTileset) {
+    seeds.Add(Join({Text(map), {0}, Text(extra)}));
+  };
+  const std::string blocks = ExportedTilesetRefs("palette3.tsx");
+  const std::string priority = TiledLayer("priority", 32, 32, tmx::Encoding::Csv, 0);
+  // Sound blocks whose tiles come from the extra tileset, in each encoding.
+  for (const tmx::Encoding encoding :
+       {tmx::Encoding::Csv, tmx::Encoding::Base64, tmx::Encoding::Base64Zlib, tmx::Encoding::Base64Gzip}) {
+    add(TiledMap(32, 32, blocks + TiledLayer("tiles", 32, 32, encoding, 3 * 1024 + 5) + priority));
+  }
+  add(TiledMap(32, 32,
+               blocks + "<layer name=\"tiles\" width=\"32\" height=\"32\"><data>" +
+                   Repeated("<tile gid=\"2147486724\"/>", 1024) + "</data></layer>\n" + priority));
+  // An entity expanded again and again, layers that are not ours, far too
+  // large a map, the same tileset named over and over, a map cut short.
+  add(TiledMap(32, 32,
+               blocks + "<layer name=\"tiles\" width=\"32\" height=\"32\"><data encoding=\"csv\">" +
+                   Repeated("1,", 1023) + "1" + Repeated("&e;", 50) + "</data></layer>\n" + priority,
+               "<!DOCTYPE map [<!ENTITY e \"" + std::string(400, ' ') + "\">]>\n"));
+  add(TiledMap(32, 32, blocks + Repeated(TiledLayer("x", 32, 32, tmx::Encoding::Base64Zlib, 0), 100)));
+  add(TiledMap(2048, 2048, Repeated(TiledLayer("tiles", 2048, 2048, tmx::Encoding::Base64Zlib, 0), 3)));
+  add(TiledMap(32, 256, Repeated("<tileset firstgid=\"1\" source=\"extra.tsx\"/>\n", 100)));
+  const std::string whole = TiledMap(32, 32, blocks + TiledLayer("tiles", 32, 32, tmx::Encoding::Csv, 1) + priority);
+  add(whole.substr(0, whole.size() / 2));
+}
+
 // Patches between the sample's map planes and the same with a few entries
 // changed, a stretch moved and the end cut or grown, in the three input
 // forms of fuzz_patch.
@@ -255,6 +326,7 @@ int main(int argc, char** argv) {
   RoundTripSeeds(root);
   LoadSeeds(root);
   RelocateSeeds(root);
+  TiledSeeds(root);
   PatchSeeds(root);
   return 0;
 }

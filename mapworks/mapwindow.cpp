@@ -12,6 +12,7 @@
 #include "mapworks/mapoverview.h"
 #include "rom/entrytext.h"
 #include "rom/render.h"
+#include "ui/named.h"
 #include "ui/screenroom.h"
 
 namespace mapworks {
@@ -35,8 +36,7 @@ MapWindow::MapWindow()
   auto* row = new QHBoxLayout(client);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  mapView = createGridView(rom::kMapGrid, client);
-  mapView->setObjectName(QStringLiteral("mapView"));
+  mapView = ui::Named(createGridView(rom::kMapGrid, client), "mapView");
   row->addWidget(mapView, 1);
   setCentralWidget(client);
   createOverview(client);
@@ -51,13 +51,14 @@ MapWindow::~MapWindow() = default;
 // Shown unless the user hid it, or the screen is too narrow for it beside
 // the map at 1x.
 void MapWindow::createOverview(QWidget* client) {
-  overview = new MapOverview(document(), graphics(), client);
+  overview = ui::Named(new MapOverview(document(), graphics(), client), "overview");
   connect(overview, &MapOverview::centreRequested, mapView, &editor::GridView::centreOn);
   for (QScrollBar* bar : {mapView->horizontalScrollBar(), mapView->verticalScrollBar()}) {
     connect(bar, &QScrollBar::valueChanged, this, &MapWindow::showShownArea);
     connect(bar, &QScrollBar::rangeChanged, this, &MapWindow::showShownArea);
   }
-  overviewAction = viewMenu->addAction("Map &Overview", this, [this](bool shown) { setOverviewShown(shown); });
+  overviewAction = ui::Named(
+      viewMenu->addAction("Map &Overview", this, [this](bool shown) { setOverviewShown(shown); }), "overviewAction");
   overviewAction->setCheckable(true);
   const bool room = ui::ScreenArea(this).width() >= kWindowWidth + MapOverview::kPanelWidth + 16;
   overviewAction->setChecked(settings().flag(kOverviewShown, room));
@@ -67,13 +68,17 @@ void MapWindow::createOverview(QWidget* client) {
 void MapWindow::createNavigation() {
   editMenu->addSeparator();
   goToCellAction =
-      editMenu->addAction("&Go to Cell...", QKeySequence(Qt::CTRL | Qt::Key_L), this, [this] { goToCell(); });
-  goToTopAction = editMenu->addAction(
-      "Go to &Top", this, [this] { mapView->verticalScrollBar()->setValue(mapView->verticalScrollBar()->minimum()); });
+      ui::Named(editMenu->addAction("&Go to Cell...", QKeySequence(Qt::CTRL | Qt::Key_L), this, [this] { goToCell(); }),
+                "goToCellAction");
+  goToTopAction = ui::Named(
+      editMenu->addAction("Go to &Top", this,
+                          [this] { mapView->verticalScrollBar()->setValue(mapView->verticalScrollBar()->minimum()); }),
+      "goToTopAction");
   goToTopAction->setShortcuts({QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_Home)});
-  goToBottomAction = editMenu->addAction("Go to &Bottom", this, [this] {
-    mapView->verticalScrollBar()->setValue(mapView->verticalScrollBar()->maximum());
-  });
+  goToBottomAction = ui::Named(
+      editMenu->addAction("Go to &Bottom", this,
+                          [this] { mapView->verticalScrollBar()->setValue(mapView->verticalScrollBar()->maximum()); }),
+      "goToBottomAction");
   goToBottomAction->setShortcuts({QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End)});
   for (QAction* action : {goToCellAction, goToTopAction, goToBottomAction}) addImageAction(action);
 }

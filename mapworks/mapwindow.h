@@ -29,13 +29,6 @@ class MapWindow : public editor::EditorWindow {
   MapWindow();
   ~MapWindow() override;
 
-  editor::GridView* mapView = nullptr;
-  MapOverview* overview = nullptr;
-  QAction* overviewAction = nullptr;
-  QAction* goToCellAction = nullptr;
-  QAction* goToTopAction = nullptr;
-  QAction* goToBottomAction = nullptr;
-
   void setOverviewShown(bool shown);
   // Edit > Go to Cell: asks for the cell, then shows it.
   void goToCell();
@@ -54,6 +47,13 @@ class MapWindow : public editor::EditorWindow {
   void createOverview(QWidget* client);
   void showShownArea();
   int overviewWidth() const;
+
+  editor::GridView* mapView = nullptr;
+  MapOverview* overview = nullptr;
+  QAction* overviewAction = nullptr;
+  QAction* goToCellAction = nullptr;
+  QAction* goToTopAction = nullptr;
+  QAction* goToBottomAction = nullptr;
 };
 
 }  // namespace mapworks

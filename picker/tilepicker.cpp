@@ -17,6 +17,7 @@
 #include "rom/render.h"
 #include "ui/canvasimage.h"
 #include "ui/lenientint.h"
+#include "ui/named.h"
 #include "ui/paintbox.h"
 #include "ui/screenroom.h"
 
@@ -33,11 +34,7 @@ constexpr int kRightMargin = 10;
 constexpr int kSmallestSheetHeight = 32;
 constexpr QPoint kPreviewAt(120, 270);
 
-template <typename Control>
-Control* Named(Control* control, const char* name) {
-  control->setObjectName(QString::fromLatin1(name));
-  return control;
-}
+using ui::Named;
 
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* text, int top) {
   auto* box = Named(new QCheckBox(QString::fromLatin1(text), parent), name);

@@ -112,13 +112,17 @@ ReadResult ReadImage(const FileHandle& file, std::int64_t claimedSize, const Ref
 }
 
 // Waits until no other save of these editors holds the file.
-void WaitForLock(const FileHandle& file, const Refusal& refusal) {
+void WaitForLock(const FileHandle& file, const Refusal& refusal, const LockWait& whileLocked) {
   const auto deadline = std::chrono::steady_clock::now() + kLockWait;
   while (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     // A file system without locks: saving goes on as it always could.
     if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return;
     if (errno != EWOULDBLOCK) refusal.BecauseOf(errno);
+    if (whileLocked) {
+      if (!whileLocked()) throw SaveCancelled(refusal.Message("cancelled while another save of it went on"));
+      continue;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       refusal.Because("another save of this file has not finished after 10 seconds; try again");
     }
@@ -215,8 +219,9 @@ bool ImageFileForLoading::ReadRun(std::size_t begin, std::size_t end) {
   return true;
 }
 
-ImageFileForSaving::ImageFileForSaving(const std::string& path) : refusal_("Cannot save", path) {
-  OpenLocked(path);
+ImageFileForSaving::ImageFileForSaving(const std::string& path, const LockWait& whileLocked)
+    : refusal_("Cannot save", path) {
+  OpenLocked(path, whileLocked);
   ReadResult read = ReadImage(file_, status_.st_size, refusal_);
   image_ = std::move(read.image);
   hasHeader_ = read.hasHeader;
@@ -225,10 +230,10 @@ ImageFileForSaving::ImageFileForSaving(const std::string& path) : refusal_("Cann
 // Another save renames a new file over the path while this one waits for
 // the lock: the lock then holds a file that is no longer the image, and
 // the save starts over with the one that is.
-void ImageFileForSaving::OpenLocked(const std::string& path) {
+void ImageFileForSaving::OpenLocked(const std::string& path, const LockWait& whileLocked) {
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
     file_ = OpenExisting(path, O_RDWR, refusal_, status_);
-    WaitForLock(file_, refusal_);
+    WaitForLock(file_, refusal_, whileLocked);
     target_ = RealPath(path, refusal_);
     struct stat named {};
     if (::stat(target_.c_str(), &named) == 0 && SameFile(named, status_)) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,17 +73,31 @@ class ImageFileForLoading {
   std::vector<bool> pageRead_;
 };
 
+// A save given up by the user while it waited for another save of the
+// image; the file is untouched.
+class SaveCancelled : public RomError {
+ public:
+  using RomError::RomError;
+};
+
+// Called while another program holds the lock a save waits for, in place
+// of a short sleep: it waits a moment (some 10 ms) and says whether to go
+// on waiting.
+using LockWait = std::function<bool()>;
+
 // An image file held for one save. Opening it for reading and writing
 // refuses what ReadImageFile refuses and a file that may not be written; it
 // then waits for any other save of the same file by these editors (an
-// advisory lock held until this object ends) and reads it. Replace() puts
+// advisory lock held until this object ends) and reads it. Without
+// `whileLocked` it waits up to 10 seconds, then refuses; with it, for as
+// long as it says, and a no ends in SaveCancelled. Replace() puts
 // a new file with Image()'s contents in its place atomically, with the old
 // file's mode, owner, group and extended attributes (ACLs included), after
 // reading it back. Every failure leaves the file exactly as it was and is
 // refused as "Cannot save <path>: <why>".
 class ImageFileForSaving {
  public:
-  explicit ImageFileForSaving(const std::string& path);
+  explicit ImageFileForSaving(const std::string& path, const LockWait& whileLocked = {});
 
   Bytes& Image() { return image_; }
   // Where the file really is (links resolved): the name it is saved under.
@@ -94,7 +109,7 @@ class ImageFileForSaving {
   void Replace() const;
 
  private:
-  void OpenLocked(const std::string& path);
+  void OpenLocked(const std::string& path, const LockWait& whileLocked);
 
   Refusal refusal_;
   std::string target_;

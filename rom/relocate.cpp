@@ -324,7 +324,7 @@ std::optional<SaveQuestion> SaveImageFile(const std::string& path, SaveContext& 
   const Refusal refusal("Cannot save", path);
   context.lastBackup = {};
   return RefusingEveryFailure(refusal, "save it", [&]() -> std::optional<SaveQuestion> {
-    ImageFileForSaving file(path);
+    ImageFileForSaving file(path, context.whileLocked);
     std::optional<SaveQuestion> question;
     AboutTheImage(refusal, [&] { question = check(file); });
     if (question) return question;

@@ -65,6 +65,9 @@ struct SaveContext {
   bool splitNames = false;
   // What the last save that succeeded did.
   SaveReport lastSave{};
+  // How a save waits for another save of the same image (see LockWait in
+  // rom/imagefile.h); empty: up to 10 seconds.
+  std::function<bool()> whileLocked{};
   // Backups of the file as it was before a save, once in a run.
   BackupPlan backups{};
   // What the last save that wrote did about its backup.
@@ -86,7 +89,8 @@ struct SaveQuestion {
 };
 
 // The save path, for any change to an image file: opens it for saving,
-// waiting for any other save of it to finish; lets `check` refuse it
+// waiting for any other save of it to finish (as `context.whileLocked`
+// says; a save given up there ends in SaveCancelled); lets `check` refuse it
 // (throwing RomError) or return a question, which ends the save with
 // nothing written; lets `change` change the image in memory (its RomError
 // refuses the save; false: nothing to save, nothing written); sets the

@@ -22,12 +22,16 @@ namespace {
 constexpr std::size_t kDefaultNameMax = 255;
 constexpr std::size_t kCheckChunk = 256 * 1024;
 
-std::string FolderOf(const std::string& absolutePath) {
-  const std::size_t slash = absolutePath.rfind('/');
-  return slash == 0 ? std::string("/") : absolutePath.substr(0, slash);
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& absolutePath) { return absolutePath.substr(absolutePath.rfind('/') + 1); }
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 std::size_t NameMaxOf(const FileHandle& folder) {
   const long most = ::fpathconf(folder.Get(), _PC_NAME_MAX);
@@ -139,9 +143,18 @@ void Replacement::GiveMode(mode_t mode) const {
   if (::fchmod(file_.Get(), mode & 07777) != 0) refusal_.BecauseOf(errno);
 }
 
+// Changed only where the new file differs: a file system may refuse every
+// change of owner, even to the same one.
 void Replacement::KeepOwnerAndGroup(const struct stat& old) const {
+  struct stat fresh {};
+  if (::fstat(file_.Get(), &fresh) != 0) refusal_.BecauseOf(errno);
+  if (fresh.st_uid == old.st_uid && fresh.st_gid == old.st_gid) return;
   if (::fchown(file_.Get(), old.st_uid, old.st_gid) == 0) return;
-  if (old.st_uid != ::geteuid()) {
+  if (errno != EPERM) {
+    refusal_.Because("its owner and group cannot be given to a saved image (" + std::string(std::strerror(errno)) +
+                     ")");
+  }
+  if (fresh.st_uid != old.st_uid) {
     refusal_.Because("it belongs to " + UserName(old.st_uid) +
                      ", and a saved image would belong to you; only its owner can save it");
   }

@@ -1,6 +1,6 @@
-// The new file that replaces an image file on saving: written in full
-// beside it, given everything the old file had, read back, and only then
-// put in its place by one rename.
+// The new file that replaces an image file on saving, or a file the command
+// line writes: written in full beside the old one, given everything the old
+// file had, read back, and only then put in its place by one rename.
 #pragma once
 
 #include <sys/stat.h>

@@ -11,7 +11,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 FUZZ_BUILD="${VANTO_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
-ALL_TARGETS=(fuzz_gfx fuzz_rle_decode fuzz_rle_roundtrip fuzz_load fuzz_relocate fuzz_patch)
+ALL_TARGETS=(fuzz_gfx fuzz_rle_decode fuzz_rle_roundtrip fuzz_load fuzz_relocate fuzz_patch fuzz_tiled)
 
 smoke=0
 jobs=1
@@ -29,13 +29,31 @@ done
 [ "${#targets[@]}" -gt 0 ] || targets=("${ALL_TARGETS[@]}")
 
 # The longest input each target is given: enough for a short image whose
-# graphics follow the pointer tables, and for a whole table description.
+# graphics follow the pointer tables, for a whole table description, and
+# for the map Tiled saves as CSV.
 max_len() {
   case "$1" in
     fuzz_gfx | fuzz_load) echo 20000 ;;
     fuzz_relocate) echo 4096 ;;
+    fuzz_tiled) echo 131072 ;;
     *) echo 16384 ;;
   esac
+}
+
+# What one input may take before it counts as a finding. The reader of
+# Tiled's files must refuse a small file before it expands into a large one
+# or takes long: any single allocation over 64 MiB, or 5 seconds, is one.
+limits() {
+  case "$1" in
+    fuzz_tiled) echo -timeout=5 -malloc_limit_mb=64 -rss_limit_mb=1024 ;;
+    *) echo -timeout=30 ;;
+  esac
+}
+
+# Seeds kept in the repository (made with tools the fuzz build does not
+# have), besides those make_fuzz_seeds writes.
+kept_seeds() {
+  [ ! -d "$ROOT/fuzz/seeds/$1" ] || echo "$ROOT/fuzz/seeds/$1"
 }
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
@@ -56,9 +74,10 @@ fi
 run_target() {
   local target="$1"
   mkdir -p "$corpus_root/$target"
-  "$FUZZ_BUILD/fuzz/$target" -max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=30 \
-    -print_final_stats=1 -artifact_prefix="$FUZZ_BUILD/findings/$target-" \
-    "$corpus_root/$target" "$FUZZ_BUILD/seeds/$target" >"$FUZZ_BUILD/logs/$target.log" 2>&1
+  # shellcheck disable=SC2046 # the limits and the kept seeds are words, or nothing
+  "$FUZZ_BUILD/fuzz/$target" -max_total_time="$seconds" -max_len="$(max_len "$target")" \
+    $(limits "$target") -print_final_stats=1 -artifact_prefix="$FUZZ_BUILD/findings/$target-" \
+    "$corpus_root/$target" "$FUZZ_BUILD/seeds/$target" $(kept_seeds "$target") >"$FUZZ_BUILD/logs/$target.log" 2>&1
 }
 
 echo "Fuzzing ${targets[*]} for $seconds s each, $jobs at a time"

@@ -1,37 +1,49 @@
 #include "tmx/tmxfile.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <filesystem>
+#include <map>
 
+#include "rom/imagefile.h"
+#include "rom/outputfile.h"
+#include "rom/wording.h"
 #include "tmx/layerdata.h"
+#include "tmx/readlimits.h"
 
 namespace tmx {
 
 namespace {
 
-// Far beyond any map of this project; a larger file is refused unread.
-constexpr qint64 kLargestFile = 64 * 1024 * 1024;
-constexpr long long kMostCells = 1 << 22;
 // The format version this project writes: what Tiled 1.8 writes.
 constexpr const char* kFormatVersion = "1.8";
 
-QString FileName(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-
 std::string Shown(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-QByteArray ReadCapped(const std::string& path) {
-  QFile file(FileName(path));
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw TmxError("Cannot open " + path + ": " + file.errorString().toStdString());
+// The file's bytes, read only when it is a regular file within `limit`.
+QByteArray ReadLimited(const std::string& path, const Limit& limit) {
+  try {
+    const rom::Bytes bytes = rom::ReadFileBytes(path, limit.most, std::string("the limit for ") + limit.of);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  } catch (const rom::RomError& error) {
+    throw TmxError(error.what());
   }
-  QByteArray bytes = file.read(kLargestFile + 1);
-  if (bytes.size() > kLargestFile) throw TmxError(path + " is larger than any map or tileset this tool reads");
-  return bytes;
 }
+
+// Counts what a limit bounds, refusing the first one over it.
+class Counter {
+ public:
+  explicit Counter(const Limit& limit) : limit_(limit) {}
+  void Add(long long amount = 1) {
+    count_ += amount;
+    if (count_ > limit_.most) throw TmxError(OverLimit(limit_));
+  }
+
+ private:
+  const Limit& limit_;
+  long long count_ = 0;
+};
 
 // Attributes of the element the reader stands on.
 class Attributes {
@@ -49,9 +61,13 @@ class Attributes {
     }
     return value;
   }
+  // A width, a height or a count of tiles, which no map of the reader's
+  // limits exceeds.
   int Size(const char* name) const {
     const long long value = Number(name);
-    if (value > kMostCells) throw TmxError("<" + element_.toStdString() + "> is too large");
+    if (value > kReaderLimits.cells.most) {
+      throw TmxError("<" + element_.toStdString() + "> is too large: " + OverLimit(kReaderLimits.cells, value));
+    }
     return static_cast<int>(value);
   }
 
@@ -68,9 +84,16 @@ bool Closes(const QXmlStreamReader& xml, const char* name) {
   return xml.isEndElement() && xml.name() == QLatin1String(name);
 }
 
+// The next token. A document type is refused before anything it declares
+// can be used: Tiled never writes one, and its entities would let a small
+// file expand into a huge text.
 void Advance(QXmlStreamReader& xml) {
   xml.readNext();
+  if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+    throw TmxError("the file ends before its last element is closed; it may have been cut short");
+  }
   if (xml.hasError()) throw TmxError("not a valid XML file: " + xml.errorString().toStdString());
+  if (xml.isDTD()) throw TmxError("the file declares a document type (<!DOCTYPE>), which Tiled never writes");
 }
 
 // The <tileset> element the reader stands on, up to its end.
@@ -106,8 +129,22 @@ std::vector<std::uint32_t> ReadXmlTiles(QXmlStreamReader& xml, std::size_t cellC
   return cells;
 }
 
+// The text of the <data> element the reader stands on, up to its end.
+std::string ReadDataText(QXmlStreamReader& xml) {
+  QString text;
+  for (Advance(xml); !Closes(xml, "data"); Advance(xml)) {
+    if (xml.isStartElement()) throw TmxError("the layer data holds elements where only text belongs");
+    if (!xml.isCharacters()) continue;  // comments and processing instructions
+    if (text.size() + xml.text().size() > kReaderLimits.layerText.most) {
+      throw TmxError(OverLimit(kReaderLimits.layerText));
+    }
+    text += xml.text();
+  }
+  return text.toStdString();
+}
+
 // The <layer> element the reader stands on, up to its end.
-TileLayer ReadLayerElement(QXmlStreamReader& xml, const TileMap& map) {
+TileLayer ReadLayerElement(QXmlStreamReader& xml, const TileMap& map, const MapChecks& checks) {
   const Attributes attributes(xml);
   TileLayer layer;
   layer.name = attributes.Text("name");
@@ -117,19 +154,19 @@ TileLayer ReadLayerElement(QXmlStreamReader& xml, const TileMap& map) {
   if (width != map.width || height != map.height) {
     throw TmxError("layer \"" + layer.name + "\" is not the size of the map");
   }
+  if (checks.tileLayer) checks.tileLayer(layer.name);
   const auto cellCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   bool haveData = false;
   for (Advance(xml); !Closes(xml, "layer") && !xml.atEnd(); Advance(xml)) {
     if (!Opens(xml, "data")) continue;
+    if (haveData) throw TmxError("layer \"" + layer.name + "\" has more than one <data> element");
     const Attributes data(xml);
     const std::string encoding = data.Text("encoding");
     try {
       if (encoding.empty()) {
         layer.cells = ReadXmlTiles(xml, cellCount);
       } else {
-        const QString text = xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-        if (xml.hasError()) throw TmxError("the layer data holds elements where only text belongs");
-        layer.cells = DecodeLayerData(text.toStdString(), encoding, data.Text("compression"), cellCount);
+        layer.cells = DecodeLayerData(ReadDataText(xml), encoding, data.Text("compression"), cellCount);
       }
     } catch (const TmxError& error) {
       throw TmxError("layer \"" + layer.name + "\": " + error.what());
@@ -151,53 +188,85 @@ void ReadMapAttributes(const QXmlStreamReader& xml, TileMap& map) {
   map.height = attributes.Size("height");
   map.tileWidth = attributes.Size("tilewidth");
   map.tileHeight = attributes.Size("tileheight");
-  if (static_cast<long long>(map.width) * map.height > kMostCells) throw TmxError("the map is too large");
+  const long long cells = static_cast<long long>(map.width) * map.height;
+  if (cells > kReaderLimits.cells.most)
+    throw TmxError("the map is too large: " + OverLimit(kReaderLimits.cells, cells));
 }
 
-TilesetRef ReadTilesetRef(QXmlStreamReader& xml, const std::string& mapPath) {
-  const Attributes attributes(xml);
-  TilesetRef ref;
-  const long long firstGid = attributes.Number("firstgid");
-  if (firstGid < 1 || firstGid > 0x0FFFFFFF) throw TmxError("a tileset has an invalid \"firstgid\"");
-  ref.firstGid = static_cast<std::uint32_t>(firstGid);
-  ref.source = attributes.Text("source");
-  if (ref.source.empty()) {
-    ref.tileset = ReadTilesetElement(xml);
-  } else {
+// Reads a map's tilesets: each external file once, however often the map
+// names it.
+class TilesetReader {
+ public:
+  explicit TilesetReader(const std::string& mapPath)
+      : folder_(std::filesystem::path(mapPath).parent_path()), count_(kReaderLimits.tilesets) {}
+
+  TilesetRef Read(QXmlStreamReader& xml) {
+    count_.Add();
+    const Attributes attributes(xml);
+    TilesetRef ref;
+    const long long firstGid = attributes.Number("firstgid");
+    if (firstGid < 1 || firstGid > 0x0FFFFFFF) throw TmxError("a tileset has an invalid \"firstgid\"");
+    ref.firstGid = static_cast<std::uint32_t>(firstGid);
+    ref.source = attributes.Text("source");
+    if (ref.source.empty()) {
+      ref.tileset = ReadTilesetElement(xml);
+      return ref;
+    }
     xml.skipCurrentElement();
-    const std::filesystem::path file = std::filesystem::path(mapPath).parent_path() / ref.source;
-    ref.tileset = ReadTileset(file.string());
+    auto [known, fresh] = read_.try_emplace(ref.source);
+    if (fresh) {
+      try {
+        known->second = ReadTileset((folder_ / ref.source).string());
+      } catch (...) {
+        read_.erase(known);
+        throw;
+      }
+    }
+    ref.tileset = known->second;
+    return ref;
   }
-  return ref;
-}
 
-TileMap ParseMap(const QByteArray& bytes, const std::string& path) {
+ private:
+  std::filesystem::path folder_;
+  Counter count_;
+  std::map<std::string, Tileset> read_;
+};
+
+TileMap ParseMap(const QByteArray& bytes, const std::string& path, const MapChecks& checks) {
   QXmlStreamReader xml(bytes);
   TileMap map;
+  TilesetReader tilesets(path);
+  Counter layers(kReaderLimits.layers);
   bool haveMap = false;
   for (Advance(xml); !xml.atEnd(); Advance(xml)) {
     if (!xml.isStartElement()) continue;
     if (!haveMap) {
       if (!Opens(xml, "map")) throw TmxError("not a Tiled map");
       ReadMapAttributes(xml, map);
+      if (checks.size) checks.size(map.width, map.height);
       haveMap = true;
     } else if (Opens(xml, "tileset")) {
-      map.tilesets.push_back(ReadTilesetRef(xml, path));
+      map.tilesets.push_back(tilesets.Read(xml));
     } else if (Opens(xml, "layer")) {
-      map.layers.push_back(ReadLayerElement(xml, map));
-    } else if (Opens(xml, "objectgroup") || Opens(xml, "imagelayer") || Opens(xml, "properties")) {
+      layers.Add();
+      map.layers.push_back(ReadLayerElement(xml, map, checks));
+    } else if (Opens(xml, "group")) {
+      layers.Add();  // its layers follow, each read as any other
+    } else if (Opens(xml, "objectgroup") || Opens(xml, "imagelayer")) {
+      layers.Add();
       xml.skipCurrentElement();  // nothing of these becomes an entry
+    } else if (Opens(xml, "properties")) {
+      xml.skipCurrentElement();
     }
   }
   if (!haveMap) throw TmxError("not a Tiled map");
   return map;
 }
 
-void Save(const std::string& path, const QByteArray& bytes) {
-  QSaveFile file(FileName(path));
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    throw TmxError("Cannot write " + path + ": " + file.errorString().toStdString());
-  }
+void Save(const std::string& path, const QByteArray& bytes, bool replace) {
+  rom::WriteOutputFile(
+      path, rom::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size())),
+      replace);
 }
 
 void StartDocument(QXmlStreamWriter& xml) {
@@ -231,8 +300,14 @@ void WriteLayer(QXmlStreamWriter& xml, const TileMap& map, const TileLayer& laye
 
 }  // namespace
 
+std::string OverLimit(const Limit& limit, long long found) {
+  std::string text = "over the limit of " + rom::Grouped(limit.most) + " " + limit.unit + " for " + limit.of;
+  if (found >= 0) text += " (" + rom::Grouped(found) + ")";
+  return text;
+}
+
 Tileset ReadTileset(const std::string& path) {
-  const QByteArray bytes = ReadCapped(path);
+  const QByteArray bytes = ReadLimited(path, kReaderLimits.tilesetFile);
   try {
     QXmlStreamReader xml(bytes);
     for (Advance(xml); !xml.atEnd(); Advance(xml)) {
@@ -246,16 +321,16 @@ Tileset ReadTileset(const std::string& path) {
   }
 }
 
-TileMap ReadMap(const std::string& path) {
-  const QByteArray bytes = ReadCapped(path);
+TileMap ReadMap(const std::string& path, const MapChecks& checks) {
+  const QByteArray bytes = ReadLimited(path, kReaderLimits.mapFile);
   try {
-    return ParseMap(bytes, path);
+    return ParseMap(bytes, path, checks);
   } catch (const TmxError& error) {
     throw TmxError(Shown(path) + ": " + error.what());
   }
 }
 
-void WriteMap(const std::string& path, const TileMap& map, Encoding encoding) {
+void WriteMap(const std::string& path, const TileMap& map, Encoding encoding, bool replace) {
   QByteArray bytes;
   QXmlStreamWriter xml(&bytes);
   StartDocument(xml);
@@ -279,10 +354,10 @@ void WriteMap(const std::string& path, const TileMap& map, Encoding encoding) {
   for (const TileLayer& layer : map.layers) WriteLayer(xml, map, layer, ++id, encoding);
   xml.writeEndElement();
   xml.writeEndDocument();
-  Save(path, bytes);
+  Save(path, bytes, replace);
 }
 
-void WriteTileset(const std::string& path, const Tileset& tileset) {
+void WriteTileset(const std::string& path, const Tileset& tileset, bool replace) {
   QByteArray bytes;
   QXmlStreamWriter xml(&bytes);
   StartDocument(xml);
@@ -299,7 +374,7 @@ void WriteTileset(const std::string& path, const Tileset& tileset) {
   WriteNumber(xml, "height", tileset.imageHeight);
   xml.writeEndElement();
   xml.writeEndDocument();
-  Save(path, bytes);
+  Save(path, bytes, replace);
 }
 
 }  // namespace tmx

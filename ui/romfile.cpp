@@ -1,12 +1,15 @@
 #include "ui/romfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <exception>
 #include <string>
 #include <utility>
 
+#include "rom/imagefile.h"
 #include "ui/nativepath.h"
+#include "ui/savewait.h"
 
 namespace ui {
 namespace {
@@ -21,6 +24,8 @@ template <typename Step>
 bool Reporting(QWidget* parent, const RomDialogs& dialogs, const QString& verb, const QString& path, Step step) {
   try {
     return step();
+  } catch (const rom::SaveCancelled&) {
+    // The user's own choice: nothing to show.
   } catch (const rom::RomError& error) {
     dialogs.ShowError(parent, MessageOf(error.what()));
   } catch (const std::exception& error) {
@@ -63,6 +68,8 @@ std::optional<SavedRom> SaveRomFile(QWidget* parent, const RomDialogs& dialogs, 
   // The user's yes holds for this save only.
   rom::SaveContext saving = context ? *context : rom::SaveContext{};
   saving.splitNames = false;
+  SaveWait wait(parent, QFileInfo(path).fileName());
+  saving.whileLocked = [&wait] { return wait.Wait(); };
   const bool done = Reporting(parent, dialogs, QStringLiteral("Cannot save"), path, [&] {
     while (const auto question = rom::RelocateData(NativePath(path), layout, tables, saving)) {
       const QString ask = MessageOf(question->text.c_str()) + QStringLiteral(" Save anyway?");
@@ -74,6 +81,7 @@ std::optional<SavedRom> SaveRomFile(QWidget* parent, const RomDialogs& dialogs, 
   // A backup made stays made, whatever became of the save.
   if (context) context->backups = saving.backups;
   if (!done) return std::nullopt;
+  saving.whileLocked = nullptr;  // the wait ends with this save
   if (context) *context = saving;
   if (dialogs.RememberImage) dialogs.RememberImage(path);
   return SavedRom{path, std::move(saving.lastSave), std::move(saving.lastBackup)};

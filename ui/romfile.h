@@ -50,7 +50,9 @@ struct SavedRom {
 // message shown). `context`, when given, is what the window keeps from
 // save to save (its backups, the checksum switch, the tables on disk,
 // which hold the image saved and the tables written after a save; the
-// user's yes to a question holds for one save only).
+// user's yes to a question holds for one save only). While another program
+// saves the same image, the save waits for it with the window answering
+// (ui/savewait.h).
 std::optional<SavedRom> SaveRomFile(QWidget* parent, const RomDialogs& dialogs, const rom::ProgramLayout& layout,
                                     const std::vector<rom::Bytes>& tables, QString path,
                                     rom::SaveContext* context = nullptr);

@@ -80,6 +80,19 @@ inline Outcome Run(const std::string& program, const std::vector<std::string>& a
   return outcome;
 }
 
+// Runs `program` as Run does, with its data memory limited to `dataKiB`
+// (so that what it allocates beyond that fails as memory running out does)
+// and killed after `seconds` (its status is then 137).
+inline Outcome RunLimited(const std::string& program, const std::vector<std::string>& arguments, long dataKiB,
+                          int seconds) {
+  std::vector<std::string> shell{
+      "-c",
+      "ulimit -d " + std::to_string(dataKiB) + " && exec timeout -s KILL " + std::to_string(seconds) + " \"$0\" \"$@\"",
+      program};
+  shell.insert(shell.end(), arguments.begin(), arguments.end());
+  return Run("sh", shell);
+}
+
 inline std::ostream& operator<<(std::ostream& stream, const Outcome& outcome) {
   return stream << "exit " << outcome.status << "\nstdout: " << outcome.out << "\nstderr: " << outcome.err;
 }

@@ -9,9 +9,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/types.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "cli/tiledtables.h"
 #include "rom/checksum.h"
@@ -23,6 +28,7 @@
 #include "runprogram.h"
 #include "tempfolder.h"
 #include "testsupport/imagebuilder.h"
+#include "tmx/layerdata.h"
 #include "tmx/tmxfile.h"
 
 namespace {
@@ -31,6 +37,39 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 clitest::Outcome Vanto(const std::vector<std::string>& arguments) { return clitest::Run(VANTO_PROGRAM, arguments); }
+
+void WriteText(const std::string& path, const std::string& text) {
+  testsupport::WriteFile(path, rom::Bytes(text.begin(), text.end()));
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// A map file as Tiled writes one, around the tilesets and layers given.
+std::string MapText(int width, int height, const std::string& inside, const std::string& doctype = "") {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + doctype +
+         "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" + std::to_string(width) +
+         "\" height=\"" + std::to_string(height) + "\" tilewidth=\"8\" tileheight=\"8\" infinite=\"0\">\n" + inside +
+         "</map>\n";
+}
+
+std::string LayerText(const std::string& name, int width, int height, tmx::Encoding encoding, const std::string& data) {
+  std::string compression = tmx::CompressionAttribute(encoding);
+  if (!compression.empty()) compression = " compression=\"" + compression + "\"";
+  return "<layer name=\"" + name + "\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+         "\"><data encoding=\"" + tmx::EncodingAttribute(encoding) + "\"" + compression + ">" + data +
+         "</data></layer>\n";
+}
+
+// A layer of empty cells, compressed as far as zlib goes.
+std::string EmptyLayer(const std::string& name, int width, int height) {
+  const std::vector<std::uint32_t> cells(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  return LayerText(name, width, height, tmx::Encoding::Base64Zlib,
+                   tmx::EncodeLayerData(cells, width, tmx::Encoding::Base64Zlib));
+}
 
 class VantoTest : public ::testing::Test {
  protected:
@@ -228,6 +267,225 @@ TEST_F(VantoTest, RefusedImportsLeaveTheImageAsItWas) {
   EXPECT_EQ(again.status, 0) << again;
   EXPECT_EQ(tmx::ReadMap(Path("tiled/map.tmx")).layers[0].cells[323] & tmx::kFlippedDiagonally, 0u);
   EXPECT_FALSE(std::filesystem::exists(Path("a.png")));
+}
+
+// Maps made to exhaust the reader. Each is refused quickly, within a
+// memory limit a fraction of what decoding it would take, and its message
+// names the real cause; the image is left as it was.
+TEST_F(VantoTest, HostileMapsAreRefusedWithinLimitsNamingTheCause) {
+  ASSERT_EQ(Vanto({"export", image_, Path("tiled")}).status, 0);
+  const std::string exported = clitest::Slurp(Path("tiled/map.tmx"));
+  const std::string tilesets =
+      exported.substr(exported.find("<tileset"), exported.find("<layer") - exported.find("<tileset"));
+  const std::string csvTiles =
+      exported.substr(exported.find("<layer"), exported.find("</data>") - exported.find("<layer"));
+  const std::string priority =
+      exported.substr(exported.find("</data>"), exported.find("</map>") - exported.find("</data>"));
+  std::filesystem::create_directory(Path("piped"));
+  for (const auto& entry : std::filesystem::directory_iterator(Path("tiled"))) {
+    std::filesystem::copy(entry.path(), Path("piped") / entry.path().filename());
+  }
+  std::filesystem::remove(Path("piped/palette3.tsx"));
+  ASSERT_EQ(::mkfifo(Path("piped/palette3.tsx").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(Path("tiled/pipe.tmx").c_str(), 0600), 0);
+
+  struct Case {
+    const char* what;
+    std::string file;  // in the test's folder
+    std::string text;  // empty: the file is there already
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"40 layers of 2048 x 2048 cells", "tiled/huge.tmx",
+       MapText(2048, 2048, Repeated(EmptyLayer("tiles", 2048, 2048), 40)), "huge.tmx: the map is too large"},
+      {"a map of neither size, whose data is never decoded", "tiled/tall.tmx",
+       MapText(32, 64, LayerText("tiles", 32, 64, tmx::Encoding::Base64Zlib, "not base64 at all")),
+       "the map is 32 x 64 cells; the map is 32 x 256 and the blocks are 32 x 32"},
+      {"20,000 layers named x", "tiled/layers.tmx", MapText(32, 256, Repeated(EmptyLayer("x", 32, 256), 20000)),
+       "the map has a tile layer \"x\"; only the layers \"tiles\" and \"priority\" become entries"},
+      {"an entity of 4,000 spaces used 25,000 times", "tiled/entity.tmx",
+       MapText(32, 256, tilesets + csvTiles + Repeated("&e;", 25000) + priority,
+               "<!DOCTYPE map [<!ENTITY e \"" + std::string(4000, ' ') + "\">]>\n"),
+       "entity.tmx: the file declares a document type (<!DOCTYPE>), which Tiled never writes"},
+      {"20,000 references to one tileset", "tiled/references.tmx",
+       MapText(32, 256, Repeated("<tileset firstgid=\"1\" source=\"palette0.tsx\"/>\n", 20000)),
+       "references.tmx: over the limit of 64 tilesets for a map"},
+      {"a map cut short inside its data", "tiled/cut.tmx", exported.substr(0, exported.size() / 3),
+       "cut.tmx: layer \"tiles\": the file ends before its last element is closed; it may have been cut short"},
+      {"a named pipe as the map", "tiled/pipe.tmx", "",
+       "Cannot open " + Path("tiled/pipe.tmx") + ": is not a regular file"},
+      {"a named pipe as a tileset", "piped/map.tmx", "",
+       "Cannot open " + Path("piped/palette3.tsx") + ": is not a regular file"},
+  };
+  const rom::Bytes original = Image();
+  for (const Case& c : cases) {
+    const std::string path = Path(c.file);
+    if (!c.text.empty()) WriteText(path, c.text);
+    const clitest::Outcome outcome = clitest::RunLimited(VANTO_PROGRAM, {"import", image_, path}, 128 * 1024, 20);
+    EXPECT_EQ(outcome.status, 1) << c.what << "\n" << outcome;
+    EXPECT_THAT(outcome.err, HasSubstr(c.message)) << c.what;
+  }
+  EXPECT_EQ(Image(), original);
+}
+
+// What stands under a name, the link itself when it is one.
+mode_t KindAt(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+TEST_F(VantoTest, ExportNeverWritesThroughLinksPlantedInItsFolder) {
+  std::filesystem::create_directory(Path("tiled"));
+  WriteText(Path("victim"), "precious");
+  std::filesystem::create_symlink("../victim", Path("tiled/palette0.tsx"));
+  std::filesystem::create_symlink("../created", Path("tiled/map.tmx"));
+
+  const clitest::Outcome refused = Vanto({"export", image_, Path("tiled")});
+  EXPECT_EQ(refused.status, 1) << refused;
+  EXPECT_THAT(refused.err, HasSubstr("map.tmx exists and may hold edits not yet imported")) << "a link is a name taken";
+  const clitest::Outcome replaced = Vanto({"export", image_, Path("tiled"), "--overwrite"});
+  EXPECT_EQ(replaced.status, 0) << replaced;
+
+  EXPECT_EQ(clitest::Slurp(Path("victim")), "precious");
+  EXPECT_FALSE(std::filesystem::exists(Path("created")));
+  EXPECT_EQ(KindAt(Path("tiled/palette0.tsx")), S_IFREG);
+  EXPECT_EQ(KindAt(Path("tiled/map.tmx")), S_IFREG);
+  EXPECT_EQ(tmx::ReadMap(Path("tiled/map.tmx")).layers.size(), 2u);
+}
+
+// Whatever stands under an output's name and is not a regular file is
+// refused and stays as it was, a link to one too; a link to a regular file
+// or to nothing is replaced itself, never written through.
+TEST_F(VantoTest, OutputsThatAreNotRegularFilesAreRefusedAndLeftAsTheyWere) {
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+  const auto link = [](std::string target) {
+    return [target](const std::string& path) {
+      std::filesystem::create_symlink(target, path);
+      return true;
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string& path)> arrange;  // false: it cannot be arranged here
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"a named pipe", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; },
+       "it is a named pipe, not a regular file"},
+      {"a folder", [](const std::string& path) { return std::filesystem::create_directory(path); },
+       "it is a folder, not a regular file"},
+      {"a character device (root only)",
+       [](const std::string& path) { return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+       "it is a character device, not a regular file"},
+      {"a link to a named pipe", link(Path("pipe")), "it is a symbolic link to a named pipe, not a regular file"},
+      // Standard output, whatever it is (here the file the test reads).
+      {"a link into /proc", link("/proc/self/fd/1"), "it is a symbolic link to a process's open file"},
+  };
+  const std::string out = Path("out.png");
+  for (const Case& c : cases) {
+    std::filesystem::remove(out);
+    if (!c.arrange(out)) continue;
+    const mode_t kind = KindAt(out);
+    const clitest::Outcome outcome = Vanto({"render", "map", image_, out});
+    EXPECT_EQ(outcome.status, 1) << c.what << "\n" << outcome;
+    EXPECT_THAT(outcome.err, HasSubstr("Cannot write " + out + ": " + c.message)) << c.what;
+    EXPECT_EQ(KindAt(out), kind) << c.what;
+    EXPECT_THAT(outcome.out, IsEmpty()) << c.what;
+  }
+  const clitest::Outcome standardOutput = Vanto({"render", "map", image_, "/dev/stdout"});
+  EXPECT_EQ(standardOutput.status, 1);
+  EXPECT_THAT(standardOutput.err,
+              HasSubstr("Cannot write /dev/stdout: it is a symbolic link to a process's open file"));
+  EXPECT_EQ(KindAt(Path("pipe")), S_IFIFO);
+
+  WriteText(Path("victim"), "precious");
+  for (const std::string& target : {Path("victim"), Path("nowhere")}) {
+    std::filesystem::remove(out);
+    std::filesystem::create_symlink(target, out);
+    const clitest::Outcome replaced = Vanto({"render", "map", image_, out});
+    EXPECT_EQ(replaced.status, 0) << replaced;
+    EXPECT_EQ(KindAt(out), S_IFREG) << "the link itself is replaced";
+  }
+  EXPECT_EQ(clitest::Slurp(Path("victim")), "precious");
+  EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
+
+  // An export checks every name before it writes anything.
+  std::filesystem::create_directory(Path("tiled"));
+  ASSERT_EQ(::mkfifo(Path("tiled/palette3.png").c_str(), 0600), 0);
+  const clitest::Outcome exported = Vanto({"export", image_, Path("tiled")});
+  EXPECT_EQ(exported.status, 1);
+  EXPECT_THAT(exported.err, HasSubstr("Cannot write " + Path("tiled/palette3.png") + ": it is a named pipe"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("tiled")), {}), 1) << "nothing was written";
+  EXPECT_EQ(KindAt(Path("tiled/palette3.png")), S_IFIFO);
+}
+
+TEST_F(VantoTest, MemoryRunningOutIsNamed) {
+  testsupport::WriteFile(Path("largest.smc"), rom::Bytes(rom::kLargestImage, 0));
+  struct Case {
+    std::vector<std::string> arguments;
+    long dataKiB;  // far less than the command needs, more than starting it does
+  };
+  const std::vector<Case> cases = {
+      {{"info", Path("largest.smc")}, 6 * 1024},
+      {{"render", "map", image_, Path("map.png"), "--zoom", "8"}, 32 * 1024},
+  };
+  for (const Case& c : cases) {
+    const clitest::Outcome outcome = clitest::RunLimited(VANTO_PROGRAM, c.arguments, c.dataKiB, 20);
+    EXPECT_EQ(outcome.status, 1) << outcome;
+    EXPECT_THAT(outcome.err,
+                HasSubstr("vanto: there is not enough memory to finish the command \"" + c.arguments.front() + "\""));
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("map.png")));
+}
+
+// Every file the command line writes, on a disk that is full: each command
+// says so, and leaves no file behind.
+TEST_F(VantoTest, AFullDiskIsNamedAndLeavesNothingBehind) {
+  const std::string disk = Path("disk");
+  std::filesystem::create_directory(disk);
+  const std::vector<std::vector<std::string>> commands = {
+      {"render", "map", image_, disk + "/map.png"},
+      {"render", "map", image_, disk + "/map8.png", "--zoom", "8"},
+      {"export", image_, disk + "/tiled"},
+  };
+  const std::string report = romtest::InChild([&] {
+    if (std::string why = romtest::EnterOwnMountNamespace(); !why.empty()) return "skip " + why;
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) return std::string("skip no tmpfs here");
+    romtest::FillUp(disk);
+    std::string said;
+    for (const auto& arguments : commands) {
+      const clitest::Outcome outcome = Vanto(arguments);
+      said += std::to_string(outcome.status) + " " + outcome.err;
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(disk)) {
+      if (!entry.is_directory()) said += "left " + entry.path().filename().string() + "\n";
+    }
+    return said;
+  });
+  if (report.rfind("skip ", 0) == 0) GTEST_SKIP() << report.substr(5);
+  EXPECT_EQ(report, "1 vanto: Cannot write " + disk + "/map.png: No space left on device\n" + "1 vanto: Cannot write " +
+                        disk + "/map8.png: No space left on device\n" + "1 vanto: Cannot write " + disk +
+                        "/tiled/palette0.png: No space left on device\n" + "left filler\n");
+}
+
+// File names are the file system's bytes, UTF-8 or not.
+TEST_F(VantoTest, NamesThatAreNotUtf8AreKeptByteForByte) {
+  // What a name with the byte 0xFD would become as text, and back.
+  WriteText(Path("render-\xEF\xBF\xBD.png"), "decoy");
+  const std::vector<std::vector<std::string>> commands = {
+      {"render", "map", image_, Path("render-\xFD.png")},
+      {"export", image_, Path("export-\xFE")},
+      {"import", image_, Path("export-\xFE/map.tmx")},
+  };
+  for (const auto& arguments : commands) {
+    const clitest::Outcome outcome = Vanto(arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome;
+  }
+  std::filesystem::copy_file(Path("export-\xFE/map.tmx"), Path("export-\xFE/map-\xFB.tmx"));
+  const clitest::Outcome renamed = Vanto({"import", image_, Path("export-\xFE/map-\xFB.tmx")});
+  EXPECT_EQ(renamed.status, 0) << renamed;
+  EXPECT_EQ(clitest::Slurp(Path("render-\xFD.png")).substr(0, 4), "\x89PNG");
+  EXPECT_EQ(clitest::Slurp(Path("render-\xEF\xBF\xBD.png")), "decoy");
 }
 
 // The checksum as info and checksum report it, set right by --fix through

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -385,6 +386,7 @@ struct OwnershipCase {
   std::vector<gid_t> groups;  // the first is the saver's own group
   unsigned folderMode;        // the folder belongs to root and the file's group
   std::string refusal;        // words of the message; empty: the save goes through
+  int chownFails = 0;         // the error every change of owner meets, if any
 };
 
 void PrintTo(const OwnershipCase& c, std::ostream* out) { *out << c.name; }
@@ -400,6 +402,15 @@ std::vector<OwnershipCase> OwnershipCases() {
       {"Root", 0, {0}, 0775, ""},
       {"AnotherMemberOfTheGroup", 1003, {1003, kSharedGroup}, 0775, "it belongs to "},
       {"TheOwnerOutsideTheFilesGroup", kOwner, {kOwner}, 0777, "which you are not a member of"},
+      // A file system that refuses every change of owner, even to the same
+      // one: nothing needs to change here.
+      {"TheOwnerWhereOwnersCannotChange", kOwner, {kSharedGroup}, 0775, "", EPERM},
+      {"RootWhereChangingTheOwnerFails",
+       0,
+       {0},
+       0775,
+       "its owner and group cannot be given to a saved image (Input/output error)",
+       EIO},
   };
 }
 
@@ -422,8 +433,12 @@ TEST_P(Ownership, IsKeptOrTheSaveIsRefusedSayingWhy) {
   ASSERT_EQ(::chown(image.c_str(), kOwner, kSharedGroup), 0);
   std::filesystem::permissions(image, std::filesystem::perms(0660));
 
-  const auto outcome = romtest::RunInChild([&] { return c.saver == 0 || romtest::BecomeUser(c.saver, c.groups); },
-                                           [&] { Replace(image, fresh); });
+  const auto outcome = romtest::RunInChild(
+      [&] {
+        return (c.saver == 0 || romtest::BecomeUser(c.saver, c.groups)) &&
+               (c.chownFails == 0 || romtest::FailSystemCalls({SYS_fchown, SYS_fchownat}, c.chownFails));
+      },
+      [&] { Replace(image, fresh); });
   ASSERT_TRUE(outcome.ran);
   struct stat after {};
   ASSERT_EQ(::stat(image.c_str(), &after), 0);

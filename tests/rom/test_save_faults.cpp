@@ -170,46 +170,9 @@ struct DiskFault {
 
 void PrintTo(const DiskFault& fault, std::ostream* out) { *out << fault.name; }
 
-bool WriteProcFile(const char* path, const std::string& text) {
-  std::ofstream out(path);
-  out << text;
-  out.close();
-  return static_cast<bool>(out);
-}
-
-// An empty string on success, else why a private mount is impossible here.
-std::string EnterOwnMountNamespace() {
-  if (::unshare(CLONE_NEWNS) != 0) {
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-      return std::string("neither a mount namespace nor a user namespace may be made here: ") + std::strerror(errno);
-    }
-    // Without a mapping for its own ids the child could create no file.
-    if (!WriteProcFile("/proc/self/setgroups", "deny") ||
-        !WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-        !WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
-      return "the user namespace's ids cannot be mapped";
-    }
-  }
-  if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-    return std::string("the mounts cannot be made private: ") + std::strerror(errno);
-  }
-  return {};
-}
-
-// Fills the file system with one file until a write fails.
-void FillUp(const std::string& folder) {
-  const int fd = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  const std::vector<char> block(4096, 'f');
-  while (::write(fd, block.data(), block.size()) > 0) {
-  }
-  ::close(fd);
-}
-
 // In the child: "skip <reason>", or "<message>\n<same|changed>".
 std::string SaveOnSmallDisk(const DiskFault& fault, const std::string& mountPoint) {
-  if (std::string why = EnterOwnMountNamespace(); !why.empty()) return "skip " + why;
+  if (std::string why = romtest::EnterOwnMountNamespace(); !why.empty()) return "skip " + why;
   if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, fault.mountOptions.c_str()) != 0) {
     return std::string("skip a tmpfs cannot be mounted here: ") + std::strerror(errno);
   }
@@ -230,32 +193,12 @@ std::string SaveOnSmallDisk(const DiskFault& fault, const std::string& mountPoin
   return message + "\n" + (Take(mountPoint) == before ? "same" : "changed");
 }
 
-std::string InChild(const std::function<std::string()>& work) {
-  int channel[2];
-  if (::pipe(channel) != 0) return "skip no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    const std::string report = work();
-    [[maybe_unused]] const ssize_t written = ::write(channel[1], report.data(), report.size());
-    std::_Exit(0);
-  }
-  ::close(channel[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-    report.append(buffer, static_cast<std::size_t>(count));
-  ::close(channel[0]);
-  ::waitpid(child, nullptr, 0);
-  return report;
-}
-
 std::vector<DiskFault> DiskFaults() {
   // Room for the old image (129 pages) and a quarter of the grown one.
   const std::string partly = "size=" + std::to_string((129 + 64) * 4096);
   return {
       {"NoRoomForTheWholeNewImage", partly, [](const std::string&) {}, "Cannot save %s: No space left on device"},
-      {"AFullDisk", "size=2m", FillUp, "Cannot save %s: No space left on device"},
+      {"AFullDisk", "size=2m", romtest::FillUp, "Cannot save %s: No space left on device"},
       {"AReadOnlyFileSystem", "size=2m",
        [](const std::string& folder) { ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr); },
        "Cannot save %s: Read-only file system"},
@@ -271,7 +214,7 @@ TEST_P(DiskFaultTest, IsReportedAndLeavesTheFolderAsItWas) {
   const DiskFault& fault = GetParam();
   const std::string mountPoint = folder_.Path("disk");
   fs::create_directory(mountPoint);
-  const std::string report = InChild([&] { return SaveOnSmallDisk(fault, mountPoint); });
+  const std::string report = romtest::InChild([&] { return SaveOnSmallDisk(fault, mountPoint); });
   if (report.rfind("skip ", 0) == 0) GTEST_SKIP() << report.substr(5);
   ASSERT_NE(report.find('\n'), std::string::npos) << "the child ended without a report";
   EXPECT_EQ(report.substr(0, report.find('\n')), Expand(fault.message, mountPoint + "/game.smc"));

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <QByteArray>
@@ -13,6 +15,7 @@
 
 #include "tempfolder.h"
 #include "tmx/layerdata.h"
+#include "tmx/readlimits.h"
 #include "tmx/tmxfile.h"
 
 namespace {
@@ -216,6 +219,81 @@ TEST_F(TmxFiles, RefusesMapsItCannotTake) {
     }
   }
   EXPECT_THROW(tmx::ReadMap(Path("absent.tmx")), tmx::TmxError);
+}
+
+std::string Repeated(const std::string& text, long long times) {
+  std::string all;
+  for (long long i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// Each of the reader's limits, met by one more than it allows: the file is
+// refused with the limit named.
+TEST_F(TmxFiles, EachLimitIsRefusedNamingIt) {
+  const tmx::ReaderLimits& limits = tmx::kReaderLimits;
+  const std::string header = R"(<?xml version="1.0"?>)";
+  const auto map = [&](int width, int height, const std::string& inside) {
+    return header + "<map width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+           "\" tilewidth=\"8\" tileheight=\"8\">" + inside + "</map>";
+  };
+  const std::string tileset = R"(<tileset firstgid="1" name="t" tilewidth="8" tileheight="8" tilecount="1"/>)";
+  WriteText(Path("large.tsx"), header + "<tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"1\">" +
+                                   std::string(static_cast<std::size_t>(limits.tilesetFile.most), ' ') + "</tileset>");
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {map(1, 1, std::string(static_cast<std::size_t>(limits.mapFile.most), ' ')),
+       "larger than the limit for a map file (8,388,608 bytes)"},
+      {map(1, 1, R"(<tileset firstgid="1" source="large.tsx"/>)"), "large.tsx: the file is 1,048,"},
+      {map(1, 1, Repeated(tileset, limits.tilesets.most + 1)), "over the limit of 64 tilesets for a map"},
+      {map(1, 1, Repeated("<objectgroup/>", limits.layers.most + 1)),
+       "over the limit of 64 layers (tile, object and image layers and groups) for a map"},
+      {map(256, 257, ""), "over the limit of 65,536 cells for a map (65,792)"},
+      {map(1, 1,
+           "<layer name=\"a\" width=\"1\" height=\"1\"><data encoding=\"csv\">1" +
+               std::string(static_cast<std::size_t>(limits.layerText.most), ' ') + "</data></layer>"),
+       "layer \"a\": over the limit of 4,194,304 characters for one layer's data"},
+  };
+  for (const Case& c : cases) {
+    WriteText(Path("limit.tmx"), c.text);
+    try {
+      tmx::ReadMap(Path("limit.tmx"));
+      ADD_FAILURE() << c.message << ": accepted";
+    } catch (const tmx::TmxError& error) {
+      EXPECT_THAT(error.what(), HasSubstr("limit.tmx: "));
+      EXPECT_THAT(error.what(), HasSubstr(c.message));
+    }
+  }
+}
+
+// However often a map names a tileset file, it is opened once.
+TEST_F(TmxFiles, EachTilesetFileIsReadOnce) {
+  WriteColours();
+  tmx::TileMap map = TwoLayerMap();
+  for (std::uint32_t first = 100; map.tilesets.size() < 9; first += 100) {
+    map.tilesets.push_back(map.tilesets.front());
+    map.tilesets.back().firstGid = first;
+  }
+  tmx::WriteMap(Path("map.tmx"), map);
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  // Closes too: identical events in a row would be told as one.
+  ASSERT_GE(::inotify_add_watch(watch, Path("colours.tsx").c_str(), IN_OPEN | IN_CLOSE), 0);
+  const tmx::TileMap read = tmx::ReadMap(Path("map.tmx"));
+  ASSERT_EQ(read.tilesets.size(), 9u);
+  EXPECT_EQ(read.tilesets[8].tileset.name, "colours");
+  int opens = 0;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t size; (size = ::read(watch, events, sizeof events)) > 0;) {
+    for (char* at = events; at < events + size;
+         at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len) {
+      if (reinterpret_cast<inotify_event*>(at)->mask & IN_OPEN) ++opens;
+    }
+  }
+  ::close(watch);
+  EXPECT_EQ(opens, 1);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ class WindowBackups : public ::testing::Test {
   }
   void Edit(mapworks::MapWindow& editor, int tile, QPoint at = {20, 20}) {
     editor.picker()->selectedTile = tile;
-    Click(editor.mapView, Qt::LeftButton, at);
+    Click(windowtest::Drive(editor).gridView("mapView"), Qt::LeftButton, at);
     ASSERT_TRUE(editor.isWindowModified());
   }
   std::vector<rom::Backup> Backups() const {
@@ -106,7 +106,7 @@ TEST_F(WindowBackups, RestoreIsOneUndoableEdit) {
   Edit(window, 42, {20, 60});
   const rom::EntryTable edited = window.document().table();
 
-  window.backupsAction->trigger();
+  windowtest::Drive(window).action("backupsAction")->trigger();
   editor::BackupsDialog* dialog = window.backupsDialog;
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->isVisible());
@@ -121,9 +121,9 @@ TEST_F(WindowBackups, RestoreIsOneUndoableEdit) {
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(window.document().table(), original);
   EXPECT_TRUE(window.isWindowModified());
-  window.undoAction->trigger();
+  windowtest::Drive(window).action("undoAction")->trigger();
   EXPECT_EQ(window.document().table(), edited);
-  window.redoAction->trigger();
+  windowtest::Drive(window).action("redoAction")->trigger();
   ASSERT_TRUE(window.save());
   EXPECT_EQ(MapTableIn(image), original);
 }
@@ -131,9 +131,9 @@ TEST_F(WindowBackups, RestoreIsOneUndoableEdit) {
 // The number kept and the checksum switch are settings of every run.
 TEST_F(WindowBackups, TheirSettingsHoldForLaterRuns) {
   Open(window);
-  EXPECT_FALSE(window.fixChecksumAction->isChecked());
-  window.fixChecksumAction->trigger();
-  window.backupsAction->trigger();
+  EXPECT_FALSE(windowtest::Drive(window).action("fixChecksumAction")->isChecked());
+  windowtest::Drive(window).action("fixChecksumAction")->trigger();
+  windowtest::Drive(window).action("backupsAction")->trigger();
   ASSERT_NE(window.backupsDialog, nullptr);
   EXPECT_EQ(window.backupsDialog->keptBox->value(), rom::kDefaultBackupsKept);
   window.backupsDialog->keptBox->setValue(0);
@@ -141,7 +141,7 @@ TEST_F(WindowBackups, TheirSettingsHoldForLaterRuns) {
 
   mapworks::MapWindow nextRun;
   Open(nextRun);
-  EXPECT_TRUE(nextRun.fixChecksumAction->isChecked());
+  EXPECT_TRUE(windowtest::Drive(nextRun).action("fixChecksumAction")->isChecked());
   EXPECT_EQ(ui::ReadSavingSettings().backupsKept, 0);
   Edit(nextRun, 40);
   ASSERT_TRUE(nextRun.save());

@@ -32,7 +32,7 @@ class BlockOverviewTest : public ::testing::Test {
   // The overview shows exactly the blocks picture of the table as it is.
   ::testing::AssertionResult ShowsTheTable() const {
     const rom::PixelCanvas expected = rom::RenderBlocks(window.document().table(), window.graphics());
-    const rom::PixelCanvas& shown = window.overview->canvas();
+    const rom::PixelCanvas& shown = windowtest::Find<blockworks::BlockOverview>(window, "overview")->canvas();
     for (int y = 0; y < expected.Height(); ++y)
       for (int x = 0; x < expected.Width(); ++x)
         if (shown.Pixel(x, y) != expected.Pixel(x, y))
@@ -41,11 +41,13 @@ class BlockOverviewTest : public ::testing::Test {
   }
   // Where block `block` lies in the overview's viewport.
   QRect BlockOnScreen(int block) const {
-    return window.overview->viewportRectOf({16 * (block % 16), 16 * (block / 16), 16, 16});
+    return windowtest::Find<blockworks::BlockOverview>(window, "overview")
+        ->viewportRectOf({16 * (block % 16), 16 * (block / 16), 16, 16});
   }
   // The viewport pixel showing pixel `within` (0..15) of block `block`.
   QPoint PixelOfBlock(int block, QPoint within) const {
-    return window.overview->viewportRectOf({QPoint(16 * (block % 16), 16 * (block / 16)) + within, QSize(1, 1)})
+    return windowtest::Find<blockworks::BlockOverview>(window, "overview")
+        ->viewportRectOf({QPoint(16 * (block % 16), 16 * (block / 16)) + within, QSize(1, 1)})
         .topLeft();
   }
 
@@ -63,17 +65,18 @@ TEST_F(BlockOverviewTest, FollowsLoadsEditsAndUndo) {
   picker->paletteEdit->setText("5");
   picker->paint2x2Box->setChecked(true);
   QTest::keyClick(&window, Qt::Key_End);
-  Click(window.blockView, Qt::LeftButton, {0, 0});
+  Click(windowtest::Drive(window).gridView("blockView"), Qt::LeftButton, {0, 0});
   QTest::keyClick(&window, Qt::Key_Home);
   picker->paint2x2Box->setChecked(false);
-  windowtest::Drag(window.blockView, {{4, 4}, {12, 4}, {12, 12}});
+  windowtest::Drag(windowtest::Drive(window).gridView("blockView"), {{4, 4}, {12, 4}, {12, 12}});
   EXPECT_TRUE(ShowsTheTable());
-  window.undoAction->trigger();
+  windowtest::Drive(window).action("undoAction")->trigger();
   EXPECT_TRUE(ShowsTheTable());
-  window.undoAction->trigger();
+  windowtest::Drive(window).action("undoAction")->trigger();
   EXPECT_TRUE(ShowsTheTable());
-  EXPECT_EQ(window.overview->currentBlock(), 255) << "undo shows the block it changes";
-  window.redoAction->trigger();
+  EXPECT_EQ(windowtest::Find<blockworks::BlockOverview>(window, "overview")->currentBlock(), 255)
+      << "undo shows the block it changes";
+  windowtest::Drive(window).action("redoAction")->trigger();
   EXPECT_TRUE(ShowsTheTable());
 }
 
@@ -82,39 +85,47 @@ TEST_F(BlockOverviewTest, APressShowsThatBlockAndTheBlockShownIsOutlined) {
   window.move(0, 0);
   window.show();
   window.setViewZoom(2);
-  ASSERT_EQ(window.overview->zoom(), 2);
-  EXPECT_EQ(window.overview->currentBlock(), 0);
+  ASSERT_EQ(windowtest::Find<blockworks::BlockOverview>(window, "overview")->zoom(), 2);
+  EXPECT_EQ(windowtest::Find<blockworks::BlockOverview>(window, "overview")->currentBlock(), 0);
   struct Case {
     int block;
     QPoint within;  // the pixel of the block pressed
   };
   for (const Case& c : {Case{37, {0, 0}}, Case{255, {15, 15}}, Case{16, {10, 1}}, Case{0, {3, 15}}}) {
     SCOPED_TRACE(c.block);
-    Click(window.overview, c.block % 2 ? Qt::LeftButton : Qt::RightButton, PixelOfBlock(c.block, c.within));
+    Click(windowtest::Find<blockworks::BlockOverview>(window, "overview"),
+          c.block % 2 ? Qt::LeftButton : Qt::RightButton, PixelOfBlock(c.block, c.within));
     const std::size_t start = rom::kFirstBlockEntry + 4 * static_cast<std::size_t>(c.block);
     EXPECT_EQ(window.blockStart(), start);
-    EXPECT_EQ(window.majorNumberLabel->text(), QString::number(start / 256));
-    EXPECT_EQ(window.minorNumberLabel->text(), QString::number(start % 256));
-    EXPECT_EQ(window.overview->currentBlock(), c.block);
+    EXPECT_EQ(windowtest::Drive(window).label("majorNumberLabel")->text(), QString::number(start / 256));
+    EXPECT_EQ(windowtest::Drive(window).label("minorNumberLabel")->text(), QString::number(start % 256));
+    EXPECT_EQ(windowtest::Find<blockworks::BlockOverview>(window, "overview")->currentBlock(), c.block);
   }
   QTest::keyClick(&window, Qt::Key_PageDown);
-  EXPECT_EQ(window.overview->currentBlock(), 1);
+  EXPECT_EQ(windowtest::Find<blockworks::BlockOverview>(window, "overview")->currentBlock(), 1);
 
   // The outline rings the current block on screen; the canvas keeps the
   // block's own pixels.
-  const QImage shown = window.overview->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage shown = windowtest::Find<blockworks::BlockOverview>(window, "overview")
+                           ->viewport()
+                           ->grab()
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
   const QRect ring = BlockOnScreen(1);
   EXPECT_EQ(shown.pixel(ring.topLeft()), qRgb(255, 255, 255));
   EXPECT_EQ(shown.pixel(ring.topLeft() + QPoint(1, 1)), qRgb(0, 0, 0));
-  const QPoint middle = window.overview->canvasPixelAt(ring.center());
-  EXPECT_EQ(shown.pixel(ring.center()), 0xFF000000u | window.overview->canvas().Pixel(middle.x(), middle.y()));
+  const QPoint middle = windowtest::Find<blockworks::BlockOverview>(window, "overview")->canvasPixelAt(ring.center());
+  EXPECT_EQ(
+      shown.pixel(ring.center()),
+      0xFF000000u |
+          windowtest::Find<blockworks::BlockOverview>(window, "overview")->canvas().Pixel(middle.x(), middle.y()));
   EXPECT_TRUE(ShowsTheTable());
 }
 
 TEST_F(BlockOverviewTest, APressBeforeALoadShowsNothingNew) {
-  Click(window.overview, Qt::LeftButton, BlockOnScreen(40).center());
+  Click(windowtest::Find<blockworks::BlockOverview>(window, "overview"), Qt::LeftButton, BlockOnScreen(40).center());
   EXPECT_EQ(window.blockStart(), rom::kFirstBlockEntry);
-  EXPECT_EQ(window.overview->currentBlock(), 0);
+  EXPECT_EQ(windowtest::Find<blockworks::BlockOverview>(window, "overview")->currentBlock(), 0);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ class BlockWindowTest : public ::testing::Test {
   QString LoadPattern() {
     const QString path = folder.Write("pattern.smc", PatternImage());
     dialogs.loadChoice = path;
-    window.loadRomAction->trigger();
+    windowtest::Drive(window).action("loadRomAction")->trigger();
     return path;
   }
 
@@ -115,9 +115,9 @@ class BlockWindowTest : public ::testing::Test {
   // table holds it.
   void ExpectBlockShown(std::size_t start, const rom::EntryTable& expected) {
     EXPECT_EQ(window.blockStart(), start);
-    EXPECT_EQ(window.majorNumberLabel->text(), QString::number(start / 256));
-    EXPECT_EQ(window.minorNumberLabel->text(), QString::number(start % 256));
-    EXPECT_TRUE(windowtest::ShowsTable(*window.blockView, expected, window.graphics()));
+    EXPECT_EQ(windowtest::Drive(window).label("majorNumberLabel")->text(), QString::number(start / 256));
+    EXPECT_EQ(windowtest::Drive(window).label("minorNumberLabel")->text(), QString::number(start % 256));
+    EXPECT_TRUE(windowtest::ShowsTable(*windowtest::Drive(window).gridView("blockView"), expected, window.graphics()));
   }
 
   windowtest::ImageFolder folder;
@@ -133,30 +133,33 @@ class BlockWindowTest : public ::testing::Test {
 TEST_F(BlockWindowTest, KeepsItsPlaceSizeAndControls) {
   EXPECT_EQ(window.pos(), QPoint(388, 107)) << "where it opens when the screen has room";
   window.show();
-  EXPECT_EQ(window.blockView->geometry(), QRect(0, 0, 48, 48));
+  EXPECT_EQ(windowtest::Drive(window).gridView("blockView")->geometry(), QRect(0, 0, 48, 48));
   EXPECT_EQ(window.centralWidget()->pos(), QPoint(0, window.menuBar()->height()));
   EXPECT_EQ(window.statusBar()->geometry().bottom(), window.height() - 1);
-  EXPECT_GE(window.statusBar()->y(), window.menuBar()->height() + window.minorCaption->geometry().bottom());
-  EXPECT_EQ(window.majorCaption->pos(), QPoint(56, 0));
-  EXPECT_EQ(window.minorCaption->pos(), QPoint(56, 16));
-  EXPECT_EQ(window.majorCaption->text(), "Major Number");
-  EXPECT_EQ(window.minorCaption->text(), "Minor Number");
-  EXPECT_GE(window.majorNumberLabel->x(), 128);
-  EXPECT_GT(window.majorNumberLabel->x(), window.majorCaption->geometry().right());
-  EXPECT_EQ(window.minorNumberLabel->x(), window.majorNumberLabel->x());
+  EXPECT_GE(window.statusBar()->y(),
+            window.menuBar()->height() + windowtest::Drive(window).label("minorCaption")->geometry().bottom());
+  EXPECT_EQ(windowtest::Drive(window).label("majorCaption")->pos(), QPoint(56, 0));
+  EXPECT_EQ(windowtest::Drive(window).label("minorCaption")->pos(), QPoint(56, 16));
+  EXPECT_EQ(windowtest::Drive(window).label("majorCaption")->text(), "Major Number");
+  EXPECT_EQ(windowtest::Drive(window).label("minorCaption")->text(), "Minor Number");
+  EXPECT_GE(windowtest::Drive(window).label("majorNumberLabel")->x(), 128);
+  EXPECT_GT(windowtest::Drive(window).label("majorNumberLabel")->x(),
+            windowtest::Drive(window).label("majorCaption")->geometry().right());
+  EXPECT_EQ(windowtest::Drive(window).label("minorNumberLabel")->x(),
+            windowtest::Drive(window).label("majorNumberLabel")->x());
 
-  const QRect overview = window.overview->geometry();
+  const QRect overview = windowtest::Find<blockworks::BlockOverview>(window, "overview")->geometry();
   EXPECT_EQ(overview.size(), QSize(256, 256));
   EXPECT_EQ(overview.top(), 0);
-  EXPECT_GT(overview.left(), window.majorNumberLabel->geometry().right());
+  EXPECT_GT(overview.left(), windowtest::Drive(window).label("majorNumberLabel")->geometry().right());
   EXPECT_EQ(window.width(), overview.right() + 1 + 8);
   EXPECT_GE(window.statusBar()->y(), window.menuBar()->height() + overview.bottom());
 
-  window.overviewAction->trigger();
-  EXPECT_FALSE(window.overview->isVisible());
+  windowtest::Drive(window).action("overviewAction")->trigger();
+  EXPECT_FALSE(windowtest::Find<blockworks::BlockOverview>(window, "overview")->isVisible());
   EXPECT_EQ(window.size(), QSize(312, window.menuBar()->height() + 194));
-  window.overviewAction->trigger();
-  EXPECT_TRUE(window.overview->isVisible());
+  windowtest::Drive(window).action("overviewAction")->trigger();
+  EXPECT_TRUE(windowtest::Find<blockworks::BlockOverview>(window, "overview")->isVisible());
   EXPECT_EQ(window.width(), overview.right() + 1 + 8);
 }
 
@@ -165,26 +168,29 @@ TEST_F(BlockWindowTest, KeepsItsPlaceSizeAndControls) {
 TEST_F(BlockWindowTest, ZoomGrowsTheBlockViewAndTheWindow) {
   window.move(0, 0);
   window.show();
-  const int captionsWidth = window.majorCaption->width();
+  const int captionsWidth = windowtest::Drive(window).label("majorCaption")->width();
   for (const int zoom : {2, 3, 8}) {
     SCOPED_TRACE(zoom);
     window.setViewZoom(zoom);
     const int box = std::max(48, 16 * zoom);
-    EXPECT_EQ(window.blockView->geometry(), QRect(0, 0, box, box));
-    EXPECT_EQ(window.blockView->contentSize(), QSize(16 * zoom, 16 * zoom));
-    EXPECT_EQ(window.majorCaption->pos(), QPoint(box + 8, 0));
-    EXPECT_EQ(window.majorCaption->width(), captionsWidth);
-    EXPECT_GT(window.majorNumberLabel->x(), window.majorCaption->geometry().right());
-    const int overviewZoom = window.overview->zoom();
+    EXPECT_EQ(windowtest::Drive(window).gridView("blockView")->geometry(), QRect(0, 0, box, box));
+    EXPECT_EQ(windowtest::Drive(window).gridView("blockView")->contentSize(), QSize(16 * zoom, 16 * zoom));
+    EXPECT_EQ(windowtest::Drive(window).label("majorCaption")->pos(), QPoint(box + 8, 0));
+    EXPECT_EQ(windowtest::Drive(window).label("majorCaption")->width(), captionsWidth);
+    EXPECT_GT(windowtest::Drive(window).label("majorNumberLabel")->x(),
+              windowtest::Drive(window).label("majorCaption")->geometry().right());
+    const int overviewZoom = windowtest::Find<blockworks::BlockOverview>(window, "overview")->zoom();
     EXPECT_GE(overviewZoom, 1);
     EXPECT_LE(overviewZoom, zoom);
-    EXPECT_EQ(window.overview->size(), QSize(256, 256) * overviewZoom);
+    EXPECT_EQ(windowtest::Find<blockworks::BlockOverview>(window, "overview")->size(), QSize(256, 256) * overviewZoom);
     EXPECT_LE(window.geometry().right(), window.screen()->availableGeometry().right());
     EXPECT_LE(window.geometry().bottom(), window.screen()->availableGeometry().bottom());
-    EXPECT_GE(window.statusBar()->y(), window.menuBar()->height() + window.blockView->geometry().bottom());
+    EXPECT_GE(window.statusBar()->y(),
+              window.menuBar()->height() + windowtest::Drive(window).gridView("blockView")->geometry().bottom());
   }
   window.setViewZoom(2);
-  EXPECT_EQ(window.overview->zoom(), 2) << "the test screen has room for the overview at 2x";
+  EXPECT_EQ(windowtest::Find<blockworks::BlockOverview>(window, "overview")->zoom(), 2)
+      << "the test screen has room for the overview at 2x";
 }
 
 TEST_F(BlockWindowTest, LoadShowsTheFirstBlockAndTheWholeTable) {
@@ -197,8 +203,8 @@ TEST_F(BlockWindowTest, LoadShowsTheFirstBlockAndTheWholeTable) {
   ExpectBlockShown(kFirstBlockEntry, pattern);
   // The pixel comparison above tells the quadrants apart.
   for (int q = 1; q < 4; ++q)
-    EXPECT_NE(windowtest::CellPixels(window.blockView->canvas(), {q % 2, q / 2}),
-              windowtest::CellPixels(window.blockView->canvas(), {0, 0}));
+    EXPECT_NE(windowtest::CellPixels(windowtest::Drive(window).gridView("blockView")->canvas(), {q % 2, q / 2}),
+              windowtest::CellPixels(windowtest::Drive(window).gridView("blockView")->canvas(), {0, 0}));
 }
 
 TEST_F(BlockWindowTest, KeysBrowseTheBlocksAndStopAtBothEnds) {
@@ -273,7 +279,8 @@ TEST_F(BlockWindowTest, TheWheelStepsLikeThePageKeys) {
       {-60, Qt::NoModifier, 2312, 1},      {-60, Qt::NoModifier, 2316, 1},  {1200, Qt::NoModifier, 2304, 1},
       {120, Qt::ControlModifier, 2304, 2},
   };
-  for (QWidget* surface : {windowtest::MouseSurface(window.blockView), windowtest::MouseSurface(window.overview)}) {
+  for (QWidget* surface : {windowtest::MouseSurface(windowtest::Drive(window).gridView("blockView")),
+                           windowtest::MouseSurface(windowtest::Find<blockworks::BlockOverview>(window, "overview"))}) {
     window.setViewZoom(1);
     for (const Turn& turn : turns) {
       SCOPED_TRACE(testing::Message() << surface->objectName().toStdString() << " turned " << turn.delta);
@@ -288,21 +295,21 @@ TEST_F(BlockWindowTest, NothingActsBeforeALoad) {
   TilePicker* picker = window.picker();
   picker->selectedTile = 7;
   const std::vector<std::uint32_t> preview(picker->previewCanvas.Bits(), picker->previewCanvas.Bits() + 64);
-  window.loadRomAction->trigger();  // a cancelled open dialog
+  windowtest::Drive(window).action("loadRomAction")->trigger();  // a cancelled open dialog
   PressKeys(Qt::Key_PageDown, 3);
   PressKeys(Qt::Key_PageUp, 1);
   for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-    Click(window.blockView, button, {0, 0});
-    Click(window.blockView, button, {15, 15});
+    Click(windowtest::Drive(window).gridView("blockView"), button, {0, 0});
+    Click(windowtest::Drive(window).gridView("blockView"), button, {15, 15});
   }
   EXPECT_FALSE(window.romLoaded());
   EXPECT_TRUE(dialogs.errors.isEmpty());
   EXPECT_EQ(window.blockStart(), kFirstBlockEntry);
-  EXPECT_EQ(window.majorNumberLabel->text(), "9");
-  EXPECT_EQ(window.minorNumberLabel->text(), "0");
+  EXPECT_EQ(windowtest::Drive(window).label("majorNumberLabel")->text(), "9");
+  EXPECT_EQ(windowtest::Drive(window).label("minorNumberLabel")->text(), "0");
   EXPECT_TRUE(table() == rom::EntryTable(kTableEntries));
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) EXPECT_EQ(window.blockView->canvas().Pixel(x, y), 0u);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(windowtest::Drive(window).gridView("blockView")->canvas().Pixel(x, y), 0u);
   EXPECT_FALSE(picker->isVisible());
   EXPECT_EQ(picker->selectedTile, 7);
   EXPECT_FALSE(picker->flipXBox->isChecked());
@@ -317,7 +324,7 @@ TEST_F(BlockWindowTest, ClicksActOnTheBlockShown) {
   LoadPattern();
   PressKeys(Qt::Key_PageDown, 1);
   const std::uint16_t placed = ChooseInPicker(40, 6, true, false);
-  Click(window.blockView, Qt::LeftButton, {15, 0});
+  Click(windowtest::Drive(window).gridView("blockView"), Qt::LeftButton, {15, 0});
   rom::EntryTable expected = PatternTable(0);
   expected.Set(2309, placed);
   EXPECT_TRUE(table() == expected);
@@ -326,7 +333,7 @@ TEST_F(BlockWindowTest, ClicksActOnTheBlockShown) {
   PressKeys(Qt::Key_PageDown, 300);
   window.picker()->paint2x2Box->setChecked(true);
   const std::uint16_t group = ChooseInPicker(300, 5, false, true);
-  Click(window.blockView, Qt::LeftButton, {8, 0});
+  Click(windowtest::Drive(window).gridView("blockView"), Qt::LeftButton, {8, 0});
   expected.Set(3325, group);
   expected.Set(3327, group);
   EXPECT_TRUE(table() == expected);
@@ -342,7 +349,7 @@ TEST_F(BlockWindowTest, PickUpFillsThePickerAndPlacingStoresItWithoutPriority) {
     SCOPED_TRACE(button);
     testsupport::ImagePlan plan = TablePlan(withPicked);
     ASSERT_TRUE(window.loadRomFile(folder.Write("picked.smc", testsupport::BuildImage(plan))));
-    Click(window.blockView, button, {12, 12});
+    Click(windowtest::Drive(window).gridView("blockView"), button, {12, 12});
     EXPECT_TRUE(table() == withPicked) << "a pick-up changes no entry";
     EXPECT_EQ(picker->selectedTile, 600);
     EXPECT_TRUE(picker->flipXBox->isChecked());
@@ -352,7 +359,7 @@ TEST_F(BlockWindowTest, PickUpFillsThePickerAndPlacingStoresItWithoutPriority) {
     EXPECT_EQ(windowtest::CellPixels(picker->previewCanvas, {0, 0}),
               windowtest::DrawnEntry(unprioritised, window.graphics()));
 
-    Click(window.blockView, Qt::LeftButton, {0, 8});
+    Click(windowtest::Drive(window).gridView("blockView"), Qt::LeftButton, {0, 8});
     EXPECT_EQ(table().At(kFirstBlockEntry + 2), unprioritised);
   }
 }
@@ -361,16 +368,16 @@ TEST_F(BlockWindowTest, SaveAndReloadGiveBackTheEditedTable) {
   const QString path = LoadPattern();
   rom::EntryTable expected = PatternTable(0);
   const std::uint16_t first = ChooseInPicker(17, 7, true, true);
-  Click(window.blockView, Qt::LeftButton, {8, 8});
+  Click(windowtest::Drive(window).gridView("blockView"), Qt::LeftButton, {8, 8});
   PressKeys(Qt::Key_PageDown, 255);
   window.picker()->paint2x2Box->setChecked(true);
   const std::uint16_t last = ChooseInPicker(511, 4, false, true);
-  Click(window.blockView, Qt::LeftButton, {0, 0});
+  Click(windowtest::Drive(window).gridView("blockView"), Qt::LeftButton, {0, 0});
   expected.Set(kFirstBlockEntry + 3, first);
   for (std::size_t p = 3324; p <= 3327; ++p) expected.Set(p, last);
   ASSERT_TRUE(table() == expected);
 
-  window.saveAction->trigger();
+  windowtest::Drive(window).action("saveAction")->trigger();
   ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("; ").toStdString();
   EXPECT_EQ(window.blockStart(), kLastBlockStart) << "saving leaves the window alone";
   EXPECT_TRUE(table() == expected);
@@ -390,10 +397,10 @@ TEST_F(BlockWindowTest, SaveIntoAFullImageGrowsItOneStep) {
   const QString path = LoadPattern();
   ASSERT_EQ(PatternImage().size(), std::size_t{rom::kSize512K});
   ChooseInPicker(9, 5, false, false);
-  Click(window.blockView, Qt::LeftButton, {0, 0});
+  Click(windowtest::Drive(window).gridView("blockView"), Qt::LeftButton, {0, 0});
   const rom::EntryTable edited = table();
   dialogs.saveChoice = path;
-  window.saveRomAction->trigger();
+  windowtest::Drive(window).action("saveRomAction")->trigger();
   ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("; ").toStdString();
   const rom::Bytes saved = windowtest::ReadBytes(path);
   EXPECT_EQ(saved.size(), std::size_t{rom::kSize1M});
@@ -418,7 +425,7 @@ class FailedSave : public BlockWindowTest, public ::testing::WithParamInterface<
 TEST_P(FailedSave, ShowsTheErrorAndLeavesFileAndWindowAlone) {
   LoadPattern();
   ChooseInPicker(77, 4, true, false);
-  Click(window.blockView, Qt::LeftButton, {8, 0});
+  Click(windowtest::Drive(window).gridView("blockView"), Qt::LeftButton, {8, 0});
   const rom::EntryTable edited = table();
   const QString target = folder.Write("target.smc", {});
   const std::string skip = GetParam().prepare(target);
@@ -426,7 +433,7 @@ TEST_P(FailedSave, ShowsTheErrorAndLeavesFileAndWindowAlone) {
   const rom::Bytes before = windowtest::ReadBytes(target);
   ASSERT_FALSE(before.empty());
   dialogs.saveChoice = target;
-  window.saveRomAction->trigger();
+  windowtest::Drive(window).action("saveRomAction")->trigger();
   EXPECT_EQ(dialogs.errors.size(), 1);
   EXPECT_TRUE(windowtest::ReadBytes(target) == before) << "the file changed";
   EXPECT_TRUE(table() == edited);
@@ -481,7 +488,8 @@ TEST_F(BlockWindowTest, RefusedImageChangesNothing) {
     }
     const std::size_t start = other.blockStart();
     const rom::EntryTable before = other.document().table();
-    const QString major = other.majorNumberLabel->text(), minor = other.minorNumberLabel->text();
+    const QString major = windowtest::Drive(other).label("majorNumberLabel")->text(),
+                  minor = windowtest::Drive(other).label("minorNumberLabel")->text();
     const QString title = other.windowTitle();
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.name << (loadedBefore ? " after a load" : " as the first load"));
@@ -492,12 +500,12 @@ TEST_F(BlockWindowTest, RefusedImageChangesNothing) {
       EXPECT_EQ(dialogs.errors.size(), 1);
       EXPECT_FALSE(dialogs.errors.value(0).isEmpty());
       EXPECT_EQ(other.romLoaded(), loadedBefore);
-      EXPECT_EQ(other.saveRomAction->isEnabled(), loadedBefore);
+      EXPECT_EQ(windowtest::Drive(other).action("saveRomAction")->isEnabled(), loadedBefore);
       EXPECT_EQ(other.picker()->isVisible(), loadedBefore);
       EXPECT_EQ(other.blockStart(), start);
       EXPECT_TRUE(other.document().table() == before);
-      EXPECT_EQ(other.majorNumberLabel->text(), major);
-      EXPECT_EQ(other.minorNumberLabel->text(), minor);
+      EXPECT_EQ(windowtest::Drive(other).label("majorNumberLabel")->text(), major);
+      EXPECT_EQ(windowtest::Drive(other).label("minorNumberLabel")->text(), minor);
       EXPECT_EQ(other.windowTitle(), title);
     }
   }

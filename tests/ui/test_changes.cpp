@@ -1,7 +1,8 @@
 // Comparing with the clean image in both editors: File > Set Clean Image...
 // (remembered per image), View > Show Changes marking changed cells, block
 // quadrants and blocks over the views only, the clean entry in the status
-// bar, Edit > Revert to Clean as one undo step, File > Export Patch...
+// bar, Edit > Revert to Clean on the selection or under the pointer as one
+// undo step, File > Export Patch...
 // checked by the tests' own patch applier, and what each says without a
 // clean image.
 #include <QAction>
@@ -19,6 +20,7 @@
 #include "mapworks/mapwindow.h"
 #include "picker/tilepicker.h"
 #include "referencepatcher.h"
+#include "rom/cellrect.h"
 #include "rom/entrytable.h"
 #include "rom/layout.h"
 #include "rom/load.h"
@@ -89,38 +91,42 @@ TEST_F(ChangesTest, ShowChangesMarksChangedCellsOverTheMapAndNeverInIt) {
   EXPECT_EQ(map.statusBar()->currentMessage(),
             "Clean image clean.smc: 1 entry differs from it; View > Show Changes (Ctrl+D) marks them");
   map.picker()->selectedTile = 40;
-  Click(map.mapView, Qt::LeftButton, {8 * 5 + 2, 8 * 2 + 2});  // cell (5,2), not saved
-  Leave(map.mapView);                                          // its outline would cover the mark
+  Click(windowtest::Drive(map).gridView("mapView"), Qt::LeftButton, {8 * 5 + 2, 8 * 2 + 2});  // cell (5,2), not saved
+  Leave(windowtest::Drive(map).gridView("mapView"));  // its outline would cover the mark
   const QColor mark = MarkOf(map);
   const auto marked = [&](const QImage& shown, int column, int row) {
     return shown.pixelColor(8 * column, 8 * row) == mark && shown.pixelColor(8 * column + 7, 8 * row + 7) == mark;
   };
-  QImage shown = Shown(map.mapView);
+  QImage shown = Shown(windowtest::Drive(map).gridView("mapView"));
   EXPECT_FALSE(marked(shown, 3, 10)) << "Show Changes starts off";
 
   EXPECT_EQ(map.cleanImageCommands().showChangesAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
   map.cleanImageCommands().showChangesAction->trigger();
-  shown = Shown(map.mapView);
+  shown = Shown(windowtest::Drive(map).gridView("mapView"));
   EXPECT_TRUE(marked(shown, 3, 10)) << "a saved change";
   EXPECT_TRUE(marked(shown, 5, 2)) << "an unsaved change";
   EXPECT_FALSE(marked(shown, 4, 10));
   EXPECT_EQ(shown.pixelColor(8 * 3 + 4, 8 * 10 + 4).rgb() & 0xFFFFFF,
-            map.mapView->canvas().Pixel(8 * 3 + 4, 8 * 10 + 4))
+            windowtest::Drive(map).gridView("mapView")->canvas().Pixel(8 * 3 + 4, 8 * 10 + 4))
       << "inside the ring, the cell as drawn";
-  EXPECT_TRUE(windowtest::ShowsTable(*map.mapView, map.document().table(), map.graphics()))
+  EXPECT_TRUE(
+      windowtest::ShowsTable(*windowtest::Drive(map).gridView("mapView"), map.document().table(), map.graphics()))
       << "the canvas holds no mark";
 
-  Hover(map.mapView, {8 * 3 + 3, 8 * 10 + 3});
-  EXPECT_TRUE(map.readoutLabel->text().startsWith("(3,10) #323 tile 40 pal 6 X-- $5828  (clean: tile "))
-      << map.readoutLabel->text().toStdString();
-  Hover(map.mapView, {8 * 4 + 3, 8 * 10 + 3});
-  EXPECT_FALSE(map.readoutLabel->text().contains("clean"));
+  Hover(windowtest::Drive(map).gridView("mapView"), {8 * 3 + 3, 8 * 10 + 3});
+  EXPECT_TRUE(windowtest::Drive(map)
+                  .label("readoutLabel")
+                  ->text()
+                  .startsWith("(3,10) #323 tile 40 pal 6 X-- $5828  (clean: tile "))
+      << windowtest::Drive(map).label("readoutLabel")->text().toStdString();
+  Hover(windowtest::Drive(map).gridView("mapView"), {8 * 4 + 3, 8 * 10 + 3});
+  EXPECT_FALSE(windowtest::Drive(map).label("readoutLabel")->text().contains("clean"));
 
   // Remembered for the next window.
   mapworks::MapWindow next;
   EXPECT_TRUE(next.cleanImageCommands().showChangesAction->isChecked());
   map.cleanImageCommands().showChangesAction->trigger();
-  EXPECT_FALSE(marked(Shown(map.mapView), 3, 10));
+  EXPECT_FALSE(marked(Shown(windowtest::Drive(map).gridView("mapView")), 3, 10));
 }
 
 TEST_F(ChangesTest, TheBlockEditorMarksChangedQuadrantsAndBlocks) {
@@ -130,22 +136,26 @@ TEST_F(ChangesTest, TheBlockEditorMarksChangedQuadrantsAndBlocks) {
   blocks.show();
   blocks.cleanImageCommands().setChangesShown(true);
   const QColor mark = MarkOf(blocks);
-  const QImage overview = Shown(blocks.overview);
-  const QRect block6 = blocks.overview->viewportRectOf({16 * 5, 0, 16, 16});
+  const QImage overview = Shown(windowtest::Find<blockworks::BlockOverview>(blocks, "overview"));
+  const QRect block6 =
+      windowtest::Find<blockworks::BlockOverview>(blocks, "overview")->viewportRectOf({16 * 5, 0, 16, 16});
   EXPECT_EQ(overview.pixelColor(block6.topLeft()), mark);
   EXPECT_EQ(overview.pixelColor(block6.bottomRight()), mark);
-  const QRect block7 = blocks.overview->viewportRectOf({16 * 6, 0, 16, 16});
+  const QRect block7 =
+      windowtest::Find<blockworks::BlockOverview>(blocks, "overview")->viewportRectOf({16 * 6, 0, 16, 16});
   EXPECT_NE(overview.pixelColor(block7.topLeft()), mark);
 
   // Block 1 is the current one: its mark shows inside the outline.
   blocks.picker()->selectedTile = 40;
-  Click(blocks.blockView, Qt::LeftButton, {2, 2});
-  Leave(blocks.blockView);
-  const QRect block1 = blocks.overview->viewportRectOf({0, 0, 16, 16});
-  EXPECT_EQ(Shown(blocks.overview).pixelColor(block1.topLeft() + QPoint(2, 2)), mark);
-  const QImage view = Shown(blocks.blockView);
-  const QRect topLeft = blocks.blockView->viewportRectOf({0, 0, 8, 8});
-  const QRect topRight = blocks.blockView->viewportRectOf({8, 0, 8, 8});
+  Click(windowtest::Drive(blocks).gridView("blockView"), Qt::LeftButton, {2, 2});
+  Leave(windowtest::Drive(blocks).gridView("blockView"));
+  const QRect block1 = windowtest::Find<blockworks::BlockOverview>(blocks, "overview")->viewportRectOf({0, 0, 16, 16});
+  EXPECT_EQ(Shown(windowtest::Find<blockworks::BlockOverview>(blocks, "overview"))
+                .pixelColor(block1.topLeft() + QPoint(2, 2)),
+            mark);
+  const QImage view = Shown(windowtest::Drive(blocks).gridView("blockView"));
+  const QRect topLeft = windowtest::Drive(blocks).gridView("blockView")->viewportRectOf({0, 0, 8, 8});
+  const QRect topRight = windowtest::Drive(blocks).gridView("blockView")->viewportRectOf({8, 0, 8, 8});
   EXPECT_EQ(view.pixelColor(topLeft.bottomRight()), mark);
   EXPECT_NE(view.pixelColor(topRight.bottomRight()), mark);
 }
@@ -159,26 +169,47 @@ TEST_F(ChangesTest, RevertToCleanPutsBackTheEntryUnderThePointerAsOneStep) {
   editor::CleanImageCommands& commands = map.cleanImageCommands();
   EXPECT_EQ(commands.revertAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
 
-  Hover(map.mapView, {8 * 3 + 1, 8 * 10 + 1});
+  Hover(windowtest::Drive(map).gridView("mapView"), {8 * 3 + 1, 8 * 10 + 1});
   EXPECT_EQ(commands.revertToClean(), 1u);
   EXPECT_EQ(map.document().table().At(kSavedEdit), cleanWord);
   EXPECT_EQ(map.document().undoStack()->count(), 1);
-  EXPECT_EQ(map.undoAction->text(), "&Undo Revert to Clean");
-  map.undoAction->trigger();
+  EXPECT_EQ(windowtest::Drive(map).action("undoAction")->text(), "&Undo Revert to Clean");
+  windowtest::Drive(map).action("undoAction")->trigger();
   EXPECT_EQ(map.document().table().At(kSavedEdit), kSavedWord);
 
-  Hover(map.mapView, {8 * 4 + 1, 8 * 10 + 1});
+  Hover(windowtest::Drive(map).gridView("mapView"), {8 * 4 + 1, 8 * 10 + 1});
   EXPECT_EQ(commands.revertToClean(), 0u);
   EXPECT_EQ(map.statusBar()->currentMessage(), "#324 holds its clean entry already");
-  Leave(map.mapView);
+  Leave(windowtest::Drive(map).gridView("mapView"));
   EXPECT_EQ(commands.revertToClean(), 0u);
-  EXPECT_TRUE(map.statusBar()->currentMessage().contains("point at it and press Ctrl+R"));
+  EXPECT_TRUE(map.statusBar()->currentMessage().contains("select cells or point at one, and press Ctrl+R"));
   EXPECT_EQ(map.document().undoStack()->count(), 1);
+
+  // A selection: every changed entry in it, saved or not, whatever is under
+  // the pointer, as one step; entries outside stay.
+  map.picker()->selectedTile = 40;
+  for (const QPoint cell : {QPoint(4, 11), QPoint(9, 9)})
+    Click(windowtest::Drive(map).gridView("mapView"), Qt::LeftButton, cell * 8 + QPoint(1, 1));
+  const std::uint16_t outside = map.document().table().At(9 + 9 * 32);
+  windowtest::Drive(map).gridView("mapView")->setSelection(rom::CellRect{2, 9, 4, 3});
+  Hover(windowtest::Drive(map).gridView("mapView"), {8 * 9 + 1, 8 * 9 + 1});
+  EXPECT_EQ(commands.revertToClean(), 2u);
+  EXPECT_EQ(map.cleanImage().changedEntries(0, rom::kMapEntries), 1u);
+  EXPECT_EQ(map.document().table().At(9 + 9 * 32), outside);
+  EXPECT_EQ(windowtest::Drive(map).action("undoAction")->text(), "&Undo Revert to Clean");
+  EXPECT_EQ(commands.revertToClean(), 0u);
+  EXPECT_EQ(map.statusBar()->currentMessage(), "The selection holds its clean entries already");
+  windowtest::Drive(map).action("undoAction")->trigger();
+  EXPECT_EQ(map.cleanImage().changedEntries(0, rom::kMapEntries), 3u);
+  windowtest::Drive(map).gridView("mapView")->setSelection(std::nullopt);
 
   // The block editor: a quadrant under the pointer in the overview.
   blockworks::BlockWindow blocks;
   Open(blocks);
-  Hover(blocks.overview, blocks.overview->viewportRectOf({16 * 5 + 12, 12, 1, 1}).topLeft());
+  Hover(windowtest::Find<blockworks::BlockOverview>(blocks, "overview"),
+        windowtest::Find<blockworks::BlockOverview>(blocks, "overview")
+            ->viewportRectOf({16 * 5 + 12, 12, 1, 1})
+            .topLeft());
   EXPECT_EQ(blocks.cleanImageCommands().revertToClean(), 1u);
   EXPECT_EQ(blocks.cleanImage().changedEntries(0, rom::kBlockEntries), 0u);
 }
@@ -189,7 +220,7 @@ TEST_F(ChangesTest, WithoutACleanImageEachCommandSaysWhatToDo) {
   ASSERT_TRUE(map.loadRomFile(game));
   editor::CleanImageCommands& commands = map.cleanImageCommands();
   commands.setChangesShown(true);
-  Hover(map.mapView, {8 * 3 + 1, 8 * 10 + 1});
+  Hover(windowtest::Drive(map).gridView("mapView"), {8 * 3 + 1, 8 * 10 + 1});
   EXPECT_EQ(commands.revertToClean(), 0u);
   dialogs.patchChoice = folder.Path("game.bps");
   EXPECT_FALSE(commands.exportPatch());
@@ -201,7 +232,7 @@ TEST_F(ChangesTest, WithoutACleanImageEachCommandSaysWhatToDo) {
         << told.toStdString();
   }
   EXPECT_TRUE(dialogs.told[0].contains("View > Show Changes marks"));
-  EXPECT_TRUE(dialogs.told[1].contains("Revert to Clean puts its entry back"));
+  EXPECT_TRUE(dialogs.told[1].contains("Revert to Clean puts back its entries in the selection or under the pointer"));
   EXPECT_TRUE(dialogs.told[2].contains("Export Patch... writes the patch"));
   EXPECT_FALSE(QFile::exists(folder.Path("game.bps")));
   EXPECT_EQ(map.document().undoStack()->count(), 0);
@@ -220,7 +251,7 @@ TEST_F(ChangesTest, ExportPatchWritesThePatchFromTheCleanImageToTheSavedImage) {
   mapworks::MapWindow map;
   Open(map);
   map.picker()->selectedTile = 40;
-  Click(map.mapView, Qt::LeftButton, {8 * 7 + 1, 8 * 7 + 1});
+  Click(windowtest::Drive(map).gridView("mapView"), Qt::LeftButton, {8 * 7 + 1, 8 * 7 + 1});
   dialogs.patchChoice = folder.Path("game.bps");
   EXPECT_FALSE(map.cleanImageCommands().exportPatch());
   ASSERT_EQ(dialogs.confirmations.size(), 1);

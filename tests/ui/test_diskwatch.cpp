@@ -48,7 +48,11 @@ class DiskWatchTest : public ::testing::Test {
     plan.mapLow[5] = static_cast<std::uint8_t>(plan.mapLow[5] + 1);
     return testsupport::BuildImage(plan);
   }
-  bool BarShown() const { return window.diskChangeBar && window.diskChangeBar->isVisibleTo(&window); }
+  // The bar is made at the first change on disk.
+  bool BarShown() const {
+    const auto* bar = window.findChild<editor::DiskChangeBar*>(QStringLiteral("diskChangeBar"));
+    return bar != nullptr && bar->isVisibleTo(&window);
+  }
 
   windowtest::ImageFolder folder;
   windowtest::FakeDialogs dialogs;
@@ -63,10 +67,11 @@ TEST_F(DiskWatchTest, AReplacedImageIsToldAndReloaded) {
   const rom::Bytes edited = Edited();
   ReplaceByRename(edited);
   QTRY_VERIFY_WITH_TIMEOUT(BarShown(), kNoticeMs);
-  EXPECT_EQ(window.diskChangeBar->messageLabel->text(), "game.smc changed on disk.");
-  EXPECT_EQ(window.diskChangeBar->keepButton->text(), "Ignore");
+  EXPECT_EQ(windowtest::Find<editor::DiskChangeBar>(window, "diskChangeBar")->messageLabel->text(),
+            "game.smc changed on disk.");
+  EXPECT_EQ(windowtest::Find<editor::DiskChangeBar>(window, "diskChangeBar")->keepButton->text(), "Ignore");
   const std::uint16_t before = window.document().table().At(5);
-  window.diskChangeBar->reloadButton->click();
+  windowtest::Find<editor::DiskChangeBar>(window, "diskChangeBar")->reloadButton->click();
   EXPECT_FALSE(BarShown());
   EXPECT_NE(window.document().table().At(5), before);
   EXPECT_TRUE(questions.isEmpty()) << "nothing to lose, nothing asked";
@@ -85,7 +90,7 @@ TEST_F(DiskWatchTest, AReplacedImageIsToldAndReloaded) {
 
 // Our own save replaces the file by a rename too, and tells nothing.
 TEST_F(DiskWatchTest, OurOwnSaveIsNoChange) {
-  Click(window.mapView, Qt::LeftButton, {3, 3});
+  Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {3, 3});
   ASSERT_TRUE(window.save());
   QTest::qWait(300);
   EXPECT_FALSE(BarShown());
@@ -97,12 +102,12 @@ TEST_F(DiskWatchTest, OurOwnSaveIsNoChange) {
 // With unsaved edits the bar offers to keep them; the save then asks before
 // it replaces what the other program saved. Reload asks before losing them.
 TEST_F(DiskWatchTest, UnsavedEditsCanBeKeptOrLost) {
-  Click(window.mapView, Qt::LeftButton, {3, 3});
+  Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {3, 3});
   const std::uint16_t mine = window.document().table().At(0);
   ReplaceByRename(Edited());
   QTRY_VERIFY_WITH_TIMEOUT(BarShown(), kNoticeMs);
-  EXPECT_EQ(window.diskChangeBar->keepButton->text(), "Keep My Edits");
-  window.diskChangeBar->keepButton->click();
+  EXPECT_EQ(windowtest::Find<editor::DiskChangeBar>(window, "diskChangeBar")->keepButton->text(), "Keep My Edits");
+  windowtest::Find<editor::DiskChangeBar>(window, "diskChangeBar")->keepButton->click();
   EXPECT_FALSE(BarShown());
   EXPECT_EQ(window.document().table().At(0), mine);
   confirm = false;
@@ -123,8 +128,9 @@ TEST_F(DiskWatchTest, UnsavedEditsCanBeKeptOrLost) {
 TEST_F(DiskWatchTest, ARemovedImageIsTold) {
   ASSERT_TRUE(QFile::remove(image));
   QTRY_VERIFY_WITH_TIMEOUT(BarShown(), kNoticeMs);
-  EXPECT_EQ(window.diskChangeBar->messageLabel->text(), "game.smc is no longer on disk.");
-  EXPECT_FALSE(window.diskChangeBar->reloadButton->isEnabled());
+  EXPECT_EQ(windowtest::Find<editor::DiskChangeBar>(window, "diskChangeBar")->messageLabel->text(),
+            "game.smc is no longer on disk.");
+  EXPECT_FALSE(windowtest::Find<editor::DiskChangeBar>(window, "diskChangeBar")->reloadButton->isEnabled());
 }
 
 }  // namespace

@@ -29,16 +29,16 @@ TYPED_TEST_SUITE(EmptyStateTest, Windows);
 TYPED_TEST(EmptyStateTest, CoversTheViewsUntilALoadAndOffersLoadRom) {
   TypeParam window;
   this->dialogs.InstallIn(window);
-  EXPECT_EQ(window.emptyState, nullptr) << "made for the first frame";
+  EXPECT_EQ(window.findChild<editor::EmptyState*>(QStringLiteral("emptyState")), nullptr) << "made for the first frame";
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  editor::EmptyState* empty = window.emptyState;
+  editor::EmptyState* empty = windowtest::Find<editor::EmptyState>(window, "emptyState");
   ASSERT_NE(empty, nullptr);
   EXPECT_TRUE(empty->isVisible());
   EXPECT_EQ(empty->geometry(), window.centralWidget()->rect());
   EXPECT_TRUE(empty->messageLabel->text().contains("Load a ROM image"));
   EXPECT_FALSE(empty->recentLabel->isVisible()) << "no recent images yet";
-  EXPECT_FALSE(window.pickerAction->isEnabled());
+  EXPECT_FALSE(windowtest::Drive(window).action("pickerAction")->isEnabled());
 
   empty->loadButton->click();
   EXPECT_EQ(this->dialogs.loadQuestions, 1);
@@ -65,8 +65,7 @@ TYPED_TEST(EmptyStateTest, OpensARecentImage) {
   this->dialogs.InstallIn(window);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  editor::EmptyState* empty = window.emptyState;
-  ASSERT_NE(empty, nullptr);
+  editor::EmptyState* empty = windowtest::Find<editor::EmptyState>(window, "emptyState");
   EXPECT_TRUE(empty->recentLabel->isVisible());
   ASSERT_EQ(empty->recentButtons.size(), 2u);
   EXPECT_EQ(empty->recentButtons[0]->text(), "second.smc");

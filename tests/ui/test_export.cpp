@@ -65,11 +65,11 @@ class ExportTest : public ::testing::Test {
 TEST_F(ExportTest, TheMapAtOneXAndAtItsZoom) {
   ASSERT_TRUE(map.loadRomFile(Image("a.smc")));
   map.picker()->selectedTile = 40;
-  Click(map.mapView, Qt::LeftButton, {20, 20});
+  Click(windowtest::Drive(map).gridView("mapView"), Qt::LeftButton, {20, 20});
   map.setViewZoom(3);
   map.setGridShown(true);
-  windowtest::Hover(map.mapView, {30, 30});
-  ASSERT_FALSE(map.mapView->outlinedCells().empty());
+  windowtest::Hover(windowtest::Drive(map).gridView("mapView"), {30, 30});
+  ASSERT_FALSE(windowtest::Drive(map).gridView("mapView")->outlinedCells().empty());
   const rom::PixelCanvas picture = rom::RenderMap(map.document().table(), map.graphics());
 
   ASSERT_TRUE(Export(map, 0, false, "map.png"));
@@ -86,7 +86,7 @@ TEST_F(ExportTest, TheBlocksAndThePickersSheetInItsMirroringAndPalette) {
   ASSERT_TRUE(blocks.loadRomFile(Image("b.smc")));
   blocks.picker()->selectedTile = 300;
   blocks.picker()->paint2x2Box->setChecked(true);
-  Click(blocks.blockView, Qt::LeftButton, {0, 0});
+  Click(windowtest::Drive(blocks).gridView("blockView"), Qt::LeftButton, {0, 0});
   blocks.setGridShown(true);
   ASSERT_TRUE(Export(blocks, 0, false, "blocks.png"));
   EXPECT_EQ(Names(dialogs.exportOffers), (std::vector<QString>{"Blocks 1x", "Tile sheet 1x"}));
@@ -106,7 +106,7 @@ TEST_F(ExportTest, TheBlocksAndThePickersSheetInItsMirroringAndPalette) {
 
 TEST_F(ExportTest, FailuresAreReportedAndACancelWritesNothing) {
   dialogs.exportChoice = ui::ExportChoice{0, false, folder.Path("early.png")};
-  EXPECT_FALSE(map.exportAction->isEnabled());
+  EXPECT_FALSE(windowtest::Drive(map).action("exportAction")->isEnabled());
   EXPECT_FALSE(map.exportImage()) << "nothing to export before a load";
   EXPECT_FALSE(QFile::exists(folder.Path("early.png")));
 

@@ -243,8 +243,7 @@ TEST_F(GridViewTest, AFastWindingDragPaintsEveryCellThePointerCrosses) {
   Open(MapShape());
   const rom::EntryTable before = table();
   std::vector<QPoint> path;
-  for (int i = 0; i < 200; ++i)
-    path.emplace_back(128 + static_cast<int>(110 * std::sin(i * 0.21)), 8 + 10 * i);
+  for (int i = 0; i < 200; ++i) path.emplace_back(128 + static_cast<int>(110 * std::sin(i * 0.21)), 8 + 10 * i);
   std::set<std::size_t> crossed;
   for (std::size_t i = 0; i < path.size(); ++i) {
     const rom::GridCell to = view->cellUnder(path[i]);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "editor/emptystate.h"
 #include "editor/gridview.h"
 #include "mapworks/mapwindow.h"
 #include "picker/tilepicker.h"
@@ -80,7 +81,7 @@ class MapWindowTest : public ::testing::Test {
   }
   TilePicker& picker() { return *window.picker(); }
   std::uint16_t entry(std::size_t n) const { return window.document().table().At(n); }
-  const rom::PixelCanvas& canvas() const { return window.mapView->canvas(); }
+  const rom::PixelCanvas& canvas() const { return windowtest::Drive(window).gridView("mapView")->canvas(); }
   void ExpectCellShows(int n, std::uint16_t word) {
     const int left = 8 * (n % 32);
     const int top = 8 * (n / 32);
@@ -108,7 +109,7 @@ TEST_F(MapWindowTest, StartsEmptyAndIgnoresClicksUntilALoad) {
   EXPECT_EQ(window.windowTitle(), "Vanto Overworld Editor");
   EXPECT_EQ(window.pos(), QPoint(388, 108));
   for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
-    Click(window.mapView, button, {20, 20});
+    Click(windowtest::Drive(window).gridView("mapView"), button, {20, 20});
   EXPECT_FALSE(window.romLoaded());
   EXPECT_EQ(entry(2 * 32 + 2), 0);
   EXPECT_EQ(picker().selectedTile, 117);
@@ -123,8 +124,8 @@ TEST_F(MapWindowTest, WindowIs280WideAndAtMost2056Tall) {
   window.resize(600, 4000);
   EXPECT_EQ(window.width(), 280);
   EXPECT_LE(window.height(), 2056);
-  EXPECT_EQ(window.mapView->contentSize(), QSize(256, 2048));
-  EXPECT_EQ(window.mapView->parentWidget(), window.centralWidget());
+  EXPECT_EQ(windowtest::Drive(window).gridView("mapView")->contentSize(), QSize(256, 2048));
+  EXPECT_EQ(windowtest::Drive(window).gridView("mapView")->parentWidget(), window.centralWidget());
 }
 
 TEST_F(MapWindowTest, LoadDrawsEveryCellFromTheImage) {
@@ -155,8 +156,9 @@ TEST_F(MapWindowTest, AnImageOpenedAtStartIsInTheFirstFrameAndThePickerFollows) 
   EXPECT_FALSE(picker().isVisible()) << "the first frame does not wait for the picker";
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QTRY_VERIFY(picker().isVisible());
-  EXPECT_EQ(window.emptyState, nullptr) << "a window started on an image never makes its empty state";
-  EXPECT_TRUE(window.pickerAction->isChecked());
+  EXPECT_EQ(window.findChild<editor::EmptyState*>(QStringLiteral("emptyState")), nullptr)
+      << "a window started on an image never makes its empty state";
+  EXPECT_TRUE(windowtest::Drive(window).action("pickerAction")->isChecked());
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
       ASSERT_EQ(picker().sheetCanvas.Pixel(64 + x, 16 + y), ExpectedPixel(plan, 7 << 10 | 40, x, y));
@@ -187,12 +189,12 @@ TEST_F(MapWindowTest, LooksTheSameUnderTheStyleThatDefersIcons) {
 TEST_F(MapWindowTest, TheMapPlacesThePickersBrush) {
   LoadFixture();
   ChooseTile40();
-  windowtest::Click(window.mapView, Qt::LeftButton, {17, 3});
+  windowtest::Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {17, 3});
   EXPECT_EQ(entry(2), kTile40Entry);
   EXPECT_EQ(entry(3), plan.mapHigh[3] << 8 | plan.mapLow[3]);
   ExpectCellShows(2, kTile40Entry);
   picker().paint2x2Box->setChecked(true);
-  windowtest::Click(window.mapView, Qt::LeftButton, {100, 1000});  // cell 12, 125
+  windowtest::Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {100, 1000});  // cell 12, 125
   for (const int n : {4012, 4044, 4045, 4013}) {
     EXPECT_EQ(entry(static_cast<std::size_t>(n)), kTile40Entry) << n;
     ExpectCellShows(n, kTile40Entry);
@@ -213,7 +215,7 @@ TEST_F(MapWindowTest, PaletteTextsArePlacedAsThePickerShowsThemOrNotAtAll) {
     const std::uint16_t before = entry(0);
     const int undoSteps = window.document().undoStack()->count();
     picker().paletteEdit->setText(c.text);
-    Click(window.mapView, Qt::LeftButton, {0, 0});
+    Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {0, 0});
     if (c.palette < 0) {
       EXPECT_EQ(entry(0), before);
       EXPECT_EQ(window.document().undoStack()->count(), undoSteps);
@@ -235,13 +237,13 @@ TEST_F(MapWindowTest, PickingUpDropsThePriorityAndPlacingReplacesBothBytes) {
   plan.mapHigh[200] = 0xFF;
   plan.mapLow[200] = 0xFF;
   LoadFixture();
-  Click(window.mapView, Qt::RightButton, {8 * 4, 8 * 3});  // entry 100
+  Click(windowtest::Drive(window).gridView("mapView"), Qt::RightButton, {8 * 4, 8 * 3});  // entry 100
   EXPECT_TRUE(picker().flipXBox->isChecked());
   EXPECT_FALSE(picker().flipYBox->isChecked());
   EXPECT_EQ(picker().selectedTile, 300);
   EXPECT_EQ(picker().paletteEdit->text(), "5");
   EXPECT_EQ(window.document().table().Low(), plan.mapLow) << "a pick-up changes nothing on the map";
-  Click(window.mapView, Qt::LeftButton, {8 * 8, 8 * 6});  // entry 200
+  Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {8 * 8, 8 * 6});  // entry 200
   EXPECT_EQ(entry(200), (0x40 | 5 << 2 | 1) << 8 | 0x2C);
 
   // Tile 600 in palette 0 while the picker already reads "0" unmirrored:
@@ -249,17 +251,17 @@ TEST_F(MapWindowTest, PickingUpDropsThePriorityAndPlacingReplacesBothBytes) {
   picker().flipXBox->setChecked(false);
   picker().paletteEdit->setText("0");
   QSignalSpy redraws(&picker(), &TilePicker::redrawn);
-  Click(window.mapView, Qt::MiddleButton, {8 * 5, 8 * 3});  // entry 101
+  Click(windowtest::Drive(window).gridView("mapView"), Qt::MiddleButton, {8 * 5, 8 * 3});  // entry 101
   EXPECT_EQ(redraws.count(), 0);
   EXPECT_EQ(picker().selectedTile, 600);
   EXPECT_EQ(picker().previewCanvas.Pixel(2, 0), rom::kMissingTileInk);
-  Click(window.mapView, Qt::LeftButton, {0, 0});
+  Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {0, 0});
   EXPECT_EQ(entry(0), 0x0258);
 }
 
 TEST_F(MapWindowTest, ARefusedImageChangesNothing) {
   LoadFixture();
-  Click(window.mapView, Qt::LeftButton, {40, 40});
+  Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {40, 40});
   rom::Bytes pointerPastEnd = testsupport::BuildImage(FixturePlan(0x0421));
   pointerPastEnd[rom::kMapBankField] = 0x7F;
   rom::Bytes streamPastEnd = testsupport::BuildImage(FixturePlan(0x0421));
@@ -288,7 +290,8 @@ TEST_F(MapWindowTest, ARefusedImageChangesNothing) {
     EXPECT_TRUE(std::equal(canvasBefore.begin(), canvasBefore.end(), canvas().Bits()));
     EXPECT_TRUE(std::equal(sheet.begin(), sheet.end(), picker().sheetCanvas.Bits()));
     EXPECT_EQ(window.windowTitle(), title);
-    EXPECT_EQ(window.undoAction->text(), "&Undo Place Tile 117") << "the edit can still be undone";
+    EXPECT_EQ(windowtest::Drive(window).action("undoAction")->text(), "&Undo Place Tile 117")
+        << "the edit can still be undone";
   }
 }
 
@@ -317,12 +320,12 @@ TEST_F(MapWindowTest, SaveGrowsAFullImageAndReloadGivesEveryEntryBack) {
   LoadFixture();
   ChooseTile40();
   picker().paint2x2Box->setChecked(true);
-  Click(window.mapView, Qt::LeftButton, {100, 1000});
-  Click(window.mapView, Qt::LeftButton, {255, 2047});
+  Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {100, 1000});
+  Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {255, 2047});
   const rom::EntryTable edited = window.document().table();
 
   dialogs.saveChoice = folder.Path("image.smc");
-  window.saveRomAction->trigger();
+  windowtest::Drive(window).action("saveRomAction")->trigger();
   ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
   const rom::Bytes saved = windowtest::ReadBytes(dialogs.saveChoice);
   // The 512 KiB image had no room: it grew one step and the streams went to $10:8000.
@@ -339,7 +342,7 @@ TEST_F(MapWindowTest, SaveGrowsAFullImageAndReloadGivesEveryEntryBack) {
 
   // A second save measures the streams now in the image and reuses their
   // space: the image does not grow again.
-  window.saveAction->trigger();
+  windowtest::Drive(window).action("saveAction")->trigger();
   const rom::Bytes again = windowtest::ReadBytes(dialogs.saveChoice);
   EXPECT_EQ(again.size(), saved.size());
   EXPECT_EQ(rom::ReadPointer(again, rom::MapLowPointer, "low"), rom::kFreeSpaceStart);
@@ -350,7 +353,7 @@ TEST_F(MapWindowTest, SaveGrowsAFullImageAndReloadGivesEveryEntryBack) {
 
 TEST_F(MapWindowTest, AFailedSaveLeavesTheFileUnchanged) {
   LoadFixture();
-  Click(window.mapView, Qt::LeftButton, {40, 40});
+  Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {40, 40});
   ImagePlan full = FixturePlan(0x0421);
   full.size = rom::kSize3M;
   rom::Bytes noRoom = testsupport::BuildImage(full);
@@ -368,7 +371,7 @@ TEST_F(MapWindowTest, AFailedSaveLeavesTheFileUnchanged) {
     const rom::Bytes before = windowtest::ReadBytes(c.path);
     dialogs.errors.clear();
     dialogs.saveChoice = c.path;
-    window.saveRomAction->trigger();
+    windowtest::Drive(window).action("saveRomAction")->trigger();
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(c.message)) << dialogs.errors[0].toStdString();
     EXPECT_EQ(windowtest::ReadBytes(c.path), before);
@@ -382,8 +385,8 @@ TEST_F(MapWindowTest, AFailedSaveLeavesTheFileUnchanged) {
 TEST_F(MapWindowTest, CancelledDialogsDoNothing) {
   LoadFixture();
   const rom::Bytes before = windowtest::ReadBytes(folder.Path("image.smc"));
-  window.loadRomAction->trigger();
-  window.saveRomAction->trigger();
+  windowtest::Drive(window).action("loadRomAction")->trigger();
+  windowtest::Drive(window).action("saveRomAction")->trigger();
   EXPECT_EQ(dialogs.loadQuestions, 1);
   EXPECT_EQ(dialogs.saveQuestions, 1);
   EXPECT_TRUE(dialogs.errors.isEmpty());

@@ -15,6 +15,7 @@
 #include "rom/load.h"
 #include "rom/render.h"
 #include "testsupport/imagebuilder.h"
+#include "windowtest.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST_F(PicturesMatchEditors, MapWindowAndPicker) {
   ASSERT_TRUE(window.loadRomFile(image_));
   const rom::LoadedRom loaded = Load(rom::MapLayout());
   const rom::PixelCanvas map = rom::RenderMap(rom::EntryTable::FromLoaded(loaded.tables), loaded.graphics);
-  EXPECT_TRUE(SameArea(window.mapView->canvas(), map, 0, 0, 256, 2048));
+  EXPECT_TRUE(SameArea(windowtest::Drive(window).gridView("mapView")->canvas(), map, 0, 0, 256, 2048));
 
   TilePicker& picker = *window.picker();
   rom::TileEntry look;
@@ -66,7 +67,8 @@ TEST_F(PicturesMatchEditors, BlockWindowShowsEachBlockAsTheOverview) {
   const rom::PixelCanvas blocks = rom::RenderBlocks(rom::EntryTable::FromLoaded(loaded.tables), loaded.graphics);
   for (int block = 0; block < rom::kBlockCount; ++block) {
     ASSERT_EQ(window.blockStart(), 2304u + 4u * static_cast<unsigned>(block));
-    ASSERT_TRUE(SameArea(window.blockView->canvas(), blocks, 16 * (block % 16), 16 * (block / 16), 16, 16))
+    ASSERT_TRUE(SameArea(windowtest::Drive(window).gridView("blockView")->canvas(), blocks, 16 * (block % 16),
+                         16 * (block / 16), 16, 16))
         << "block " << block;
     QTest::keyClick(&window, Qt::Key_PageDown);
   }

@@ -74,7 +74,7 @@ class Recovery : public ::testing::Test {
   }
   void Place(mapworks::MapWindow& window, int tile, QPoint at) {
     window.picker()->selectedTile = tile;
-    Click(window.mapView, Qt::LeftButton, at);
+    Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, at);
   }
 
   windowtest::ImageFolder folder;
@@ -108,7 +108,7 @@ TEST_F(Recovery, GoesWhenTheEditsAreSavedUndoneDiscardedOrTheWindowCloses) {
   };
   const Ending endings[] = {
       {"saved", [](mapworks::MapWindow& w) { ASSERT_TRUE(w.save()); }},
-      {"undone", [](mapworks::MapWindow& w) { w.undoAction->trigger(); }},
+      {"undone", [](mapworks::MapWindow& w) { windowtest::Drive(w).action("undoAction")->trigger(); }},
       {"discarded for another image",
        [&](mapworks::MapWindow& w) {
          dialogs.unsavedChoice = ui::UnsavedChoice::Discard;
@@ -155,7 +155,7 @@ TEST_F(Recovery, IsNotKeptWhenTurnedOff) {
   Place(*window, 40, {4, 4});
   window->finishRecoveryFile();
   ASSERT_EQ(RecoveryFiles().size(), 1u);
-  window->backupsAction->trigger();
+  windowtest::Drive(*window).action("backupsAction")->trigger();
   ASSERT_TRUE(window->backupsDialog->recoveryBox->isChecked());
   window->backupsDialog->recoveryBox->setChecked(false);
   window->backupsDialog->reject();
@@ -227,9 +227,9 @@ TEST_F(Recovery, BringsBackTheEditsOfAKilledEditor) {
   EXPECT_EQ(window->document().table(), expected);
   EXPECT_TRUE(window->isWindowModified());
   EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("Recovered 3 unsaved changes"));
-  window->undoAction->trigger();
+  windowtest::Drive(*window).action("undoAction")->trigger();
   EXPECT_EQ(window->document().table(), before);
-  window->redoAction->trigger();
+  windowtest::Drive(*window).action("redoAction")->trigger();
   ASSERT_TRUE(window->save());
   EXPECT_EQ(MapTableIn(image), expected);
   window->finishRecoveryFile();
@@ -298,7 +298,7 @@ TEST_F(Recovery, EditorsOfOneImageKeepTheirOwn) {
   blockworks::BlockWindow blocks;
   dialogs.InstallIn(blocks);
   ASSERT_TRUE(blocks.loadRomFile(image));
-  Click(blocks.blockView, Qt::LeftButton, {0, 0});
+  Click(windowtest::Drive(blocks).gridView("blockView"), Qt::LeftButton, {0, 0});
   blocks.finishRecoveryFile();
 
   dialogs.recoveryChoice = RecoveryChoice::Recover;

@@ -3,20 +3,24 @@
 // editor's memory (its table, the drawn map, the image it saves into and
 // its unsaved mark) as it was, edits included; a save that would replace
 // another editor's changes asks first; file names are kept as the file
-// system's bytes; message boxes carry the program's name.
+// system's bytes; message boxes carry the program's name; a save that waits
+// for another program's keeps the window answering.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -26,6 +30,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "editor/gridview.h"
@@ -40,6 +45,7 @@
 #include "ui/nativepath.h"
 #include "ui/romdialogs.h"
 #include "ui/romfile.h"
+#include "ui/savewait.h"
 #include "windowtest.h"
 
 namespace {
@@ -54,7 +60,7 @@ struct EditorMemory {
 };
 
 EditorMemory MemoryOf(mapworks::MapWindow& window) {
-  const rom::PixelCanvas& canvas = window.mapView->canvas();
+  const rom::PixelCanvas& canvas = windowtest::Drive(window).gridView("mapView")->canvas();
   const std::size_t pixels = static_cast<std::size_t>(canvas.Width()) * static_cast<std::size_t>(canvas.Height());
   return {window.document().table(),
           {canvas.Bits(), canvas.Bits() + pixels},
@@ -202,7 +208,7 @@ TEST_P(FailedMapSave, ShowsTheErrorAndLeavesFileAndMemoryAsTheyWere) {
   ASSERT_TRUE(window_.loadRomFile(image));
   const EditorMemory loaded = MemoryOf(window_);
   window_.picker()->selectedTile = 40;
-  windowtest::Click(window_.mapView, Qt::LeftButton, {100, 300});
+  windowtest::Click(windowtest::Drive(window_).gridView("mapView"), Qt::LeftButton, {100, 300});
   ASSERT_FALSE(MemoryOf(window_) == loaded) << "the editor should hold an edit the file does not";
 
   saveChoice_ = failure.arrange(dir_, image);
@@ -211,7 +217,7 @@ TEST_P(FailedMapSave, ShowsTheErrorAndLeavesFileAndMemoryAsTheyWere) {
   const EditorMemory memoryBefore = MemoryOf(window_);
   {
     const std::shared_ptr<void> fault = failure.during();
-    window_.saveRomAction->trigger();
+    windowtest::Drive(window_).action("saveRomAction")->trigger();
   }
   ASSERT_EQ(errors_.size(), 1);
   EXPECT_TRUE(errors_[0].contains(QString(failure.message).arg(saveChoice_))) << errors_[0].toStdString();
@@ -248,7 +254,7 @@ class TwoMapEditors : public ::testing::Test {
 
   static void Paint(mapworks::MapWindow& window, int tile, QPoint at) {
     window.picker()->selectedTile = tile;
-    windowtest::Click(window.mapView, Qt::LeftButton, at);
+    windowtest::Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, at);
   }
 
   QTemporaryDir dir_;
@@ -291,6 +297,54 @@ TEST_F(TwoMapEditors, TheLaterSaveAsksBeforeItReplacesTheEarlierOnesMap) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
 
+// ---- A save that waits for another program's ------------------------------------------
+
+// Another program holds the image's lock (as a save of it does) while the
+// map editor saves: the window keeps handling its events and soon shows a
+// progress dialog naming the image. When the other program lets go the
+// save goes through; when the user cancels, nothing is saved and no error
+// is shown.
+TEST(SaveWaitingForAnotherProgram, KeepsTheWindowAnsweringAndEndsAsTheUserSays) {
+  struct Case {
+    const char* what;
+    bool cancel;  // else the other program lets go
+  };
+  for (const Case c : {Case{"the other save ends", false}, Case{"the user cancels", true}}) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString image = dir.filePath("game.smc");
+    testsupport::WriteFile(image.toStdString(), testsupport::BuildImage(testsupport::SamplePlan(rom::kSize1M)));
+    mapworks::MapWindow window;
+    QStringList errors;
+    window.dialogs.ShowError = [&](QWidget*, const QString& message) { errors << message; };
+    ASSERT_TRUE(window.loadRomFile(image));
+    window.picker()->selectedTile = 40;
+    windowtest::Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {100, 300});
+    const rom::Bytes before = ReadBytes(image);
+
+    int held = ::open(image.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    QString shown;
+    QTimer::singleShot(2 * ui::SaveWait::kQuietMilliseconds, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* progress = qobject_cast<QProgressDialog*>(widget);
+        if (progress == nullptr || !progress->isVisible()) continue;
+        shown = progress->labelText();
+        if (c.cancel) progress->cancel();
+      }
+      if (!c.cancel) ::close(std::exchange(held, -1));
+    });
+    const bool saved = window.save();
+    if (held >= 0) ::close(held);
+
+    EXPECT_TRUE(shown.contains("Another program is saving game.smc")) << shown.toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(saved, !c.cancel);
+    EXPECT_EQ(window.isWindowModified(), c.cancel);
+    EXPECT_EQ(ReadBytes(image) == before, c.cancel);
+  }
+}
+
 // ---- File names as the file system keeps them ----------------------------------------
 
 TEST(NativePaths, CarryAnyBytesThroughAQStringAndBack) {
@@ -331,11 +385,11 @@ TEST(NativePaths, NameAnImageWhoseNameIsNotUtf8) {
   window.dialogs.ChooseSave = [&](QWidget*) { return shownByTheDialogs; };
 
   EXPECT_TRUE(window.loadRomFile(ui::PathFromNative(path)));
-  window.loadRomAction->trigger();
+  windowtest::Drive(window).action("loadRomAction")->trigger();
   EXPECT_TRUE(window.romLoaded());
   window.picker()->selectedTile = 40;
-  windowtest::Click(window.mapView, Qt::LeftButton, {100, 300});
-  window.saveRomAction->trigger();
+  windowtest::Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {100, 300});
+  windowtest::Drive(window).action("saveRomAction")->trigger();
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
   EXPECT_FALSE(bytesOf(path) == before) << "the edit was not saved into the file";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);

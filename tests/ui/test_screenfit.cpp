@@ -87,8 +87,8 @@ TEST_F(WindowsOnScreen, TheMapWindowAndItsPicker) {
   dialogs.InstallIn(window);
   ASSERT_TRUE(OpensOnScreen(window));
   EXPECT_TRUE(InsideWindow(window.statusBar()));
-  EXPECT_TRUE(InsideWindow(window.mapView->horizontalScrollBar()) ||
-              !window.mapView->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(InsideWindow(windowtest::Drive(window).gridView("mapView")->horizontalScrollBar()) ||
+              !windowtest::Drive(window).gridView("mapView")->horizontalScrollBar()->isVisible());
   ASSERT_TRUE(window.loadRomFile(Image()));
   TilePicker& picker = *window.picker();
   QApplication::processEvents();

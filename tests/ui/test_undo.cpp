@@ -53,16 +53,19 @@ struct Step {
 };
 
 Step ClickAt(int x, int y, Qt::MouseButton button = Qt::LeftButton, const char* remember = nullptr) {
-  return {[=](UndoTest&, mapworks::MapWindow& w) { Click(w.mapView, button, {x, y}); }, remember};
+  return {[=](UndoTest&, mapworks::MapWindow& w) {
+            Click(windowtest::Drive(w).gridView("mapView"), button, {x, y});
+          },
+          remember};
 }
 Step DragAlong(std::vector<QPoint> path, const char* remember = nullptr) {
-  return {[=](UndoTest&, mapworks::MapWindow& w) { Drag(w.mapView, path); }, remember};
+  return {[=](UndoTest&, mapworks::MapWindow& w) { Drag(windowtest::Drive(w).gridView("mapView"), path); }, remember};
 }
-Step Trigger(QAction* mapworks::MapWindow::*action, const char* remember = nullptr) {
-  return {[=](UndoTest&, mapworks::MapWindow& w) { (w.*action)->trigger(); }, remember};
+Step Trigger(const char* action, const char* remember = nullptr) {
+  return {[=](UndoTest&, mapworks::MapWindow& w) { windowtest::Drive(w).action(action)->trigger(); }, remember};
 }
-Step Undo(const char* remember = nullptr) { return Trigger(&mapworks::MapWindow::undoAction, remember); }
-Step Redo(const char* remember = nullptr) { return Trigger(&mapworks::MapWindow::redoAction, remember); }
+Step Undo(const char* remember = nullptr) { return Trigger("undoAction", remember); }
+Step Redo(const char* remember = nullptr) { return Trigger("redoAction", remember); }
 Step Paint2x2() {
   return {[](UndoTest&, mapworks::MapWindow& w) { w.picker()->paint2x2Box->setChecked(true); }};
 }
@@ -99,15 +102,15 @@ TEST_F(UndoTest, SequencesLeaveTheEntriesTheMapAndTheEditMenuRight) {
        "Redo Place Tile 40", false},
       {"load clears", {ClickAt(20, 20), {[](UndoTest& t, mapworks::MapWindow&) { t.Load(); }}}, "loaded", "Undo",
        "Redo", false},
-      {"save marks clean", {ClickAt(20, 20), Trigger(&mapworks::MapWindow::saveAction, "saved")}, "saved",
+      {"save marks clean", {ClickAt(20, 20), Trigger("saveAction", "saved")}, "saved",
        "Undo Place Tile 40", "Redo", false},
-      {"undo past a save", {ClickAt(20, 20), Trigger(&mapworks::MapWindow::saveAction), Undo()}, "loaded", "Undo",
+      {"undo past a save", {ClickAt(20, 20), Trigger("saveAction"), Undo()}, "loaded", "Undo",
        "Redo Place Tile 40", true},
       {"undo past a save and redo to it",
-       {ClickAt(20, 20), Trigger(&mapworks::MapWindow::saveAction, "saved"), Undo(), Redo()}, "saved",
+       {ClickAt(20, 20), Trigger("saveAction", "saved"), Undo(), Redo()}, "saved",
        "Undo Place Tile 40", "Redo", false},
       {"edit after a save, undo back to it",
-       {ClickAt(20, 20), Trigger(&mapworks::MapWindow::saveAction, "saved"), ClickAt(100, 100), Undo()}, "saved",
+       {ClickAt(20, 20), Trigger("saveAction", "saved"), ClickAt(100, 100), Undo()}, "saved",
        "Undo Place Tile 40", "Redo Place Tile 40", false},
   };
   // clang-format on
@@ -124,9 +127,10 @@ TEST_F(UndoTest, SequencesLeaveTheEntriesTheMapAndTheEditMenuRight) {
     }
     ASSERT_TRUE(tables.count(sequence.tableIs));
     EXPECT_TRUE(window.document().table() == tables.at(sequence.tableIs));
-    EXPECT_TRUE(windowtest::ShowsTable(*window.mapView, window.document().table(), window.graphics()));
-    EXPECT_EQ(Plain(window.undoAction), sequence.undoText);
-    EXPECT_EQ(Plain(window.redoAction), sequence.redoText);
+    EXPECT_TRUE(windowtest::ShowsTable(*windowtest::Drive(window).gridView("mapView"), window.document().table(),
+                                       window.graphics()));
+    EXPECT_EQ(Plain(windowtest::Drive(window).action("undoAction")), sequence.undoText);
+    EXPECT_EQ(Plain(windowtest::Drive(window).action("redoAction")), sequence.redoText);
     EXPECT_EQ(window.isWindowModified(), sequence.modified);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("; ").toStdString();
   }
@@ -142,24 +146,24 @@ TEST(BlockUndo, UndoAndRedoShowTheBlockTheyChange) {
   const rom::EntryTable loaded = window.document().table();
   window.picker()->selectedTile = 300;
   for (int i = 0; i < 4; ++i) QTest::keyClick(&window, Qt::Key_PageDown);
-  Click(window.blockView, Qt::LeftButton, {12, 12});  // entry 2323 of block 2320
+  Click(windowtest::Drive(window).gridView("blockView"), Qt::LeftButton, {12, 12});  // entry 2323 of block 2320
   const rom::EntryTable placed = window.document().table();
   ASSERT_FALSE(placed == loaded);
   for (int i = 0; i < 3; ++i) QTest::keyClick(&window, Qt::Key_PageUp);
   ASSERT_EQ(window.blockStart(), 2308u);
 
-  window.undoAction->trigger();
+  windowtest::Drive(window).action("undoAction")->trigger();
   EXPECT_TRUE(window.document().table() == loaded);
   EXPECT_EQ(window.blockStart(), 2320u);
-  EXPECT_EQ(window.majorNumberLabel->text(), "9");
-  EXPECT_EQ(window.minorNumberLabel->text(), "16");
-  EXPECT_TRUE(windowtest::ShowsTable(*window.blockView, loaded, window.graphics()));
+  EXPECT_EQ(windowtest::Drive(window).label("majorNumberLabel")->text(), "9");
+  EXPECT_EQ(windowtest::Drive(window).label("minorNumberLabel")->text(), "16");
+  EXPECT_TRUE(windowtest::ShowsTable(*windowtest::Drive(window).gridView("blockView"), loaded, window.graphics()));
 
   QTest::keyClick(&window, Qt::Key_PageDown);
-  window.redoAction->trigger();
+  windowtest::Drive(window).action("redoAction")->trigger();
   EXPECT_TRUE(window.document().table() == placed);
   EXPECT_EQ(window.blockStart(), 2320u);
-  EXPECT_TRUE(windowtest::ShowsTable(*window.blockView, placed, window.graphics()));
+  EXPECT_TRUE(windowtest::ShowsTable(*windowtest::Drive(window).gridView("blockView"), placed, window.graphics()));
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class UnsavedWork : public ::testing::Test {
   void LoadAndEdit() {
     ASSERT_TRUE(window.loadRomFile(first));
     window.picker()->selectedTile = 40;
-    Click(window.mapView, Qt::LeftButton, {20, 20});
+    Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {20, 20});
     ASSERT_TRUE(window.isWindowModified());
     edited = window.document().table();
   }
@@ -65,9 +65,9 @@ TEST_F(UnsavedWork, TheTitleNamesTheImageAndMarksEdits) {
   ASSERT_TRUE(window.loadRomFile(first));
   EXPECT_EQ(window.windowTitle(), "first.smc[*] - Vanto Overworld Editor");
   EXPECT_FALSE(window.isWindowModified());
-  Click(window.mapView, Qt::LeftButton, {20, 20});
+  Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {20, 20});
   EXPECT_TRUE(window.isWindowModified());
-  window.undoAction->trigger();
+  windowtest::Drive(window).action("undoAction")->trigger();
   EXPECT_FALSE(window.isWindowModified());
 
   blockworks::BlockWindow blocks;
@@ -75,7 +75,7 @@ TEST_F(UnsavedWork, TheTitleNamesTheImageAndMarksEdits) {
   EXPECT_EQ(blocks.windowTitle(), "Vanto Overworld Change Editor Part 2");
   ASSERT_TRUE(blocks.loadRomFile(second));
   EXPECT_EQ(blocks.windowTitle(), "second.smc[*] - Vanto Overworld Change Editor Part 2");
-  Click(blocks.blockView, Qt::LeftButton, {0, 0});
+  Click(windowtest::Drive(blocks).gridView("blockView"), Qt::LeftButton, {0, 0});
   EXPECT_TRUE(blocks.isWindowModified());
 }
 
@@ -87,9 +87,9 @@ TEST_F(UnsavedWork, LoadRomClosingAndQuitAskBeforeEditsAreLost) {
     bool closes;  // else it loads the second image
   };
   const Ending endings[] = {
-      {"Load Rom", [](mapworks::MapWindow& w) { w.loadRomAction->trigger(); }, false},
+      {"Load Rom", [](mapworks::MapWindow& w) { windowtest::Drive(w).action("loadRomAction")->trigger(); }, false},
       {"closing the window", [](mapworks::MapWindow& w) { w.close(); }, true},
-      {"Quit", [](mapworks::MapWindow& w) { w.quitAction->trigger(); }, true},
+      {"Quit", [](mapworks::MapWindow& w) { windowtest::Drive(w).action("quitAction")->trigger(); }, true},
   };
   struct Answer {
     const char* name;
@@ -139,13 +139,13 @@ TEST_F(UnsavedWork, LoadRomClosingAndQuitAskBeforeEditsAreLost) {
 
 TEST_F(UnsavedWork, NothingIsAskedWithoutUnsavedEdits) {
   ASSERT_TRUE(window.loadRomFile(first));
-  Click(window.mapView, Qt::LeftButton, {20, 20});
-  window.undoAction->trigger();  // back to what the image holds
+  Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {20, 20});
+  windowtest::Drive(window).action("undoAction")->trigger();  // back to what the image holds
   dialogs.loadChoice = second;
-  window.loadRomAction->trigger();
+  windowtest::Drive(window).action("loadRomAction")->trigger();
   EXPECT_EQ(window.imagePath(), second);
-  Click(window.mapView, Qt::LeftButton, {20, 20});
-  window.saveAction->trigger();
+  Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {20, 20});
+  windowtest::Drive(window).action("saveAction")->trigger();
   window.close();
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(dialogs.unsavedQuestions.isEmpty());
@@ -153,25 +153,25 @@ TEST_F(UnsavedWork, NothingIsAskedWithoutUnsavedEdits) {
 
 TEST_F(UnsavedWork, SaveWritesIntoTheImageLastLoadedOrSavedAndSaysSo) {
   LoadAndEdit();
-  window.saveAction->trigger();
+  windowtest::Drive(window).action("saveAction")->trigger();
   EXPECT_EQ(dialogs.saveQuestions, 0);
   EXPECT_TRUE(MapTableIn(first) == edited);
   EXPECT_FALSE(window.isWindowModified());
   EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Saved first.smc: the map's low-byte stream at $"));
 
   // Save Rom asks, and the image chosen becomes the one Save writes into.
-  Click(window.mapView, Qt::LeftButton, {100, 100});
+  Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {100, 100});
   EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty()) << "an edit makes the line stale";
   const rom::EntryTable twice = window.document().table();
   dialogs.saveChoice = second;
-  window.saveRomAction->trigger();
+  windowtest::Drive(window).action("saveRomAction")->trigger();
   EXPECT_EQ(dialogs.saveQuestions, 1);
   EXPECT_TRUE(MapTableIn(second) == twice);
   EXPECT_TRUE(MapTableIn(first) == edited);
   EXPECT_EQ(window.windowTitle(), "second.smc[*] - Vanto Overworld Editor");
   EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Saved second.smc: "));
-  Click(window.mapView, Qt::LeftButton, {200, 200});
-  window.saveAction->trigger();
+  Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {200, 200});
+  windowtest::Drive(window).action("saveAction")->trigger();
   EXPECT_EQ(dialogs.saveQuestions, 1);
   EXPECT_TRUE(MapTableIn(second) == window.document().table());
   EXPECT_TRUE(MapTableIn(first) == edited);
@@ -180,9 +180,9 @@ TEST_F(UnsavedWork, SaveWritesIntoTheImageLastLoadedOrSavedAndSaysSo) {
 TEST_F(UnsavedWork, AFailedOrCancelledSaveKeepsTheEditsMarked) {
   LoadAndEdit();
   dialogs.saveChoice.clear();
-  window.saveRomAction->trigger();
+  windowtest::Drive(window).action("saveRomAction")->trigger();
   QFile::remove(first);
-  window.saveAction->trigger();
+  windowtest::Drive(window).action("saveAction")->trigger();
   EXPECT_EQ(dialogs.saveQuestions, 1);
   EXPECT_EQ(dialogs.errors.size(), 1);
   EXPECT_TRUE(window.isWindowModified());
@@ -203,35 +203,38 @@ TEST_F(UnsavedWork, MenusOfferTheirItemsWithTheirKeys) {
       std::vector<QKeySequence> keys;
     };
     const Item items[] = {
-        {w->loadRomAction, "&Load Rom", {QKeySequence("Ctrl+O")}},
-        {w->saveAction, "Sa&ve", {QKeySequence("Ctrl+S")}},
-        {w->saveRomAction, "&Save Rom", {QKeySequence("Ctrl+Shift+S")}},
-        {w->exportAction, "&Export Image...", {}},
-        {w->quitAction, "&Quit", {QKeySequence("Ctrl+Q")}},
-        {w->undoAction, "&Undo", {QKeySequence("Ctrl+Z")}},
-        {w->redoAction, "&Redo", {QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}},
-        {w->zoomInAction, "Zoom &In", {QKeySequence("Ctrl+="), QKeySequence("Ctrl++")}},
-        {w->zoomOutAction, "Zoom &Out", {QKeySequence("Ctrl+-")}},
-        {w->actualSizeAction, "&Actual Size", {QKeySequence("Ctrl+0")}},
-        {w->gridAction, "Show &Grid", {QKeySequence("Ctrl+G")}},
-        {w->pickerAction, "Tile &Picker", {}},
-        {w->recentMenu->menuAction(), "Open &Recent", {}},
+        {windowtest::Drive(*w).action("loadRomAction"), "&Load Rom", {QKeySequence("Ctrl+O")}},
+        {windowtest::Drive(*w).action("saveAction"), "Sa&ve", {QKeySequence("Ctrl+S")}},
+        {windowtest::Drive(*w).action("saveRomAction"), "&Save Rom", {QKeySequence("Ctrl+Shift+S")}},
+        {windowtest::Drive(*w).action("exportAction"), "&Export Image...", {}},
+        {windowtest::Drive(*w).action("quitAction"), "&Quit", {QKeySequence("Ctrl+Q")}},
+        {windowtest::Drive(*w).action("undoAction"), "&Undo", {QKeySequence("Ctrl+Z")}},
+        {windowtest::Drive(*w).action("redoAction"), "&Redo", {QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}},
+        {windowtest::Drive(*w).action("zoomInAction"), "Zoom &In", {QKeySequence("Ctrl+="), QKeySequence("Ctrl++")}},
+        {windowtest::Drive(*w).action("zoomOutAction"), "Zoom &Out", {QKeySequence("Ctrl+-")}},
+        {windowtest::Drive(*w).action("actualSizeAction"), "&Actual Size", {QKeySequence("Ctrl+0")}},
+        {windowtest::Drive(*w).action("gridAction"), "Show &Grid", {QKeySequence("Ctrl+G")}},
+        {windowtest::Drive(*w).action("pickerAction"), "Tile &Picker", {}},
+        {windowtest::Drive(*w).menu("recentMenu")->menuAction(), "Open &Recent", {}},
     };
     for (const Item& item : items) {
       EXPECT_EQ(item.action->text(), item.text);
       EXPECT_EQ(item.action->shortcuts(), QList<QKeySequence>(item.keys.begin(), item.keys.end())) << item.text;
     }
-    EXPECT_EQ(w->fileMenu->title(), "&File");
-    EXPECT_EQ(w->editMenu->title(), "&Edit");
-    EXPECT_EQ(w->viewMenu->title(), "&View");
-    EXPECT_EQ(w->fileMenu->actions().first(), w->loadRomAction);
+    EXPECT_EQ(windowtest::Drive(*w).menu("fileMenu")->title(), "&File");
+    EXPECT_EQ(windowtest::Drive(*w).menu("editMenu")->title(), "&Edit");
+    EXPECT_EQ(windowtest::Drive(*w).menu("viewMenu")->title(), "&View");
+    EXPECT_EQ(windowtest::Drive(*w).menu("fileMenu")->actions().first(), windowtest::Drive(*w).action("loadRomAction"));
     // Nothing to save, export, show in the picker or open again yet.
-    for (QAction* waiting : {w->saveAction, w->saveRomAction, w->exportAction, w->pickerAction, w->undoAction,
-                             w->recentMenu->menuAction()})
+    for (QAction* waiting :
+         {windowtest::Drive(*w).action("saveAction"), windowtest::Drive(*w).action("saveRomAction"),
+          windowtest::Drive(*w).action("exportAction"), windowtest::Drive(*w).action("pickerAction"),
+          windowtest::Drive(*w).action("undoAction"), windowtest::Drive(*w).menu("recentMenu")->menuAction()})
       EXPECT_FALSE(waiting->isEnabled()) << waiting->text().toStdString();
     ASSERT_TRUE(w->loadRomFile(first));
-    for (QAction* ready :
-         {w->saveAction, w->saveRomAction, w->exportAction, w->pickerAction, w->recentMenu->menuAction()})
+    for (QAction* ready : {windowtest::Drive(*w).action("saveAction"), windowtest::Drive(*w).action("saveRomAction"),
+                           windowtest::Drive(*w).action("exportAction"), windowtest::Drive(*w).action("pickerAction"),
+                           windowtest::Drive(*w).menu("recentMenu")->menuAction()})
       EXPECT_TRUE(ready->isEnabled()) << ready->text().toStdString();
   }
 }
@@ -253,7 +256,7 @@ TEST_F(UnsavedWork, TheKeysReachTheirItems) {
     QApplication::setActiveWindow(target);
     for (const Press& press : presses) {
       QTest::keySequence(target, QKeySequence(press.keys));
-      EXPECT_EQ(window.undoAction->text(), press.undoText) << press.keys;
+      EXPECT_EQ(windowtest::Drive(window).action("undoAction")->text(), press.undoText) << press.keys;
     }
   }
   QApplication::setActiveWindow(&window);

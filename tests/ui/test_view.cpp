@@ -58,9 +58,9 @@ class Viewing : public ::testing::Test {
     QTest::keySequence(target, QKeySequence(QString::fromLatin1(keys)));
   }
   static QStringList RecentTexts(editor::EditorWindow& window) {
-    emit window.recentMenu->aboutToShow();
+    emit windowtest::Drive(window).menu("recentMenu")->aboutToShow();
     QStringList texts;
-    for (const QAction* action : window.recentMenu->actions()) texts << action->text();
+    for (const QAction* action : windowtest::Drive(window).menu("recentMenu")->actions()) texts << action->text();
     return texts;
   }
 
@@ -75,17 +75,17 @@ TEST_F(Viewing, AFreshStartShowsEverythingAtOneX) {
   for (editor::EditorWindow* window : std::vector<editor::EditorWindow*>{&map, &blocks}) {
     EXPECT_EQ(window->viewZoom(), 1);
     EXPECT_FALSE(window->gridShown());
-    EXPECT_EQ(window->zoomLabel->text(), "1x");
-    EXPECT_TRUE(window->readoutLabel->text().isEmpty());
+    EXPECT_EQ(windowtest::Drive(*window).label("zoomLabel")->text(), "1x");
+    EXPECT_TRUE(windowtest::Drive(*window).label("readoutLabel")->text().isEmpty());
     EXPECT_EQ(window->picker()->sheetZoom(), 1);
     EXPECT_EQ(window->picker()->sheetView->size(), QSize(128, 256));
     EXPECT_FALSE(window->picker()->sheetView->gridShown());
   }
-  EXPECT_EQ(map.mapView->zoom(), 1);
-  EXPECT_EQ(map.mapView->scrollOffset(), QPoint(0, 0));
-  EXPECT_EQ(blocks.blockView->zoom(), 1);
-  EXPECT_EQ(blocks.overview->zoom(), 1);
-  EXPECT_TRUE(blocks.overviewAction->isChecked());
+  EXPECT_EQ(windowtest::Drive(map).gridView("mapView")->zoom(), 1);
+  EXPECT_EQ(windowtest::Drive(map).gridView("mapView")->scrollOffset(), QPoint(0, 0));
+  EXPECT_EQ(windowtest::Drive(blocks).gridView("blockView")->zoom(), 1);
+  EXPECT_EQ(windowtest::Find<blockworks::BlockOverview>(blocks, "overview")->zoom(), 1);
+  EXPECT_TRUE(windowtest::Drive(blocks).action("overviewAction")->isChecked());
 }
 
 // The map window's width follows the zoom as far as the screen has room
@@ -110,15 +110,16 @@ TEST_F(Viewing, TheKeysZoomTheMainViewAndTheMapWindowGrowsWithIt) {
     SCOPED_TRACE(step.keys);
     Press(&map, step.keys);
     EXPECT_EQ(map.viewZoom(), step.zoom);
-    EXPECT_EQ(map.mapView->zoom(), step.zoom);
-    EXPECT_EQ(map.zoomLabel->text(), QString::number(step.zoom) + "x");
+    EXPECT_EQ(windowtest::Drive(map).gridView("mapView")->zoom(), step.zoom);
+    EXPECT_EQ(windowtest::Drive(map).label("zoomLabel")->text(), QString::number(step.zoom) + "x");
     EXPECT_EQ(map.width(), step.width);
     EXPECT_EQ(map.picker()->sheetZoom(), 1) << "the picker keeps its own";
   }
   for (int i = 0; i < 10; ++i) Press(&map, "Ctrl+=");
   EXPECT_EQ(map.viewZoom(), 8);
   QApplication::processEvents();
-  EXPECT_EQ(map.mapView->horizontalScrollBar()->maximum(), 8 * 256 - map.mapView->viewport()->width());
+  EXPECT_EQ(windowtest::Drive(map).gridView("mapView")->horizontalScrollBar()->maximum(),
+            8 * 256 - windowtest::Drive(map).gridView("mapView")->viewport()->width());
 }
 
 // While the picker is the active window the same keys zoom its sheet, and
@@ -172,18 +173,18 @@ TEST_F(Viewing, ThePickerGrowsAwayFromTheMainWindowNeverOverIt) {
 // Ctrl with the wheel zooms around the pointer: the row under it stays (the
 // map's whole width fits the grown window, so the column may not).
 TEST_F(Viewing, CtrlWithTheWheelZoomsTheMapAroundThePointer) {
-  map.mapView->verticalScrollBar()->setValue(900);
+  windowtest::Drive(map).gridView("mapView")->verticalScrollBar()->setValue(900);
   const QPoint pointer(100, 300);
-  const int row = map.mapView->cellUnder(pointer).row;
-  windowtest::Wheel(map.mapView, pointer, 120, Qt::ControlModifier);
+  const int row = windowtest::Drive(map).gridView("mapView")->cellUnder(pointer).row;
+  windowtest::Wheel(windowtest::Drive(map).gridView("mapView"), pointer, 120, Qt::ControlModifier);
   EXPECT_EQ(map.viewZoom(), 2);
-  EXPECT_EQ(map.mapView->cellUnder(pointer).row, row);
-  windowtest::Wheel(map.mapView, pointer, -240, Qt::ControlModifier);
+  EXPECT_EQ(windowtest::Drive(map).gridView("mapView")->cellUnder(pointer).row, row);
+  windowtest::Wheel(windowtest::Drive(map).gridView("mapView"), pointer, -240, Qt::ControlModifier);
   EXPECT_EQ(map.viewZoom(), 1);
-  EXPECT_EQ(map.mapView->cellUnder(pointer).row, row);
-  windowtest::Wheel(map.mapView, pointer, -120);
+  EXPECT_EQ(windowtest::Drive(map).gridView("mapView")->cellUnder(pointer).row, row);
+  windowtest::Wheel(windowtest::Drive(map).gridView("mapView"), pointer, -120);
   EXPECT_EQ(map.viewZoom(), 1);
-  EXPECT_GT(map.mapView->scrollOffset().y(), 900) << "the plain wheel scrolls";
+  EXPECT_GT(windowtest::Drive(map).gridView("mapView")->scrollOffset().y(), 900) << "the plain wheel scrolls";
 }
 
 // Each window remembers its zoom, its picker's zoom and the grid; the other
@@ -193,24 +194,25 @@ TEST_F(Viewing, ZoomAndGridAreRememberedForTheNextRun) {
   map.picker()->setSheetZoom(2);
   Press(&map, "Ctrl+G");
   EXPECT_TRUE(map.gridShown());
-  EXPECT_TRUE(map.mapView->gridShown());
+  EXPECT_TRUE(windowtest::Drive(map).gridView("mapView")->gridShown());
   EXPECT_TRUE(map.picker()->sheetView->gridShown());
   blocks.setViewZoom(5);
   blocks.setOverviewShown(false);
 
   mapworks::MapWindow nextMap;
   EXPECT_EQ(nextMap.viewZoom(), 3);
-  EXPECT_EQ(nextMap.mapView->zoom(), 3);
-  EXPECT_EQ(nextMap.mapView->scrollOffset(), QPoint(0, 0)) << "a new run starts at the top";
+  EXPECT_EQ(windowtest::Drive(nextMap).gridView("mapView")->zoom(), 3);
+  EXPECT_EQ(windowtest::Drive(nextMap).gridView("mapView")->scrollOffset(), QPoint(0, 0))
+      << "a new run starts at the top";
   EXPECT_EQ(nextMap.picker()->sheetZoom(), 2);
   EXPECT_TRUE(nextMap.gridShown());
-  EXPECT_TRUE(nextMap.mapView->gridShown());
+  EXPECT_TRUE(windowtest::Drive(nextMap).gridView("mapView")->gridShown());
   blockworks::BlockWindow nextBlocks;
   EXPECT_EQ(nextBlocks.viewZoom(), 5);
-  EXPECT_EQ(nextBlocks.blockView->size(), QSize(80, 80));
+  EXPECT_EQ(windowtest::Drive(nextBlocks).gridView("blockView")->size(), QSize(80, 80));
   EXPECT_FALSE(nextBlocks.gridShown());
-  EXPECT_FALSE(nextBlocks.overviewAction->isChecked());
-  EXPECT_FALSE(nextBlocks.overview->isVisibleTo(&nextBlocks));
+  EXPECT_FALSE(windowtest::Drive(nextBlocks).action("overviewAction")->isChecked());
+  EXPECT_FALSE(windowtest::Find<blockworks::BlockOverview>(nextBlocks, "overview")->isVisibleTo(&nextBlocks));
   EXPECT_EQ(nextBlocks.picker()->sheetZoom(), 1);
 }
 
@@ -244,7 +246,7 @@ TEST_F(Viewing, ARunThatChangesNothingLeavesTheSettingsFileAlone) {
     ASSERT_TRUE(nextMap.loadRomFile(image));
     EXPECT_EQ(nextMap.picker()->sheetZoom(), 3);
     blockworks::BlockWindow nextBlocks;
-    EXPECT_FALSE(nextBlocks.overviewAction->isChecked());
+    EXPECT_FALSE(windowtest::Drive(nextBlocks).action("overviewAction")->isChecked());
   }
   EXPECT_EQ(SettingsFileIdentity(), written);
 
@@ -285,37 +287,39 @@ TEST(DescribeSave, SaysWhereEachTableWentAndWhetherTheImageGrew) {
 // edits and undo under it, and gives way to nothing when the pointer
 // leaves; a save's report stands until the pointer reaches an entry.
 TEST_F(Viewing, TheStatusBarSaysWhatIsUnderThePointer) {
-  Hover(map.mapView, {3 * 8 + 2, 10 * 8 + 5});
-  EXPECT_TRUE(map.readoutLabel->text().isEmpty()) << "nothing before a load";
+  Hover(windowtest::Drive(map).gridView("mapView"), {3 * 8 + 2, 10 * 8 + 5});
+  EXPECT_TRUE(windowtest::Drive(map).label("readoutLabel")->text().isEmpty()) << "nothing before a load";
   ASSERT_TRUE(map.loadRomFile(Image("a.smc")));
   const auto readout = [&](std::size_t n) {
     return editor::DescribeEntry(QStringLiteral("(%1,%2)").arg(n % 32).arg(n / 32), n, map.document().table().At(n));
   };
-  Hover(map.mapView, {3 * 8 + 2, 10 * 8 + 5});
-  EXPECT_EQ(map.readoutLabel->text(), readout(323));
+  Hover(windowtest::Drive(map).gridView("mapView"), {3 * 8 + 2, 10 * 8 + 5});
+  EXPECT_EQ(windowtest::Drive(map).label("readoutLabel")->text(), readout(323));
   map.picker()->selectedTile = 40;
   map.picker()->flipXBox->setChecked(true);
   map.picker()->paletteEdit->setText("6");
-  Click(map.mapView, Qt::LeftButton, {3 * 8 + 2, 10 * 8 + 5});
-  EXPECT_EQ(map.readoutLabel->text(), "(3,10) #323 tile 40 pal 6 X-- $5828");
-  map.undoAction->trigger();
-  EXPECT_EQ(map.readoutLabel->text(), readout(323));
+  Click(windowtest::Drive(map).gridView("mapView"), Qt::LeftButton, {3 * 8 + 2, 10 * 8 + 5});
+  EXPECT_EQ(windowtest::Drive(map).label("readoutLabel")->text(), "(3,10) #323 tile 40 pal 6 X-- $5828");
+  windowtest::Drive(map).action("undoAction")->trigger();
+  EXPECT_EQ(windowtest::Drive(map).label("readoutLabel")->text(), readout(323));
   map.setViewZoom(2, QPoint(0, 0));
-  Hover(map.mapView, {31 * 16, 2 * 16});
-  EXPECT_EQ(map.readoutLabel->text(), readout(95));
+  Hover(windowtest::Drive(map).gridView("mapView"), {31 * 16, 2 * 16});
+  EXPECT_EQ(windowtest::Drive(map).label("readoutLabel")->text(), readout(95));
   QEvent leave(QEvent::Leave);
-  QApplication::sendEvent(map.mapView->viewport(), &leave);
-  EXPECT_TRUE(map.readoutLabel->text().isEmpty());
+  QApplication::sendEvent(windowtest::Drive(map).gridView("mapView")->viewport(), &leave);
+  EXPECT_TRUE(windowtest::Drive(map).label("readoutLabel")->text().isEmpty());
 
   ASSERT_TRUE(blocks.loadRomFile(Image("b.smc")));
   QTest::keyClick(&blocks, Qt::Key_PageDown);
-  Hover(blocks.blockView, {12, 3});
-  EXPECT_TRUE(blocks.readoutLabel->text().startsWith("Block 2 of 256, top right #2309 tile "));
-  Hover(blocks.overview, {255, 255});
-  EXPECT_TRUE(blocks.readoutLabel->text().startsWith("Block 256 of 256, bottom right #3327 tile "));
+  Hover(windowtest::Drive(blocks).gridView("blockView"), {12, 3});
+  EXPECT_TRUE(
+      windowtest::Drive(blocks).label("readoutLabel")->text().startsWith("Block 2 of 256, top right #2309 tile "));
+  Hover(windowtest::Find<blockworks::BlockOverview>(blocks, "overview"), {255, 255});
+  EXPECT_TRUE(
+      windowtest::Drive(blocks).label("readoutLabel")->text().startsWith("Block 256 of 256, bottom right #3327 tile "));
 
   // The report names the addresses the image's pointers now hold.
-  Click(map.mapView, Qt::LeftButton, {2, 2});
+  Click(windowtest::Drive(map).gridView("mapView"), Qt::LeftButton, {2, 2});
   ASSERT_TRUE(map.save());
   const rom::Bytes saved = windowtest::ReadBytes(map.imagePath());
   const std::int64_t low = rom::ReadPointer(saved, rom::MapLowPointer, "low");
@@ -324,9 +328,9 @@ TEST_F(Viewing, TheStatusBarSaysWhatIsUnderThePointer) {
                                  editor::SnesAddressText(rom::SnesAddress(low)) + " ("))
       << message.toStdString();
   EXPECT_TRUE(message.endsWith("; the image kept its size, 1 MiB")) << message.toStdString();
-  Hover(map.mapView, {40, 40});
+  Hover(windowtest::Drive(map).gridView("mapView"), {40, 40});
   EXPECT_TRUE(map.statusBar()->currentMessage().isEmpty());
-  EXPECT_FALSE(map.readoutLabel->text().isEmpty());
+  EXPECT_FALSE(windowtest::Drive(map).label("readoutLabel")->text().isEmpty());
 }
 
 // The View menu and the picker's own close box (or Alt+F4) show and hide
@@ -335,22 +339,22 @@ TEST_F(Viewing, TheViewMenuShowsAndHidesThePicker) {
   TilePicker* picker = map.picker();
   ASSERT_TRUE(map.loadRomFile(Image("a.smc")));
   EXPECT_TRUE(picker->isVisible());
-  EXPECT_TRUE(map.pickerAction->isChecked());
-  map.pickerAction->trigger();
+  EXPECT_TRUE(windowtest::Drive(map).action("pickerAction")->isChecked());
+  windowtest::Drive(map).action("pickerAction")->trigger();
   EXPECT_FALSE(picker->isVisible());
-  EXPECT_FALSE(map.pickerAction->isChecked());
+  EXPECT_FALSE(windowtest::Drive(map).action("pickerAction")->isChecked());
   ASSERT_TRUE(map.loadRomFile(Image("b.smc")));
   EXPECT_FALSE(picker->isVisible());
-  map.pickerAction->trigger();
+  windowtest::Drive(map).action("pickerAction")->trigger();
   EXPECT_TRUE(picker->isVisible());
-  EXPECT_TRUE(map.pickerAction->isChecked());
+  EXPECT_TRUE(windowtest::Drive(map).action("pickerAction")->isChecked());
   EXPECT_TRUE(picker->close());
   EXPECT_FALSE(picker->isVisible());
-  EXPECT_FALSE(map.pickerAction->isChecked());
+  EXPECT_FALSE(windowtest::Drive(map).action("pickerAction")->isChecked());
   EXPECT_EQ(map.picker(), picker) << "closing hides it; it lives as long as its main window";
   ASSERT_TRUE(map.loadRomFile(Image("a.smc")));
   EXPECT_FALSE(picker->isVisible());
-  map.pickerAction->trigger();
+  windowtest::Drive(map).action("pickerAction")->trigger();
   EXPECT_TRUE(picker->isVisible());
 }
 
@@ -365,18 +369,18 @@ TEST_F(Viewing, OpenRecentOffersTheLastEightImages) {
   int number = 1;
   for (const int i : {4, 9, 8, 7, 6, 5, 3, 2}) expected << QStringLiteral("&%1 %2").arg(number++).arg(images[i]);
   EXPECT_EQ(RecentTexts(map), expected);
-  EXPECT_FALSE(blocks.recentMenu->menuAction()->isEnabled());
+  EXPECT_FALSE(windowtest::Drive(blocks).menu("recentMenu")->menuAction()->isEnabled());
 
   // Choosing one loads it (asking first about unsaved edits).
-  Click(map.mapView, Qt::LeftButton, {4, 4});
-  map.recentMenu->actions().at(2)->trigger();
+  Click(windowtest::Drive(map).gridView("mapView"), Qt::LeftButton, {4, 4});
+  windowtest::Drive(map).menu("recentMenu")->actions().at(2)->trigger();
   EXPECT_EQ(map.imagePath(), images[8]);
   EXPECT_EQ(dialogs.unsavedQuestions, QStringList{"image4.smc"});
   EXPECT_TRUE(RecentTexts(map).front().endsWith("image8.smc"));
 
   // One that is gone is reported and leaves the list.
   QFile::remove(images[9]);
-  map.recentMenu->actions().at(2)->trigger();
+  windowtest::Drive(map).menu("recentMenu")->actions().at(2)->trigger();
   EXPECT_EQ(dialogs.errors.size(), 1);
   EXPECT_EQ(map.imagePath(), images[8]);
   EXPECT_EQ(RecentTexts(map).size(), 7);

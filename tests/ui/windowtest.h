@@ -1,11 +1,15 @@
 // What the window tests share: images written by the image builder into a
 // temporary folder, dialogs that answer from the test and count what they
-// were asked, the mouse at exact pixels, and what a grid view should show.
+// were asked, the driver that finds a window's actions and widgets by name,
+// the mouse at exact pixels, and what a grid view should show.
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -15,6 +19,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "editor/editorwindow.h"
@@ -55,6 +61,32 @@ class ImageFolder {
  private:
   QTemporaryDir dir_;
 };
+
+// A main window keeps its widgets to itself; tests reach its actions,
+// menus, views and labels as a user sees them, by the object names the
+// window gives them ("undoAction", "fileMenu", "mapView", "readoutLabel").
+// A name that finds nothing fails the test at once.
+template <typename Child>
+Child* Find(const QWidget& window, const char* name) {
+  Child* const child = window.findChild<Child*>(QString::fromLatin1(name));
+  if (child == nullptr) throw std::logic_error(std::string("the window has nothing named ") + name);
+  return child;
+}
+
+class Driver {
+ public:
+  explicit Driver(const QWidget& window) : window_(window) {}
+
+  QAction* action(const char* name) const { return Find<QAction>(window_, name); }
+  QMenu* menu(const char* name) const { return Find<QMenu>(window_, name); }
+  QLabel* label(const char* name) const { return Find<QLabel>(window_, name); }
+  editor::GridView* gridView(const char* name) const { return Find<editor::GridView>(window_, name); }
+
+ private:
+  const QWidget& window_;
+};
+
+inline Driver Drive(const QWidget& window) { return Driver(window); }
 
 // The pointer acts on a scroll area's viewport, and so do the tests.
 inline QWidget* MouseSurface(QWidget* widget) {

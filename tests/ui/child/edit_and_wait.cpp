@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
   if (!window.loadRomFile(QString::fromLocal8Bit(argv[1]))) return 1;
   window.picker()->selectedTile = 77;
   window.picker()->paletteEdit->setText(QStringLiteral("5"));
-  for (const int row : {0, 1, 2}) windowtest::Click(window.mapView, Qt::LeftButton, {4, 8 * row + 4});
+  for (const int row : {0, 1, 2})
+    windowtest::Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {4, 8 * row + 4});
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (window.recoveryFile().empty()) return;
