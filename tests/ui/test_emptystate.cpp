@@ -29,7 +29,8 @@ TYPED_TEST_SUITE(EmptyStateTest, Windows);
 TYPED_TEST(EmptyStateTest, CoversTheViewsUntilALoadAndOffersLoadRom) {
   TypeParam window;
   this->dialogs.InstallIn(window);
-  EXPECT_EQ(window.findChild<editor::EmptyState*>(QStringLiteral("emptyState")), nullptr) << "made for the first frame";
+  EXPECT_EQ(window.template findChild<editor::EmptyState*>(QStringLiteral("emptyState")), nullptr)
+      << "made for the first frame";
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   editor::EmptyState* empty = windowtest::Find<editor::EmptyState>(window, "emptyState");
