@@ -195,7 +195,7 @@ void EditorWindow::createStatusBar() {
 }
 
 void EditorWindow::createTools() {
-  toolBox_ = new ToolBox(*this, diskChangeToolBar_);
+  toolBox_ = new ToolBox(*this);
   connect(toolBox_, &ToolBox::toolChosen, this, [this](Tool* tool) {
     for (GridView* view : gridViews_) view->setTool(tool);
   });
@@ -393,6 +393,8 @@ void EditorWindow::createDiskWatch() {
 // change on disk: most windows never need it.
 void EditorWindow::createDiskChangeBar() {
   diskChangeBar = ui::Named(new DiskChangeBar, "diskChangeBar");
+  // On a line of its own below the tool bar.
+  addToolBarBreak();
   diskChangeToolBar_ = addToolBar(QStringLiteral("Changed on Disk"));
   diskChangeToolBar_->setObjectName(QStringLiteral("diskChangeToolBar"));
   diskChangeToolBar_->setMovable(false);

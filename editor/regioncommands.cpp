@@ -26,8 +26,6 @@ namespace {
 
 QString SizeText(int columns, int rows) { return QStringLiteral("%1 x %2").arg(columns).arg(rows); }
 
-const QString kSelectFirst = QStringLiteral("select cells first (Rectangle Select, R, or Ctrl+A)");
-
 }  // namespace
 
 RegionCommands::RegionCommands(EditorWindow& window, ToolBox& tools)
@@ -87,6 +85,18 @@ std::optional<rom::CellRect> RegionCommands::area() const {
   return std::nullopt;
 }
 
+std::optional<rom::CellRect> RegionCommands::areaFor(const QString& command) const {
+  if (!window_.romLoaded()) return std::nullopt;
+  const std::optional<rom::CellRect> found = area();
+  if (!found) tell(command + QStringLiteral(": select cells first (Rectangle Select, R, or Ctrl+A)"));
+  return found;
+}
+
+std::size_t RegionCommands::fill(const rom::CellRect& cells, const rom::Stamp& stamp, const QString& name) {
+  window_.document().endStroke();
+  return window_.document().edit(name, rom::TileCells(stamp, view().grid(), rom::CellsOf(cells), cells.TopLeft()));
+}
+
 rom::Stamp RegionCommands::stampOf(const rom::CellRect& area) const {
   std::vector<std::uint16_t> words;
   for (const rom::GridCell cell : rom::CellsOf(area))
@@ -107,12 +117,8 @@ void RegionCommands::putOnClipboard(const rom::Stamp& stamp) const {
 }
 
 bool RegionCommands::copy() {
-  const std::optional<rom::CellRect> copied = area();
-  if (!window_.romLoaded()) return false;
-  if (!copied) {
-    tell(QStringLiteral("Copy takes the selected cells: ") + kSelectFirst);
-    return false;
-  }
+  const std::optional<rom::CellRect> copied = areaFor(QStringLiteral("Copy takes the selected cells"));
+  if (!copied) return false;
   putOnClipboard(stampOf(*copied));
   tell(QStringLiteral("Copied %1 cells").arg(SizeText(copied->columns, copied->rows)));
   return true;
@@ -120,22 +126,15 @@ bool RegionCommands::copy() {
 
 // The picker's tile alone, whatever the brush is.
 bool RegionCommands::cut() {
-  const std::optional<rom::CellRect> cutArea = area();
-  if (!window_.romLoaded()) return false;
-  if (!cutArea) {
-    tell(QStringLiteral("Cut takes the selected cells: ") + kSelectFirst);
-    return false;
-  }
+  const std::optional<rom::CellRect> cutArea = areaFor(QStringLiteral("Cut takes the selected cells"));
+  if (!cutArea) return false;
   const QString problem = window_.picker()->paletteProblem();
   if (!problem.isEmpty()) {
     tell(problem + QStringLiteral("; nothing was cut"));
     return false;
   }
   putOnClipboard(stampOf(*cutArea));
-  const rom::Stamp tile = TileBrush(window_.picker()->brush().entry, false).stamp;
-  window_.document().endStroke();
-  window_.document().edit(QStringLiteral("Cut"),
-                          rom::TileCells(tile, view().grid(), rom::CellsOf(*cutArea), cutArea->TopLeft()));
+  fill(*cutArea, TileBrush(window_.picker()->brush().entry, false).stamp, QStringLiteral("Cut"));
   tell(QStringLiteral("Cut %1 cells").arg(SizeText(cutArea->columns, cutArea->rows)));
   return true;
 }
@@ -176,17 +175,10 @@ bool RegionCommands::paste() {
 
 // The brush tiles the cells from the area's top-left cell.
 bool RegionCommands::fillSelection() {
-  const std::optional<rom::CellRect> filled = area();
-  if (!window_.romLoaded()) return false;
-  if (!filled) {
-    tell(QStringLiteral("Fill Selection fills the selected cells with the brush: ") + kSelectFirst);
-    return false;
-  }
-  if (!window_.brushReady()) return false;
-  window_.document().endStroke();
-  const std::size_t changed =
-      window_.document().edit(QStringLiteral("Fill Selection"),
-                              rom::TileCells(brush().stamp, view().grid(), rom::CellsOf(*filled), filled->TopLeft()));
+  const std::optional<rom::CellRect> filled =
+      areaFor(QStringLiteral("Fill Selection fills the selected cells with the brush"));
+  if (!filled || !window_.brushReady()) return false;
+  const std::size_t changed = fill(*filled, brush().stamp, QStringLiteral("Fill Selection"));
   if (changed == 0) tell(QStringLiteral("The selection holds the brush's entries already"));
   return changed > 0;
 }

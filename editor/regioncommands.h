@@ -75,6 +75,12 @@ class RegionCommands : public QObject {
   GridView& view() const;
   // The selection, or the whole view where the window says so.
   std::optional<rom::CellRect> area() const;
+  // The area, after a load; without one, says that `command` wants a
+  // selection.
+  std::optional<rom::CellRect> areaFor(const QString& command) const;
+  // Lays the stamp over the cells from their top-left cell, as one undo
+  // step named `name`; returns how many entries changed.
+  std::size_t fill(const rom::CellRect& cells, const rom::Stamp& stamp, const QString& name);
   rom::Stamp stampOf(const rom::CellRect& area) const;
   void putOnClipboard(const rom::Stamp& stamp) const;
   void showSelectionSize();

@@ -14,7 +14,7 @@
 
 namespace editor {
 
-ToolBox::ToolBox(QMainWindow& window, QToolBar* below)
+ToolBox::ToolBox(QMainWindow& window)
     : QObject(&window),
       brush_(std::make_unique<BrushTool>()),
       select_(std::make_unique<SelectTool>()),
@@ -26,8 +26,9 @@ ToolBox::ToolBox(QMainWindow& window, QToolBar* below)
   toolBar_->setMovable(false);
   toolBar_->setFloatable(false);
   toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  window.insertToolBar(below, toolBar_);
-  window.insertToolBarBreak(below);
+  // Always there: the block window's fixed size counts it in.
+  toolBar_->toggleViewAction()->setVisible(false);
+  window.addToolBar(Qt::TopToolBarArea, toolBar_);
   group_ = new QActionGroup(this);
   brushAction_ = addTool(*brush_, QStringLiteral("&Brush"), QKeySequence(Qt::Key_B), "brushToolAction",
                          QStringLiteral("Brush (B): a click places the brush, a drag places it along the way"));

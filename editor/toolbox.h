@@ -26,8 +26,8 @@ class ToolBox : public QObject {
 
  public:
   // Adds the menu to the window's menu bar and the tool bar above its
-  // views, before `below` (the tool bar that must stay under it).
-  ToolBox(QMainWindow& window, QToolBar* below);
+  // views, the first in the tool bars' area.
+  explicit ToolBox(QMainWindow& window);
   ~ToolBox() override;
 
   Tool* current() const { return current_; }
