@@ -106,7 +106,9 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
   if (!recent.isEmpty() && dialogs.RememberImage) dialogs.RememberImage(recent.front());
 }
 
-EditorWindow::~EditorWindow() = default;
+// The undo history says it is clean as it is destroyed, after the
+// recovery keeper that would hear of it.
+EditorWindow::~EditorWindow() { disconnect(document_.undoStack(), nullptr, this, nullptr); }
 
 void EditorWindow::createFileMenu() {
   fileMenu = ui::Named(menuBar()->addMenu("&File"), "fileMenu");

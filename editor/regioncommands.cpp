@@ -166,6 +166,9 @@ bool RegionCommands::paste() {
     return false;
   }
   pasted_ = StampBrush{*stamp, QStringLiteral("Paste"), true};
+  // The cells just copied are usually still selected, and the stamp goes
+  // elsewhere: a selection would hold it inside.
+  selectNone();
   tools_.chooseBrush();
   refreshOutlines();
   tell(QStringLiteral("Pasted %1 cells as the brush: a click places them, Escape returns to the picker's tile")

@@ -8,7 +8,8 @@
 // type (see rom/stampformats.h), as a PNG picture of the cells as drawn,
 // and as text, rows of raw entries in hex. Paste takes our type, or else
 // such text, as the brush: a stamp the Brush tool puts down until Escape
-// or a tile chosen in the picker returns to the picker's tile. The
+// or a tile chosen in the picker returns to the picker's tile. Paste
+// clears the selection, which would hold the stamp inside it. The
 // clipboard is the system's, so cells go between the two editors and
 // between running copies of them.
 #pragma once

@@ -51,9 +51,7 @@ void PressWith(editor::GridView* view, QPoint at, Qt::KeyboardModifiers modifier
   windowtest::SendMouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at, modifiers);
 }
 
-QString UndoText(const editor::EditorWindow& window) {
-  return Drive(window).action("undoAction")->text().remove(u'&');
-}
+QString UndoText(const editor::EditorWindow& window) { return Drive(window).action("undoAction")->text().remove(u'&'); }
 
 std::vector<std::size_t> Changed(const rom::EntryTable& before, const rom::EntryTable& after) {
   return rom::DifferingEntries(before, after, 0, before.Size());
@@ -274,9 +272,7 @@ TEST(RegionClipboard, CellsGoFromTheMapEditorToTheBlockEditorAndBack) {
   // Back: the block shown, with no selection, into the map.
   Drive(blocks.window).action("copyAction")->trigger();
   Drive(map.window).action("pasteAction")->trigger();
-  windowtest::Click(mapView, Qt::LeftButton, At(31, 0));
-  EXPECT_TRUE(Changed(mapBefore, map.window.document().table()).empty()) << "outside the selection";
-  Drive(map.window).action("selectNoneAction")->trigger();
+  EXPECT_EQ(mapView->selection(), std::nullopt) << "the copied cells' selection would hold the stamp inside";
   windowtest::Click(mapView, Qt::LeftButton, At(31, 0));
   EXPECT_EQ(map.window.document().table().At(31), blocks.window.document().table().At(first));
   EXPECT_EQ(map.window.document().table().At(63), blocks.window.document().table().At(first + 2));
