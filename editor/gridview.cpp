@@ -116,10 +116,18 @@ QRect GridView::canvasRectOf(const rom::CellRect& cells) {
   return {kTilePixels * cells.column, kTilePixels * cells.row, kTilePixels * cells.columns, kTilePixels * cells.rows};
 }
 
+// The cells' bounds first: a fill's or a paste's thousands of cells would
+// otherwise make as many rectangles.
 QRect GridView::canvasRectOf(const std::vector<rom::GridCell>& cells) {
-  QRect area;
-  for (const rom::GridCell cell : cells) area |= canvasRectOf(rom::CellRect{cell.column, cell.row, 1, 1});
-  return area;
+  if (cells.empty()) return {};
+  int left = cells.front().column, right = left, top = cells.front().row, bottom = top;
+  for (const rom::GridCell cell : cells) {
+    left = std::min(left, cell.column);
+    right = std::max(right, cell.column);
+    top = std::min(top, cell.row);
+    bottom = std::max(bottom, cell.row);
+  }
+  return canvasRectOf(rom::CellRect::Spanning({left, top}, {right, bottom}));
 }
 
 // Every row is drawn again when next painted or asked for.
@@ -133,20 +141,40 @@ void GridView::redrawAll() {
 // One repaint of the area around all the changed cells: a fill can change
 // thousands, and a region of as many rectangles costs more than it saves.
 void GridView::redrawEntries(const std::vector<std::size_t>& positions) {
-  std::vector<rom::GridCell> changed;
-  for (const std::size_t position : positions) {
-    const auto cell = grid_.CellOf(position);
-    if (!cell) continue;
+  const std::vector<rom::GridCell> changed = cellsShowing(positions);
+  for (const rom::GridCell cell : changed) {
     // A row not drawn yet gets the change with the rest of it.
-    const auto row = static_cast<std::size_t>(cell->row);
-    if (row < rowDrawn_.size() && rowDrawn_[row]) {
-      rom::DrawGridCell(drawnCanvas(), document_.table(), grid_, *cell, graphics_);
-    }
-    changed.push_back(*cell);
+    const auto row = static_cast<std::size_t>(cell.row);
+    if (row < rowDrawn_.size() && rowDrawn_[row])
+      rom::DrawGridCell(drawnCanvas(), document_.table(), grid_, cell, graphics_);
   }
   if (!changed.empty()) updateCanvasRect(canvasRectOf(changed));
-  // What a click would do may have changed with the entries (a fill's area).
-  refreshOutline();
+  // What a click would do may have changed with the entries; during a
+  // gesture the pointer's next move or the release works it out anyway.
+  if (!gestureTool_) refreshOutline();
+}
+
+// A few positions are each turned into a cell; many (a fill, a paste) are
+// marked and found by walking the grid's cells, which spares a division
+// for each.
+std::vector<rom::GridCell> GridView::cellsShowing(const std::vector<std::size_t>& positions) const {
+  constexpr std::size_t kFew = 64;
+  std::vector<rom::GridCell> cells;
+  if (positions.size() <= kFew) {
+    for (const std::size_t position : positions)
+      if (const auto cell = grid_.CellOf(position)) cells.push_back(*cell);
+    return cells;
+  }
+  std::vector<bool> marked(document_.table().Size(), false);
+  for (const std::size_t position : positions)
+    if (position < marked.size()) marked[position] = true;
+  for (int row = 0; row < grid_.rows; ++row) {
+    for (int column = 0; column < grid_.columns; ++column) {
+      const std::size_t position = grid_.PositionOf({column, row});
+      if (position < marked.size() && marked[position]) cells.push_back({column, row});
+    }
+  }
+  return cells;
 }
 
 // Only the outline's old and new cells are repainted.

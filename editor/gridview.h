@@ -118,6 +118,8 @@ class GridView : public ui::ZoomView, private ToolTarget {
   // Draws the rows of cells [first, end) that do not hold their entries yet.
   void drawRows(int first, int end) const;
   void redrawEntries(const std::vector<std::size_t>& positions);
+  // The cells of the window that show any of `positions`.
+  std::vector<rom::GridCell> cellsShowing(const std::vector<std::size_t>& positions) const;
   static QRect canvasRectOf(const rom::CellRect& cells);
   QRect shownCellRect() const;
   static QRect canvasRectOf(const std::vector<rom::GridCell>& cells);

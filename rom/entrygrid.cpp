@@ -1,6 +1,7 @@
 #include "rom/entrygrid.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace rom {
 
@@ -13,12 +14,16 @@ std::size_t EntryGrid::PositionOf(GridCell cell) const {
          static_cast<std::size_t>(stride) * static_cast<std::size_t>(cell.row);
 }
 
+// In 32 bits, whose division costs a fraction of 64 bits': a view redraws
+// thousands of cells this way after a fill or a paste.
 std::optional<GridCell> EntryGrid::CellOf(std::size_t position) const {
   if (position < origin || stride <= 0) return std::nullopt;
   const std::size_t offset = position - origin;
-  const auto width = static_cast<std::size_t>(stride);
-  const GridCell cell{static_cast<int>(offset % width), static_cast<int>(offset / width)};
-  if (offset / width >= static_cast<std::size_t>(rows) || !Contains(cell)) return std::nullopt;
+  if (offset >= static_cast<std::size_t>(stride) * static_cast<std::size_t>(std::max(rows, 0))) return std::nullopt;
+  const auto narrow = static_cast<std::uint32_t>(offset);
+  const auto width = static_cast<std::uint32_t>(stride);
+  const GridCell cell{static_cast<int>(narrow % width), static_cast<int>(narrow / width)};
+  if (!Contains(cell)) return std::nullopt;
   return cell;
 }
 

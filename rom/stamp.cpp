@@ -13,6 +13,8 @@ namespace {
 // The remainder toward minus infinity, so that the stamp repeats left of
 // and above its anchor too.
 int FloorMod(int value, int divisor) {
+  // Most cells lie on the copy at the anchor: no division for them.
+  if (value >= 0 && value < divisor) return value;
   const int remainder = value % divisor;
   return remainder < 0 ? remainder + divisor : remainder;
 }
