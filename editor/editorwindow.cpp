@@ -152,6 +152,14 @@ void EditorWindow::createEditMenu() {
   redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   editMenu->addAction(undoAction);
   editMenu->addAction(redoAction);
+  editMenu->addSeparator();
+  flipBrushXAction = ui::Named(editMenu->addAction("Flip Brush &Horizontally", QKeySequence(Qt::Key_X), this,
+                                                   [this] { picker()->flipBrush(Qt::Horizontal); }),
+                               "flipBrushXAction");
+  flipBrushYAction = ui::Named(editMenu->addAction("Flip Brush &Vertically", QKeySequence(Qt::Key_Y), this,
+                                                   [this] { picker()->flipBrush(Qt::Vertical); }),
+                               "flipBrushYAction");
+  imageActions_.insert(imageActions_.end(), {flipBrushXAction, flipBrushYAction});
 }
 
 void EditorWindow::createViewMenu() {
@@ -210,9 +218,11 @@ void EditorWindow::createPicker() {
   // it, so that a later load leaves it hidden.
   connect(picker_, &TilePicker::closed, this, [this] { pickerHiddenByUser_ = true; });
   // The outline shows what a click would change, so it follows the choice.
-  connect(picker_->paint2x2Box, &QCheckBox::toggled, this, [this] {
+  const auto refreshOutlines = [this] {
     for (GridView* view : gridViews_) view->refreshOutline();
-  });
+  };
+  connect(picker_->paint2x2Box, &QCheckBox::toggled, this, refreshOutlines);
+  connect(picker_, &TilePicker::brushChanged, this, refreshOutlines);
 }
 
 void EditorWindow::addImageAction(QAction* action) {
@@ -229,6 +239,7 @@ GridView* EditorWindow::createGridView(rom::EntryGrid grid, QWidget* parent) {
   view->setCleanImage(&cleanImage_);
   view->brushSource = [this] {
     const Brush chosen = picker()->brush();
+    if (chosen.stamp) return StampBrush{*chosen.stamp, QStringLiteral("Place Stamp"), true};
     return TileBrush(chosen.entry, chosen.paint2x2);
   };
   view->mayPlace = [this] { return brushReady(); };

@@ -220,6 +220,9 @@ class EditorWindow : public QMainWindow {
   QAction* quitAction = nullptr;
   QAction* undoAction = nullptr;
   QAction* redoAction = nullptr;
+  // X and Y: the brush mirrored as a whole.
+  QAction* flipBrushXAction = nullptr;
+  QAction* flipBrushYAction = nullptr;
   QAction* zoomInAction = nullptr;
   QAction* zoomOutAction = nullptr;
   QAction* actualSizeAction = nullptr;
