@@ -26,12 +26,14 @@
 #include "editor/diskchangebar.h"
 #include "editor/diskwatch.h"
 #include "editor/emptystate.h"
+#include "editor/finduses.h"
 #include "editor/gridview.h"
 #include "editor/statustext.h"
 #include "picker/tilepicker.h"
 #include "picker/tilesheetview.h"
 #include "rom/backups.h"
 #include "rom/cellrect.h"
+#include "rom/cellsearch.h"
 #include "rom/entrytable.h"
 #include "rom/entrytext.h"
 #include "rom/render.h"
@@ -160,6 +162,10 @@ void EditorWindow::createEditMenu() {
                                                    [this] { picker()->flipBrush(Qt::Vertical); }),
                                "flipBrushYAction");
   imageActions_.insert(imageActions_.end(), {flipBrushXAction, flipBrushYAction});
+  editMenu->addSeparator();
+  findUses_ = new FindUses(*this, *editMenu);
+  imageActions_.insert(imageActions_.end(), {findUses_->findUsesAction, findUses_->nextUseAction,
+                                             findUses_->previousUseAction, findUses_->clearUsesAction});
 }
 
 void EditorWindow::createViewMenu() {
@@ -223,6 +229,10 @@ void EditorWindow::createPicker() {
   };
   connect(picker_->paint2x2Box, &QCheckBox::toggled, this, refreshOutlines);
   connect(picker_, &TilePicker::brushChanged, this, refreshOutlines);
+  // Counted when asked: all 8192 entries of the map take microseconds.
+  picker_->usesOfTile = [this](int tile) {
+    return romLoaded() ? rom::EntriesUsingTile(document_.table(), shownEntries(), tile).size() : 0;
+  };
 }
 
 void EditorWindow::addImageAction(QAction* action) {
@@ -245,6 +255,7 @@ GridView* EditorWindow::createGridView(rom::EntryGrid grid, QWidget* parent) {
   view->mayPlace = [this] { return brushReady(); };
   view->setTool(brushTool_.get());
   view->pickedUp = [this](const rom::TileEntry& entry) { picker()->pickUp(entry); };
+  connect(findUses_, &FindUses::marksChanged, view, &GridView::setMarkedEntries);
   connect(view, &GridView::hoveredEntryChanged, this, &EditorWindow::showReadout);
   gridViews_.push_back(view);
   addView(view);
@@ -319,6 +330,23 @@ std::vector<std::size_t> EditorWindow::selectedEntries() const {
     for (const rom::GridCell cell : rom::CellsOf(*view->selection())) entries.push_back(view->grid().PositionOf(cell));
   }
   return entries;
+}
+
+std::vector<std::size_t> EditorWindow::shownEntries() const {
+  std::vector<std::size_t> entries;
+  if (gridViews_.empty()) return entries;
+  for (const rom::EntryGrid& window : gridViews_.front()->tableWindows())
+    for (const rom::GridCell cell : rom::CellsOf(rom::CellRect::Of(window))) entries.push_back(window.PositionOf(cell));
+  return entries;
+}
+
+void EditorWindow::goToEntry(std::size_t position) {
+  for (GridView* view : gridViews_) {
+    if (view->grid().CellOf(position)) {
+      view->showEntry(position);
+      return;
+    }
+  }
 }
 
 void EditorWindow::showReadout(std::optional<std::size_t> position) {
