@@ -201,6 +201,9 @@ void EditorWindow::createStatusBar() {
   readoutLabel = ui::Named(new QLabel, "readoutLabel");
   readoutLabel->setToolTip(QStringLiteral(
       "Under the pointer: where, #entry number, tile, palette, flags (X and Y mirrored, P priority), raw value"));
+  // In a narrow window the readout gives way to the labels at the right
+  // (a search's count), which are short and shown whole.
+  readoutLabel->setMinimumWidth(1);
   statusBar()->addWidget(readoutLabel, 1);
   zoomLabel = ui::Named(new QLabel(ZoomText(viewZoom_)), "zoomLabel");
   zoomLabel->setToolTip(QStringLiteral("Zoom"));
