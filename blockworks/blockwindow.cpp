@@ -9,8 +9,10 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 #include "blockworks/blockoverview.h"
+#include "editor/finduses.h"
 #include "editor/gridview.h"
 #include "editor/regioncommands.h"
 #include "rom/blocks.h"
@@ -95,6 +97,8 @@ void BlockWindow::createOverview() {
     if (romLoaded()) showBlock(rom::BlockStart(block));
   });
   connect(overview, &BlockOverview::hoveredEntryChanged, this, &BlockWindow::showReadout);
+  connect(&findUses(), &editor::FindUses::marksChanged, overview,
+          [this](const std::vector<std::size_t>& uses) { overview->setMarkedEntries(uses); });
   overviewAction = ui::Named(
       viewMenu->addAction("&Block Overview", this, [this](bool shown) { setOverviewShown(shown); }), "overviewAction");
   overviewAction->setCheckable(true);
@@ -210,6 +214,13 @@ void BlockWindow::wheelEvent(QWheelEvent* event) {
 bool BlockWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel && watched != this && stepByWheel(static_cast<QWheelEvent*>(event))) return true;
   return EditorWindow::eventFilter(watched, event);
+}
+
+void BlockWindow::goToEntry(std::size_t position) {
+  const std::optional<int> block = rom::BlockOf(position);
+  if (!block) return;
+  showBlock(rom::BlockStart(*block));
+  EditorWindow::goToEntry(position);
 }
 
 void BlockWindow::showBlock(std::size_t start) {

@@ -49,6 +49,7 @@ class CleanImageCommands;
 class DiskChangeBar;
 class DiskWatch;
 class EmptyState;
+class FindUses;
 class GridView;
 class RegionCommands;
 class ToolBox;
@@ -121,6 +122,11 @@ class EditorWindow : public QMainWindow {
   std::optional<std::size_t> entryUnderPointer() const { return readoutEntry_; }
   // The entries of the selection, row by row; none without one.
   std::vector<std::size_t> selectedEntries() const;
+  // Every entry the window edits: the map's, or all 256 blocks'.
+  std::vector<std::size_t> shownEntries() const;
+  // Scrolls (or steps) to the entry's cell and outlines it for a moment.
+  virtual void goToEntry(std::size_t position);
+  FindUses& findUses() { return *findUses_; }
 
   // The main view's zoom, 1..8 (the picker's sheet has its own).
   int viewZoom() const { return viewZoom_; }
@@ -185,6 +191,8 @@ class EditorWindow : public QMainWindow {
  private:
   void createFileMenu();
   void createEditMenu();
+  // X and Y: the brush mirrored as a whole.
+  void flipBrush(Qt::Orientation orientation);
   void createViewMenu();
   void createStatusBar();
   // The Tools menu and tool bar, and the commands on regions.
@@ -234,6 +242,9 @@ class EditorWindow : public QMainWindow {
   QAction* quitAction = nullptr;
   QAction* undoAction = nullptr;
   QAction* redoAction = nullptr;
+  // X and Y: the brush mirrored as a whole.
+  QAction* flipBrushXAction = nullptr;
+  QAction* flipBrushYAction = nullptr;
   QAction* zoomInAction = nullptr;
   QAction* zoomOutAction = nullptr;
   QAction* actualSizeAction = nullptr;
@@ -256,6 +267,7 @@ class EditorWindow : public QMainWindow {
   TableDocument document_;
   CleanImage cleanImage_;
   CleanImageCommands* cleanCommands_ = nullptr;
+  FindUses* findUses_ = nullptr;
   QString imagePath_;
   // What the window keeps from save to save: the table as it was in the
   // image at the last load or save, so that a save can tell when another

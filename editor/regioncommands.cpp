@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/editorwindow.h"
+#include "editor/finduses.h"
 #include "editor/gridview.h"
 #include "editor/toolbox.h"
 #include "picker/tilepicker.h"
@@ -59,7 +60,7 @@ void RegionCommands::createActions() {
                                 [this] { selectNone(); }),
                 "selectNoneAction");
   // Not in a menu: Escape lets go of whatever is held for the moment.
-  escapeAction = ui::Named(new QAction(QStringLiteral("Clear Selection and Stamp"), this), "escapeAction");
+  escapeAction = ui::Named(new QAction(QStringLiteral("Clear Selection, Stamp and Found Uses"), this), "escapeAction");
   escapeAction->setShortcut(QKeySequence(Qt::Key_Escape));
   connect(escapeAction, &QAction::triggered, this, [this] { escape(); });
   window_.addAction(escapeAction);
@@ -76,6 +77,7 @@ GridView& RegionCommands::view() const { return *window_.gridViews_.front(); }
 StampBrush RegionCommands::brush() const {
   if (pasted_) return *pasted_;
   const Brush chosen = window_.picker()->brush();
+  if (chosen.stamp) return StampBrush{*chosen.stamp, QStringLiteral("Place Stamp"), true};
   return TileBrush(chosen.entry, chosen.paint2x2);
 }
 
@@ -198,11 +200,18 @@ void RegionCommands::selectNone() {
 void RegionCommands::escape() {
   selectNone();
   dropPastedStamp();
+  window_.findUses().clear();
 }
 
 void RegionCommands::dropPastedStamp() {
   if (!pasted_) return;
   pasted_.reset();
+  refreshOutlines();
+}
+
+void RegionCommands::flipPastedStamp(Qt::Orientation orientation) {
+  if (!pasted_) return;
+  pasted_->stamp = orientation == Qt::Horizontal ? pasted_->stamp.FlippedX() : pasted_->stamp.FlippedY();
   refreshOutlines();
 }
 

@@ -62,10 +62,13 @@ class RegionCommands : public QObject {
   bool fillSelection();
   void selectAll();
   void selectNone();
-  // Escape: no selection, and the picker's tile as the brush.
+  // Escape: no selection, no found uses, and the picker's brush again.
   void escape();
-  // The picker's tile becomes the brush again.
+  // The picker's brush becomes the brush again.
   void dropPastedStamp();
+  // X and Y on a pasted stamp: its layout mirrored and every entry's
+  // mirror flag toggled.
+  void flipPastedStamp(Qt::Orientation orientation);
 
   // The cells a stamp of the clipboard's data holds, as Paste reads them;
   // none, with why in `problem`, when it holds none.

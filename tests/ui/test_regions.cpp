@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "blockworks/blockwindow.h"
+#include "editor/finduses.h"
 #include "editor/gridview.h"
 #include "editor/regioncommands.h"
 #include "mapworks/mapwindow.h"
@@ -292,8 +293,27 @@ TEST(RegionClipboard, APastedStampIsDraggedInStepsOfItsSize) {
     EXPECT_EQ(map.window.document().table().At(static_cast<std::size_t>(32 * 7 + column)), column % 2 == 1 ? 1 : 2)
         << column;
   EXPECT_EQ(UndoText(map.window), "Undo Paint Stroke");
+  Drive(map.window).action("flipBrushXAction")->trigger();
+  windowtest::Click(view, Qt::LeftButton, At(0, 0));
+  EXPECT_EQ(map.window.document().table().At(0), 2 | rom::kFlipXBit) << "X mirrors the pasted stamp";
+  EXPECT_EQ(map.window.document().table().At(1), 1 | rom::kFlipXBit);
   windowtest::Click(map.window.picker()->sheetView, Qt::LeftButton, QPoint(8, 8));
   EXPECT_FALSE(map.window.regionCommands().stampPasted());
+}
+
+// The window's one Escape lets go of the selection, a pasted stamp and the
+// found uses together.
+TEST(RegionActions, EscapeClearsTheSelectionTheStampAndTheFoundUses) {
+  Loaded<mapworks::MapWindow> map;
+  QGuiApplication::clipboard()->setText("0001");
+  ASSERT_TRUE(map.window.regionCommands().paste());
+  Drive(map.window).action("selectAllAction")->trigger();
+  Drive(map.window).action("findUsesAction")->trigger();
+  ASSERT_FALSE(map.window.findUses().uses().empty());
+  Drive(map.window).action("escapeAction")->trigger();
+  EXPECT_EQ(Drive(map.window).gridView("mapView")->selection(), std::nullopt);
+  EXPECT_FALSE(map.window.regionCommands().stampPasted());
+  EXPECT_TRUE(map.window.findUses().uses().empty());
 }
 
 TEST(RegionClipboard, WhatIsNoStampIsRefusedWithAReason) {
