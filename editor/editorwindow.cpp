@@ -510,9 +510,8 @@ bool EditorWindow::exportImage() {
   const rom::PixelCanvas picture =
       choice->picture == 0 ? renderPicture() : rom::RenderSheet(picker()->brush().entry, graphics_);
   const QImage image = ui::ZoomedImage(picture, choice->zoomed ? offers[choice->picture].zoom : 1);
-  const QString error = ui::WritePng(image, choice->path);
-  if (!error.isEmpty()) {
-    dialogs.ShowError(this, error);
+  if (!ui::RunReporting(this, dialogs, QStringLiteral("Cannot write"), choice->path,
+                        [&] { ui::WritePng(image, ui::NativePath(choice->path)); })) {
     return false;
   }
   statusBar()->showMessage(QStringLiteral("Exported %1, %2 x %3")

@@ -13,6 +13,7 @@
 
 #include "rom/address.h"
 #include "rom/freespace.h"
+#include "rom/paths.h"
 #include "rom/replacement.h"
 
 namespace rom {
@@ -130,12 +131,10 @@ void WaitForLock(const FileHandle& file, const Refusal& refusal, const LockWait&
   }
 }
 
-std::string RealPath(const std::string& path, const Refusal& refusal) {
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) refusal.BecauseOf(errno);
-  std::string result(resolved);
-  std::free(resolved);
-  return result;
+std::string RealPathOrRefuse(const std::string& path, const Refusal& refusal) {
+  std::optional<std::string> resolved = RealPath(path);
+  if (!resolved) refusal.BecauseOf(errno);
+  return *resolved;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -234,7 +233,7 @@ void ImageFileForSaving::OpenLocked(const std::string& path, const LockWait& whi
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
     file_ = OpenExisting(path, O_RDWR, refusal_, status_);
     WaitForLock(file_, refusal_, whileLocked);
-    target_ = RealPath(path, refusal_);
+    target_ = RealPathOrRefuse(path, refusal_);
     struct stat named {};
     if (::stat(target_.c_str(), &named) == 0 && SameFile(named, status_)) {
       // Taken again under the lock: the file may have changed while this

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 
+#include "rom/paths.h"
 #include "rom/replacement.h"
 #include "rom/wording.h"
 
@@ -31,21 +32,17 @@ mode_t CurrentUmask() {
 struct Place {
   std::string folder;  // resolved
   std::string name;
-  std::string Path() const { return (folder == "/" ? "" : folder) + "/" + name; }
+  std::string Path() const { return JoinPath(folder, name); }
 };
 
 // The folder is resolved; the name is kept as given, so that a link there
 // is replaced rather than followed.
 Place PlaceOf(const std::string& path, const Refusal& refusal) {
-  const std::size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string name = NameOf(path);
   if (name.empty() || name == "." || name == "..") refusal.Because("is a folder");
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  char* resolved = ::realpath(folder.c_str(), nullptr);
-  if (resolved == nullptr) refusal.BecauseOf(errno);
-  Place place{resolved, name};
-  std::free(resolved);
-  return place;
+  const std::optional<std::string> folder = RealPath(FolderOf(path));
+  if (!folder) refusal.BecauseOf(errno);
+  return Place{*folder, name};
 }
 
 std::string KindOf(mode_t mode) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "rom/fnvhash.h"
+#include "rom/paths.h"
 
 namespace rom {
 
@@ -21,17 +22,6 @@ namespace {
 
 constexpr std::size_t kDefaultNameMax = 255;
 constexpr std::size_t kCheckChunk = 256 * 1024;
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::size_t NameMaxOf(const FileHandle& folder) {
   const long most = ::fpathconf(folder.Get(), _PC_NAME_MAX);

@@ -325,7 +325,7 @@ TEST_F(Viewing, TheStatusBarSaysWhatIsUnderThePointer) {
   const std::int64_t low = rom::ReadPointer(saved, rom::MapLowPointer, "low");
   const QString message = map.statusBar()->currentMessage();
   EXPECT_TRUE(message.startsWith("Saved a.smc: the map's low-byte stream at " +
-                                 editor::SnesAddressText(rom::SnesAddress(low)) + " ("))
+                                 QString::fromStdString(rom::AddressText(rom::SnesAddress(low))) + " ("))
       << message.toStdString();
   EXPECT_TRUE(message.endsWith("; the image kept its size, 1 MiB")) << message.toStdString();
   Hover(windowtest::Drive(map).gridView("mapView"), {40, 40});
