@@ -39,7 +39,7 @@ const DemoMap& LoadedDemoMap() {
   return map;
 }
 
-void DrawWholeMap(rom::PixelCanvas& canvas, const rom::EntryTable& map, const rom::GraphicsSet& graphics) {
+void DrawWholeMap(rom::PixelCanvas& canvas, const rom::EntryTable& map, const rom::TilesAndPalettes& graphics) {
   rom::DrawGrid(canvas, map, rom::kMapGrid, graphics);
 }
 

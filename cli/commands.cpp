@@ -202,7 +202,7 @@ int Checksum(const ParsedArguments& parsed, std::ostream& out, std::ostream& err
       out << path << ": " << ChecksumText(checksum) << "\n";
       return checksum.Matches() ? kExitSuccess : kExitRefused;
     } catch (const rom::RomError& error) {
-      rom::Refusal("Cannot read the checksum of", path).Because(error.what());
+      rom::Refusal("Cannot read the checksum of", path).RefuseBecause(error.what());
     }
   }
   rom::SaveContext context = SavingContext();

@@ -33,7 +33,7 @@ std::vector<std::string> ExportedFiles() {
 
 // Each palette's tiles: the picker's sheet in that palette, unmirrored,
 // carried on to the tile numbers that have no pixels.
-void WritePaletteImages(const rom::GraphicsSet& graphics, const std::string& folder) {
+void WritePaletteImages(const rom::TilesAndPalettes& graphics, const std::string& folder) {
   for (int palette = 0; palette < rom::kPalettes; ++palette) {
     rom::TileEntry look;
     look.Palette = static_cast<std::uint8_t>(palette);

@@ -193,7 +193,7 @@ void EditorWindow::createStatusBar() {
   statusBar()->addPermanentWidget(zoomLabel);
 }
 
-TilePicker* EditorWindow::picker() {
+picker::TilePicker* EditorWindow::picker() {
   if (!picker_) createPicker();
   return picker_;
 }
@@ -201,14 +201,15 @@ TilePicker* EditorWindow::picker() {
 // The picker takes the sheet's zoom from the last run and the grid from
 // the View menu.
 void EditorWindow::createPicker() {
-  picker_ = new TilePicker(graphics_, this);
+  picker_ = new picker::TilePicker(graphics_, this);
   picker_->setSheetZoom(settings_.zoom(kPickerZoom));
   picker_->sheetView->setGridShown(gridShown());
-  connect(picker_, &TilePicker::sheetZoomChanged, this, [this](int zoom) { settings_.setZoom(kPickerZoom, zoom); });
-  connect(picker_, &TilePicker::visibilityChanged, pickerAction, &QAction::setChecked);
+  connect(picker_, &picker::TilePicker::sheetZoomChanged, this,
+          [this](int zoom) { settings_.setZoom(kPickerZoom, zoom); });
+  connect(picker_, &picker::TilePicker::visibilityChanged, pickerAction, &QAction::setChecked);
   // Closed from its title bar or with Alt+F4: hidden as the View menu hides
   // it, so that a later load leaves it hidden.
-  connect(picker_, &TilePicker::closed, this, [this] { pickerHiddenByUser_ = true; });
+  connect(picker_, &picker::TilePicker::closed, this, [this] { pickerHiddenByUser_ = true; });
   // The outline shows what a click would change, so it follows the choice.
   connect(picker_->paint2x2Box, &QCheckBox::toggled, this, [this] {
     for (GridView* view : gridViews_) view->refreshOutline();
@@ -228,7 +229,7 @@ GridView* EditorWindow::createGridView(rom::EntryGrid grid, QWidget* parent) {
   auto* view = new GridView(document_, graphics_, grid, parent);
   view->setCleanImage(&cleanImage_);
   view->brushSource = [this] {
-    const Brush chosen = picker()->brush();
+    const picker::Brush chosen = picker()->brush();
     return TileBrush(chosen.entry, chosen.paint2x2);
   };
   view->mayPlace = [this] { return brushReady(); };

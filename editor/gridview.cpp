@@ -25,7 +25,7 @@ const QColor kMarkTint(255, 200, 0, 110);
 
 }  // namespace
 
-GridView::GridView(TableDocument& document, const rom::GraphicsSet& graphics, rom::EntryGrid grid, QWidget* parent)
+GridView::GridView(TableDocument& document, const rom::TilesAndPalettes& graphics, rom::EntryGrid grid, QWidget* parent)
     : ui::ZoomView(parent), document_(document), graphics_(graphics), grid_(grid) {
   // Without a canvas the view paints its area black, as a blank canvas is.
   setCanvas(nullptr, {kTilePixels * grid.columns, kTilePixels * grid.rows});

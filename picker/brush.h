@@ -4,7 +4,11 @@
 
 #include "rom/tileentry.h"
 
+namespace picker {
+
 struct Brush {
   rom::TileEntry entry;  // its priority is always clear
   bool paint2x2 = false;
 };
+
+}  // namespace picker

@@ -36,6 +36,8 @@ constexpr QPoint kPreviewAt(120, 270);
 
 using ui::Named;
 
+namespace picker {
+
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* text, int top) {
   auto* box = Named(new QCheckBox(QString::fromLatin1(text), parent), name);
   box->setGeometry(7, top, 97, 17);
@@ -49,9 +51,9 @@ int PaletteUsed(int number) {
   return rom::UnpackTileEntry(rom::PackTileEntryWord(entry)).Palette;
 }
 
-}  // namespace
+}  // namespace picker
 
-TilePicker::TilePicker(const rom::GraphicsSet& graphics, QWidget* parent)
+TilePicker::TilePicker(const rom::TilesAndPalettes& graphics, QWidget* parent)
     : QWidget(parent, Qt::Tool), graphics_(graphics) {
   setWindowTitle(QStringLiteral("Tiles"));
   // The client area of a 151 x 405 window with a sizeable frame and caption,
@@ -282,3 +284,5 @@ void TilePicker::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
   emit closed();
 }
+
+}  // namespace

@@ -8,6 +8,8 @@
 
 using rom::kTilePixels;
 
+namespace picker {
+
 TileSheetView::TileSheetView(const rom::PixelCanvas& sheet, QWidget* parent) : ui::ZoomView(parent) {
   setCanvas(&sheet, {kSheetShownWidth, kSheetShownHeight});
   setGridCells(kTilePixels, 2);
@@ -57,3 +59,5 @@ void TileSheetView::hover(int tile) {
 void TileSheetView::paintOverlay(QPainter& painter) {
   if (chosenTile_ >= 0) paintOutline(painter, tileRect(chosenTile_));
 }
+
+}  // namespace picker

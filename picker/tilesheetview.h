@@ -9,6 +9,8 @@
 #include "rom/render.h"
 #include "ui/zoomview.h"
 
+namespace picker {
+
 constexpr int kSheetShownWidth = rom::kTilePixels * rom::kSheetColumns;  // 128
 constexpr int kSheetShownHeight = 256;                                   // the canvas's last line is never shown
 
@@ -44,3 +46,5 @@ class TileSheetView : public ui::ZoomView {
   int chosenTile_ = -1;
   int hoveredTile_ = -1;
 };
+
+}  // namespace picker

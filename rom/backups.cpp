@@ -131,7 +131,7 @@ std::vector<Backup> ListBackups(const std::string& backupsFolder, const std::str
 std::string MakeBackup(const std::string& backupsFolder, const std::string& imagePath, ByteView fileBytes, int keep,
                        std::int64_t now) {
   const Refusal refusal("Cannot back up", imagePath);
-  if (backupsFolder.empty()) refusal.Because("no folder for backups is known: HOME is not set");
+  if (backupsFolder.empty()) refusal.RefuseBecause("no folder for backups is known: HOME is not set");
   const std::string folder = BackupFolderOf(backupsFolder, imagePath);
   MakePrivateFolders(folder, refusal);
   // A name of its own even when two backups come within a millisecond.

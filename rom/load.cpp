@@ -141,7 +141,7 @@ std::vector<Bytes> EntriesOf(const std::vector<LoadedTable>& tables) {
 LoadedRom DecodeRom(ByteView image, const ProgramLayout& layout) {
   RequireLoadableLength(image);
   LoadedRom loaded;
-  loaded.graphics.sheet = LoadGraphicsSet(image, kOverworldGraphicsFiles);
+  loaded.graphics.sheet = LoadTileSheet(image, kOverworldGraphicsFiles);
   loaded.tables = ReadTables(image, layout);
   loaded.graphics.palettes = LoadOverworldPalettes(image);
   return loaded;
@@ -182,7 +182,7 @@ LoadedRom LoadRom(const std::string& path, const ProgramLayout& layout) {
     try {
       loaded = DecodeRom(image, layout);
     } catch (const RomError& error) {
-      refusal.Because(std::string(error.what()) + ". The file is damaged, or it is not an image of the game.");
+      refusal.RefuseBecause(std::string(error.what()) + ". The file is damaged, or it is not an image of the game.");
     }
     loaded.image = RealPath(path).value_or(path);
     return loaded;

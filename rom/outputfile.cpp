@@ -39,9 +39,9 @@ struct Place {
 // is replaced rather than followed.
 Place PlaceOf(const std::string& path, const Refusal& refusal) {
   const std::string name = NameOf(path);
-  if (name.empty() || name == "." || name == "..") refusal.Because("is a folder");
+  if (name.empty() || name == "." || name == "..") refusal.RefuseBecause("is a folder");
   const std::optional<std::string> folder = RealPath(FolderOf(path));
-  if (!folder) refusal.BecauseOf(errno);
+  if (!folder) refusal.RefuseBecauseOf(errno);
   return Place{*folder, name};
 }
 
@@ -66,14 +66,14 @@ bool LeadsIntoProc(const std::string& link) {
 // anything else: it leads to a regular file or nowhere.
 void CheckLink(const std::string& path, const Refusal& refusal) {
   if (LeadsIntoProc(path)) {
-    refusal.Because(
+    refusal.RefuseBecause(
         "it is a symbolic link to a process's open file (standard output, for one), not a regular file; "
         "only a regular file or a new name is written");
   }
   struct stat target {};
   if (::stat(path.c_str(), &target) != 0 || S_ISREG(target.st_mode)) return;
-  refusal.Because("it is a symbolic link to " + KindOf(target.st_mode) +
-                  ", not a regular file; only a regular file or a new name is written");
+  refusal.RefuseBecause("it is a symbolic link to " + KindOf(target.st_mode) +
+                        ", not a regular file; only a regular file or a new name is written");
 }
 
 // What stands under the name: nothing, or what is to be replaced, its
@@ -81,15 +81,15 @@ void CheckLink(const std::string& path, const Refusal& refusal) {
 std::optional<struct stat> Check(const std::string& path, bool replace, const Refusal& refusal) {
   struct stat existing {};
   if (::lstat(path.c_str(), &existing) != 0) {
-    if (errno != ENOENT) refusal.BecauseOf(errno);
+    if (errno != ENOENT) refusal.RefuseBecauseOf(errno);
     return std::nullopt;
   }
   if (S_ISLNK(existing.st_mode)) CheckLink(path, refusal);
   if (!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
-    refusal.Because("it is " + KindOf(existing.st_mode) +
-                    ", not a regular file; only a regular file or a new name is written");
+    refusal.RefuseBecause("it is " + KindOf(existing.st_mode) +
+                          ", not a regular file; only a regular file or a new name is written");
   }
-  if (!replace) refusal.Because("it exists already (add --overwrite to replace it)");
+  if (!replace) refusal.RefuseBecause("it exists already (add --overwrite to replace it)");
   return existing;
 }
 

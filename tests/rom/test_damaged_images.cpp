@@ -188,7 +188,7 @@ std::vector<DamageCase> DamageCases() {
   };
 }
 
-void ExpectSoundGraphics(const GraphicsSet& graphics, int soundQuarters) {
+void ExpectSoundGraphics(const TilesAndPalettes& graphics, int soundQuarters) {
   const int soundTiles = soundQuarters * kSheetTiles / 4;
   for (int t = 0; t < soundTiles; ++t) ASSERT_EQ(graphics.sheet.tiles[t], Plan().tiles[t]) << "tile " << t;
 }

@@ -60,7 +60,7 @@ TEST_F(BlockOverviewTest, FollowsLoadsEditsAndUndo) {
   EXPECT_TRUE(ShowsTheTable()) << "before a load";
   Load();
   EXPECT_TRUE(ShowsTheTable());
-  TilePicker* picker = window.picker();
+  picker::TilePicker* picker = window.picker();
   picker->selectedTile = 300;
   picker->paletteEdit->setText("5");
   picker->paint2x2Box->setChecked(true);

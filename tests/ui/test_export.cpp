@@ -92,7 +92,7 @@ TEST_F(ExportTest, TheBlocksAndThePickersSheetInItsMirroringAndPalette) {
   EXPECT_EQ(Names(dialogs.exportOffers), (std::vector<QString>{"Blocks 1x", "Tile sheet 1x"}));
   EXPECT_TRUE(FileShows(folder.Path("blocks.png"), rom::RenderBlocks(blocks.document().table(), blocks.graphics()), 1));
 
-  TilePicker* picker = blocks.picker();
+  picker::TilePicker* picker = blocks.picker();
   picker->flipXBox->setChecked(true);
   picker->paletteEdit->setText("5");
   picker->setSheetZoom(2);

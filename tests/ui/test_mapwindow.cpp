@@ -78,7 +78,7 @@ class MapWindowTest : public ::testing::Test {
     ASSERT_TRUE(window.loadRomFile(folder.Write("image.smc", testsupport::BuildImage(plan))));
     ASSERT_TRUE(dialogs.errors.isEmpty());
   }
-  TilePicker& picker() { return *window.picker(); }
+  picker::TilePicker& picker() { return *window.picker(); }
   std::uint16_t entry(std::size_t n) const { return window.document().table().At(n); }
   const rom::PixelCanvas& canvas() const { return windowtest::Drive(window).gridView("mapView")->canvas(); }
   void ExpectCellShows(int n, std::uint16_t word) {
@@ -247,7 +247,7 @@ TEST_F(MapWindowTest, PickingUpDropsThePriorityAndPlacingReplacesBothBytes) {
   // no control changes, yet the preview shows the picked entry.
   picker().flipXBox->setChecked(false);
   picker().paletteEdit->setText("0");
-  QSignalSpy redraws(&picker(), &TilePicker::redrawn);
+  QSignalSpy redraws(&picker(), &picker::TilePicker::redrawn);
   Click(windowtest::Drive(window).gridView("mapView"), Qt::MiddleButton, {8 * 5, 8 * 3});  // entry 101
   EXPECT_EQ(redraws.count(), 0);
   EXPECT_EQ(picker().selectedTile, 600);

@@ -51,7 +51,7 @@ TEST_F(PicturesMatchEditors, MapWindowAndPicker) {
   const rom::PixelCanvas map = rom::RenderMap(rom::EntryTable::FromLoaded(loaded.tables), loaded.graphics);
   EXPECT_TRUE(SameArea(windowtest::Drive(window).gridView("mapView")->canvas(), map, 0, 0, 256, 2048));
 
-  TilePicker& picker = *window.picker();
+  picker::TilePicker& picker = *window.picker();
   rom::TileEntry look;
   look.Palette = 7;  // what the picker starts with
   EXPECT_TRUE(SameArea(picker.sheetCanvas, rom::RenderSheet(look, loaded.graphics), 0, 0, 128, 256));

@@ -126,7 +126,7 @@ TEST_F(Viewing, TheKeysZoomTheMainViewAndTheMapWindowGrowsWithIt) {
 // the picker grows around it.
 TEST_F(Viewing, TheKeysZoomThePickersSheetWhileItIsActive) {
   ASSERT_TRUE(map.loadRomFile(Image("a.smc")));
-  TilePicker* picker = map.picker();
+  picker::TilePicker* picker = map.picker();
   // Right of the main window, at the top of the screen: it grows to the
   // right and down.
   map.move(0, 0);
@@ -153,7 +153,7 @@ TEST_F(Viewing, TheKeysZoomThePickersSheetWhileItIsActive) {
 // Standing left of its main window, as it opens, the picker grows
 // leftwards, away from it, and never covers it: what does not fit scrolls.
 TEST_F(Viewing, ThePickerGrowsAwayFromTheMainWindowNeverOverIt) {
-  TilePicker* picker = map.picker();
+  picker::TilePicker* picker = map.picker();
   ASSERT_EQ(picker->pos(), QPoint(200, 108));
   ASSERT_LT(picker->x(), map.x());
   picker->setSheetZoom(2);
@@ -336,7 +336,7 @@ TEST_F(Viewing, TheStatusBarSaysWhatIsUnderThePointer) {
 // The View menu and the picker's own close box (or Alt+F4) show and hide
 // it alike, and a later load leaves a picker the user hid hidden.
 TEST_F(Viewing, TheViewMenuShowsAndHidesThePicker) {
-  TilePicker* picker = map.picker();
+  picker::TilePicker* picker = map.picker();
   ASSERT_TRUE(map.loadRomFile(Image("a.smc")));
   EXPECT_TRUE(picker->isVisible());
   EXPECT_TRUE(windowtest::Drive(map).action("pickerAction")->isChecked());

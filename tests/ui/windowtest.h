@@ -199,7 +199,7 @@ inline std::vector<std::uint32_t> CellPixels(const rom::PixelCanvas& canvas, rom
 }
 
 // An entry drawn apart from any window.
-inline std::vector<std::uint32_t> DrawnEntry(std::uint16_t word, const rom::GraphicsSet& graphics) {
+inline std::vector<std::uint32_t> DrawnEntry(std::uint16_t word, const rom::TilesAndPalettes& graphics) {
   rom::PixelCanvas canvas(8, 8);
   rom::DrawTileEntry(canvas, 0, 0, rom::UnpackTileEntry(word), graphics);
   return CellPixels(canvas, {0, 0});
@@ -207,7 +207,7 @@ inline std::vector<std::uint32_t> DrawnEntry(std::uint16_t word, const rom::Grap
 
 // Every cell of the view shows the entry the table holds for it.
 inline ::testing::AssertionResult ShowsTable(const editor::GridView& view, const rom::EntryTable& table,
-                                             const rom::GraphicsSet& graphics) {
+                                             const rom::TilesAndPalettes& graphics) {
   const rom::EntryGrid& grid = view.grid();
   for (int row = 0; row < grid.rows; ++row) {
     for (int column = 0; column < grid.columns; ++column) {
