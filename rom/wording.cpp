@@ -28,6 +28,6 @@ std::string AddressText(std::uint32_t address) {
 
 void Refusal::RefuseBecause(const std::string& reason) const { throw RomError(Message(reason)); }
 
-void Refusal::RefuseBecauseOf(int error) const { Because(std::strerror(error)); }
+void Refusal::RefuseBecauseOf(int error) const { RefuseBecause(std::strerror(error)); }
 
 }  // namespace rom
