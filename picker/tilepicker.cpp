@@ -21,6 +21,8 @@
 #include "ui/paintbox.h"
 #include "ui/screenroom.h"
 
+namespace picker {
+
 namespace {
 
 // The client area at 1x: the sheet at (5, 5), the controls below it.
@@ -36,8 +38,6 @@ constexpr QPoint kPreviewAt(120, 270);
 
 using ui::Named;
 
-namespace picker {
-
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* text, int top) {
   auto* box = Named(new QCheckBox(QString::fromLatin1(text), parent), name);
   box->setGeometry(7, top, 97, 17);
@@ -51,7 +51,7 @@ int PaletteUsed(int number) {
   return rom::UnpackTileEntry(rom::PackTileEntryWord(entry)).Palette;
 }
 
-}  // namespace picker
+}  // namespace
 
 TilePicker::TilePicker(const rom::TilesAndPalettes& graphics, QWidget* parent)
     : QWidget(parent, Qt::Tool), graphics_(graphics) {
@@ -285,4 +285,4 @@ void TilePicker::closeEvent(QCloseEvent* event) {
   emit closed();
 }
 
-}  // namespace
+}  // namespace picker
