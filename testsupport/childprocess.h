@@ -138,34 +138,20 @@ struct ChildOutcome {
   std::string message;  // its message
 };
 
+// Runs `prepare` in a child and, when it succeeds, `step`: how the step
+// ended.
 inline ChildOutcome RunInChild(const std::function<bool()>& prepare, const std::function<void()>& step) {
-  int channel[2];
-  if (::pipe(channel) != 0) return {};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    std::string report = "-";
-    if (prepare()) {
-      try {
-        step();
-        report = "+";
-      } catch (const rom::RomError& error) {
-        report = std::string("!") + error.what();
-      }
+  const std::string report = InChild([&]() -> std::string {
+    if (!prepare()) return "-";
+    try {
+      step();
+      return "+";
+    } catch (const rom::RomError& error) {
+      return std::string("!") + error.what();
     }
-    [[maybe_unused]] const ssize_t written = ::write(channel[1], report.data(), report.size());
-    std::_Exit(0);
-  }
-  ::close(channel[1]);
-  std::string report;
-  char buffer[512];
-  for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-    report.append(buffer, static_cast<std::size_t>(count));
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  });
   ChildOutcome outcome;
-  outcome.ran = !report.empty() && report[0] != '-';
+  outcome.ran = report == "+" || (!report.empty() && report[0] == '!');
   outcome.threw = !report.empty() && report[0] == '!';
   if (outcome.threw) outcome.message = report.substr(1);
   return outcome;
