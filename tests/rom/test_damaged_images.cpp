@@ -29,7 +29,7 @@
 #include "rom/relocate.h"
 #include "rom/tilemaprle.h"
 #include "rom/tiles.h"
-#include "tempfolder.h"
+#include "romtest.h"
 #include "testsupport/imagebuilder.h"
 
 namespace rom {
@@ -241,7 +241,7 @@ void CheckLoad(const std::string& path, std::size_t imageSize, const ProgramLayo
 
 class DamagedImage : public ::testing::TestWithParam<DamageCase> {
  protected:
-  romtest::TempFolder folder_;
+  testsupport::ScratchFolder folder_;
 };
 
 TEST_P(DamagedImage, IsRefusedByNameOrGivesWhatIsSound) {
@@ -250,7 +250,7 @@ TEST_P(DamagedImage, IsRefusedByNameOrGivesWhatIsSound) {
   Bytes image;
   if (damage.image) {
     image = damage.image();
-    romtest::WriteBytes(path, image);
+    testsupport::WriteFile(path, image);
   } else {
     std::filesystem::create_directory(path);
   }
@@ -284,9 +284,9 @@ std::vector<Bytes> Load(const std::string& path, const ProgramLayout& layout) {
 }
 
 TEST(ChangedOnDisk, AfterTheOtherEditorSavedBothEditorsKeepTheirTables) {
-  romtest::TempFolder folder;
+  testsupport::ScratchFolder folder;
   const std::string path = folder.Path("game.smc");
-  romtest::WriteBytes(path, Sound());
+  testsupport::WriteFile(path, Sound());
   const auto before = LoadRom(path, MapLayout());
   ASSERT_EQ(Entries(before.tables), PlanTables(MapLayout()));
 
@@ -323,13 +323,13 @@ std::vector<Replacement> Replacements() {
 class ReplacedOnDisk : public ::testing::TestWithParam<Replacement> {};
 
 TEST_P(ReplacedOnDisk, TheSaveErasesOnlyTheStreamsOfTheImageItSaves) {
-  romtest::TempFolder folder;
+  testsupport::ScratchFolder folder;
   const std::string path = folder.Path("game.smc");
-  romtest::WriteBytes(path, Sound());
+  testsupport::WriteFile(path, Sound());
   ASSERT_EQ(Load(path, MapLayout()), PlanTables(MapLayout()));
 
   const Bytes replaced = testsupport::BuildImage(GetParam().plan);
-  romtest::WriteBytes(path, replaced);
+  testsupport::WriteFile(path, replaced);
   std::vector<Extent> oldStreams;
   for (const TableLayout& table : MapLayout().tables)
     oldStreams.push_back(MeasureTable(replaced, table, RleReading::Map));
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplacedOnDisk, ::testing::ValuesIn(Replacements
 // Images whose tables claim bytes of the other editor's pointer fields.
 class SavingIntoDamagedImages : public ::testing::Test {
  protected:
-  romtest::TempFolder folder_;
+  testsupport::ScratchFolder folder_;
   const std::string path_ = folder_.Path("game.smc");
 };
 
@@ -372,7 +372,7 @@ class SavingIntoDamagedImages : public ::testing::Test {
 TEST_F(SavingIntoDamagedImages, IsRefusedWhenTheOtherEditorsTableCoversThePointerFields) {
   Bytes covered = Sound();
   WritePointer(covered, BlockLowPointer, kMapBankField - 4);
-  romtest::WriteBytes(path_, covered);
+  testsupport::WriteFile(path_, covered);
   try {
     romtest::Save(path_, MapLayout(), Edited(MapLayout(), 0x44));
     ADD_FAILURE() << "the map was saved over the change table";
@@ -391,7 +391,7 @@ TEST_F(SavingIntoDamagedImages, KeepsTheOtherEditorsPointerFieldsThatAnOldStream
   const Extent oldLow = MeasureTable(overlapping, MapLayout().tables[0], RleReading::Map);
   ASSERT_LT(oldLow.offset, kBlockHighBankField);
   ASSERT_GT(oldLow.end(), kBlockHighBankField);
-  romtest::WriteBytes(path_, overlapping);
+  testsupport::WriteFile(path_, overlapping);
   const std::vector<Bytes> blockBefore = Load(path_, BlockLayout());
 
   romtest::Save(path_, MapLayout(), Edited(MapLayout(), 0x55));

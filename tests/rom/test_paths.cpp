@@ -9,7 +9,7 @@
 #include <string>
 
 #include "rom/paths.h"
-#include "tempfolder.h"
+#include "romtest.h"
 
 namespace {
 
@@ -40,9 +40,9 @@ TEST(Paths, JoinPutsOneSlashBetween) {
 }
 
 TEST(Paths, RealPathFollowsLinksOrSaysWhyNot) {
-  romtest::TempFolder folder;
+  testsupport::ScratchFolder folder;
   const std::string real = std::filesystem::canonical(folder.Root()).string();
-  romtest::WriteBytes(folder.Path("game.smc"), {1});
+  testsupport::WriteFile(folder.Path("game.smc"), {1});
   std::filesystem::create_symlink("game.smc", folder.Path("link.smc"));
   EXPECT_EQ(rom::RealPath(folder.Path("link.smc")), real + "/game.smc");
   EXPECT_EQ(rom::RealPath(folder.Root() + "/./x/../game.smc"), std::nullopt) << "x does not exist";

@@ -39,7 +39,7 @@ struct Sample {
 
 const Sample& LoadedSample() {
   static const Sample sample = [] {
-    const rom::Bytes image = testsupport::BuildImage(testsupport::SamplePlan());
+    const rom::Bytes image = testsupport::SampleImage();
     const rom::LoadedRom map = rom::DecodeRom(image, rom::MapLayout());
     return Sample{map.graphics, rom::EntryTable::FromLoaded(map.tables),
                   rom::EntryTable::FromLoaded(rom::DecodeRom(image, rom::BlockLayout()).tables)};

@@ -58,7 +58,7 @@ class WindowBackups : public ::testing::Test {
 
   windowtest::ImageFolder folder;
   QString image = folder.Write("game.smc", SampleImage());
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   mapworks::MapWindow window;
 };
 

@@ -121,7 +121,7 @@ class BlockWindowTest : public ::testing::Test {
   }
 
   windowtest::ImageFolder folder;
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   blockworks::BlockWindow window;
 };
 

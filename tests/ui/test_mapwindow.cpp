@@ -22,6 +22,7 @@
 #include "rom/canvas.h"
 #include "rom/freespace.h"
 #include "rom/pointerfields.h"
+#include "rom/tileentry.h"
 #include "rom/tilemaprle.h"
 #include "rom/tiles.h"
 #include "testsupport/imagebuilder.h"
@@ -49,11 +50,10 @@ std::uint32_t ExpectedColour(const ImagePlan& plan, int p, int k) {
 }
 
 std::uint32_t ExpectedPixel(const ImagePlan& plan, std::uint16_t word, int x, int y) {
-  const int high = word >> 8;
-  const int tile = (high & 3) << 8 | (word & 0xFF);
-  const int sx = (high & 0x40) ? 7 - x : x;
-  const int sy = (high & 0x80) ? 7 - y : y;
-  return ExpectedColour(plan, high >> 2 & 7, plan.tiles[tile][8 * sy + sx]);
+  const rom::TileEntry entry = rom::UnpackTileEntry(word);
+  const int sx = entry.FlipX ? 7 - x : x;
+  const int sy = entry.FlipY ? 7 - y : y;
+  return ExpectedColour(plan, entry.Palette, plan.tiles[entry.Tile][8 * sy + sx]);
 }
 
 // Every tile asymmetric and different, every palette word distinct, and a
@@ -100,7 +100,7 @@ class MapWindowTest : public ::testing::Test {
 
   windowtest::ImageFolder folder;
   ImagePlan plan = FixturePlan();
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   mapworks::MapWindow window;
 };
 

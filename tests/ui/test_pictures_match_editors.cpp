@@ -35,7 +35,7 @@ class PicturesMatchEditors : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    testsupport::WriteFile(image_.toStdString(), testsupport::BuildImage(testsupport::SamplePlan()));
+    testsupport::WriteFile(image_.toStdString(), testsupport::SampleImage());
   }
 
   rom::LoadedRom Load(const rom::ProgramLayout& layout) const { return rom::LoadRom(image_.toStdString(), layout); }

@@ -80,7 +80,7 @@ class Recovery : public ::testing::Test {
   windowtest::ImageFolder folder;
   QString image = folder.Write("game.smc", SampleImage());
   QString other = folder.Write("other.smc", SampleImage());
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
 };
 
 TEST_F(Recovery, IsWrittenSoonAfterAnEditWithoutHoldingUpTheWindow) {

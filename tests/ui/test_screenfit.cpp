@@ -76,9 +76,9 @@ bool InsideWindow(const QWidget* child) {
 
 class WindowsOnScreen : public ::testing::Test {
  protected:
-  QString Image() { return folder.Write("image.smc", windowtest::SampleImage()); }
+  QString Image() { return folder.Write("image.smc", testsupport::SampleImage()); }
   windowtest::ImageFolder folder;
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
 };
 
 // The map window's status bar and horizontal scroll bar stay on screen.

@@ -55,7 +55,7 @@ class UnsavedWork : public ::testing::Test {
   windowtest::ImageFolder folder;
   QString first = folder.Write("first.smc", SampleImage());
   QString second = folder.Write("second.smc", SampleImage());
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   mapworks::MapWindow window;
   rom::EntryTable edited;
 };

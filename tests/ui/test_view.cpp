@@ -52,7 +52,7 @@ class Viewing : public ::testing::Test {
     map.show();
     blocks.show();
   }
-  QString Image(const QString& name) { return folder.Write(name, windowtest::SampleImage()); }
+  QString Image(const QString& name) { return folder.Write(name, testsupport::SampleImage()); }
   void Press(QWidget* target, const char* keys) {
     QApplication::setActiveWindow(target);
     QTest::keySequence(target, QKeySequence(QString::fromLatin1(keys)));
@@ -65,7 +65,7 @@ class Viewing : public ::testing::Test {
   }
 
   windowtest::ImageFolder folder;
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   mapworks::MapWindow map;
   blockworks::BlockWindow blocks;
 };

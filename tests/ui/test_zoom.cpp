@@ -50,7 +50,7 @@ class PaintWatcher : public QObject {
 class ZoomedGridView : public ::testing::Test {
  protected:
   ZoomedGridView() {
-    const rom::LoadedRom loaded = rom::DecodeRom(windowtest::SampleImage(), rom::MapLayout());
+    const rom::LoadedRom loaded = rom::DecodeRom(testsupport::SampleImage(), rom::MapLayout());
     graphics = loaded.graphics;
     view.brushSource = [this] { return editor::TileBrush(brush.entry, brush.paint2x2); };
     view.setTool(&brushTool);
