@@ -251,15 +251,17 @@ void EditorWindow::addView(ui::ZoomView* view) {
 void EditorWindow::restoreView() {
   setViewZoom(settings_.zoom(kViewZoom), QPoint(0, 0));
   setGridShown(settings_.flag(kGrid, false));
-  createEmptyState();
 }
 
-// Over the whole central widget, following its size, until a load.
+// Over the whole central widget, following its size, until a load. Made
+// for the first frame of a window that has nothing loaded by then: a
+// window started on an image never makes it.
 void EditorWindow::createEmptyState() {
   emptyState = new EmptyState(centralWidget());
   emptyState->setGeometry(centralWidget()->rect());
   emptyState->setRecentImages(settings_.recentImages());
   emptyState->raise();
+  emptyState->show();
   centralWidget()->installEventFilter(this);
   connect(emptyState, &EmptyState::loadRequested, this, [this] { loadRom(); });
   connect(emptyState, &EmptyState::recentChosen, this, &EditorWindow::openRecent);
@@ -366,10 +368,15 @@ bool EditorWindow::reload() {
   return loadImage(imagePath_);
 }
 
-// The bar hangs in a tool bar of its own above the views; the window keeps
-// its size where it can and the views give up the room.
 void EditorWindow::createDiskWatch() {
   diskWatch_ = new DiskWatch(this);
+  connect(diskWatch_, &DiskWatch::changedOnDisk, this, &EditorWindow::tellDiskChange);
+}
+
+// The bar hangs in a tool bar of its own above the views; the window keeps
+// its size where it can and the views give up the room. Made at the first
+// change on disk: most windows never need it.
+void EditorWindow::createDiskChangeBar() {
   diskChangeBar = ui::Named(new DiskChangeBar, "diskChangeBar");
   diskChangeToolBar_ = addToolBar(QStringLiteral("Changed on Disk"));
   diskChangeToolBar_->setObjectName(QStringLiteral("diskChangeToolBar"));
@@ -377,8 +384,6 @@ void EditorWindow::createDiskWatch() {
   diskChangeToolBar_->setFloatable(false);
   diskChangeToolBar_->toggleViewAction()->setVisible(false);
   diskChangeToolBar_->addWidget(diskChangeBar);
-  diskChangeToolBar_->hide();
-  connect(diskWatch_, &DiskWatch::changedOnDisk, this, &EditorWindow::tellDiskChange);
   connect(diskChangeBar, &DiskChangeBar::reloadRequested, this, [this] { reload(); });
   connect(diskChangeBar, &DiskChangeBar::dismissed, this, [this] {
     diskChangeToolBar_->hide();
@@ -387,6 +392,7 @@ void EditorWindow::createDiskWatch() {
 }
 
 void EditorWindow::tellDiskChange() {
+  if (!diskChangeBar) createDiskChangeBar();
   diskChangeBar->tell(imageName(), !QFileInfo::exists(imagePath_), document_.isModified());
   diskChangeToolBar_->show();
   applyViewZoom(viewZoom_, std::nullopt);
@@ -405,7 +411,7 @@ bool EditorWindow::loadImage(const QString& path) {
   imagePath_ = opened->path;
   document_.replaceTable(std::move(table));
   diskWatch_->watch(imagePath_);
-  if (diskChangeToolBar_->isVisibleTo(this)) {
+  if (diskChangeToolBar_ && diskChangeToolBar_->isVisibleTo(this)) {
     diskChangeToolBar_->hide();
     applyViewZoom(viewZoom_, std::nullopt);
   }
@@ -419,21 +425,33 @@ bool EditorWindow::loadImage(const QString& path) {
   tableLoaded();
   // At start, the picker and the question of recovery wait for the
   // window's first frame.
-  if (!pickerAwaitsFirstFrame_) {
+  afterStartFrame([this] {
     showPickerAfterLoad();
     offerRecovery();
-  }
+  });
   return true;
 }
 
 // A window not shown yet has no frame to wait for.
 bool EditorWindow::loadAtStart(const QString& path) {
-  QWindow* const shown = windowHandle();
-  pickerAwaitsFirstFrame_ = shown && !shown->isExposed();
+  startingUp_ = isVisible() && !firstFrameDrawn_;
   const bool loaded = loadRomFile(path);
-  pickerAwaitsFirstFrame_ = loaded && pickerAwaitsFirstFrame_;
-  if (pickerAwaitsFirstFrame_) shown->installEventFilter(this);
+  startingUp_ = false;
   return loaded;
+}
+
+void EditorWindow::afterStartFrame(std::function<void()> work) {
+  if (startingUp_ && !firstFrameDrawn_)
+    afterFirstFrame_.push_back(std::move(work));
+  else
+    work();
+}
+
+// The first expose paints the window; what waits for that frame is
+// handled once the frame is out.
+void EditorWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!firstFrameDrawn_ && windowHandle()) windowHandle()->installEventFilter(this);
 }
 
 void EditorWindow::showPickerAfterLoad() {
@@ -649,13 +667,13 @@ ui::RecoveryChoice EditorWindow::AskToRecover(std::size_t changes, std::int64_t 
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
   if (emptyState && watched == centralWidget() && event->type() == QEvent::Resize)
     emptyState->setGeometry(centralWidget()->rect());
-  if (pickerAwaitsFirstFrame_ && watched == windowHandle() && event->type() == QEvent::Expose &&
+  if (!firstFrameDrawn_ && watched == windowHandle() && event->type() == QEvent::Expose &&
       windowHandle()->isExposed()) {
-    pickerAwaitsFirstFrame_ = false;
+    firstFrameDrawn_ = true;
     watched->removeEventFilter(this);
+    if (!romLoaded()) createEmptyState();
     QTimer::singleShot(0, this, [this] {
-      showPickerAfterLoad();
-      offerRecovery();
+      for (const std::function<void()>& work : std::exchange(afterFirstFrame_, {})) work();
     });
   }
   return QMainWindow::eventFilter(watched, event);

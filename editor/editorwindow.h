@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,6 +33,7 @@ class QAction;
 class QCloseEvent;
 class QLabel;
 class QMenu;
+class QShowEvent;
 class QTimer;
 class QToolBar;
 namespace picker {
@@ -147,8 +149,11 @@ class EditorWindow : public QMainWindow {
   // with Ctrl and the wheel.
   void addView(ui::ZoomView* view);
   // The end of each program's constructor: the zoom and the grid as the
-  // last run left them, and the empty state over the views.
+  // last run left them.
   void restoreView();
+  // Runs `work` now, or, during a load at start, right after the window's
+  // first frame, which then need not wait for it.
+  void afterStartFrame(std::function<void()> work);
   // Whether a left click may place the picker's brush now; when it may not,
   // the status bar says why.
   bool brushReady();
@@ -168,6 +173,7 @@ class EditorWindow : public QMainWindow {
   virtual void tableLoaded() {}
   EditorSettings& settings() { return settings_; }
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // An action of the program's own that needs an image: disabled until the
   // first load, with the others.
@@ -183,6 +189,7 @@ class EditorWindow : public QMainWindow {
   void enableImageActions(bool enabled);
   void createEmptyState();
   void createDiskWatch();
+  void createDiskChangeBar();
   void tellDiskChange();
   bool loadImage(const QString& path);
   // After a load: a visible picker shows the new graphics, a hidden one
@@ -229,9 +236,11 @@ class EditorWindow : public QMainWindow {
   QAction* pickerAction = nullptr;
   QLabel* readoutLabel = nullptr;
   QLabel* zoomLabel = nullptr;
-  // Over the views until the first load.
+  // Over the views from the first frame until the first load; never made
+  // when an image is loaded before the first frame.
   EmptyState* emptyState = nullptr;
-  // Above the views while the image on disk is not what was loaded.
+  // Above the views while the image on disk is not what was loaded; made
+  // at the first change.
   DiskChangeBar* diskChangeBar = nullptr;
 
   const rom::ProgramLayout& layout_;
@@ -250,8 +259,10 @@ class EditorWindow : public QMainWindow {
   picker::TilePicker* picker_ = nullptr;  // a tool window owned by this one
   DiskWatch* diskWatch_ = nullptr;
   QToolBar* diskChangeToolBar_ = nullptr;
-  // A load at start shows the picker once this window has drawn a frame.
-  bool pickerAwaitsFirstFrame_ = false;
+  bool firstFrameDrawn_ = false;
+  // While a load at start runs: what it leaves for after the first frame.
+  bool startingUp_ = false;
+  std::vector<std::function<void()>> afterFirstFrame_;
   // Hidden with the View menu: a later load leaves it hidden.
   bool pickerHiddenByUser_ = false;
   int viewZoom_ = 1;

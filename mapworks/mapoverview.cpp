@@ -43,7 +43,6 @@ MapOverview::MapOverview(const editor::TableDocument& document, const rom::Tiles
   setAttribute(Qt::WA_OpaquePaintEvent);
   setToolTip(QStringLiteral("The whole map: click or drag to move the view"));
   connect(&document_, &editor::TableDocument::entriesChanged, this, &MapOverview::redrawEntries);
-  connect(&document_, &editor::TableDocument::tableReplaced, this, &MapOverview::redrawAll);
 }
 
 QSize MapOverview::sizeHint() const { return {kPanelWidth, picture_.Height()}; }

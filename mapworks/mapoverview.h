@@ -1,7 +1,8 @@
 // A narrow panel beside the map view showing the whole map scaled down,
 // with the part the view shows marked. A press or a drag of the left button
 // asks for the view to be centred there. It keeps its own small picture,
-// each tile averaged into 2 x 2 pixels, redrawn where entries change.
+// each tile averaged into 2 x 2 pixels, redrawn where entries change; its
+// window has it drawn whole after each load.
 #pragma once
 
 #include <QRect>
@@ -38,6 +39,9 @@ class MapOverview : public QWidget {
 
   QSize sizeHint() const override;
 
+  // Draws the whole picture from the table.
+  void redrawAll();
+
  signals:
   // Centre the view on this map pixel.
   void centreRequested(QPoint mapPixel);
@@ -48,7 +52,6 @@ class MapOverview : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
-  void redrawAll();
   void redrawEntries(const std::vector<std::size_t>& positions);
   void drawEntry(std::size_t position);
 

@@ -130,4 +130,10 @@ QString MapWindow::pictureName() const { return QStringLiteral("Map"); }
 
 rom::PixelCanvas MapWindow::renderPicture() const { return rom::RenderMap(document().table(), graphics()); }
 
+// Drawing the whole map small is the one piece of a load that does not
+// need to be in the first frame of a window started on an image.
+void MapWindow::tableLoaded() {
+  afterStartFrame([this] { overview->redrawAll(); });
+}
+
 }  // namespace mapworks

@@ -40,6 +40,7 @@ class MapWindow : public editor::EditorWindow {
   QString placeOf(std::size_t position) const override;
   QString pictureName() const override;
   rom::PixelCanvas renderPicture() const override;
+  void tableLoaded() override;
 
  private:
   void createNavigation();

@@ -48,8 +48,10 @@ class DiskWatchTest : public ::testing::Test {
     plan.mapLow[5] = static_cast<std::uint8_t>(plan.mapLow[5] + 1);
     return testsupport::BuildImage(plan);
   }
+  // The bar is made at the first change on disk.
   bool BarShown() const {
-    return windowtest::Find<editor::DiskChangeBar>(window, "diskChangeBar")->isVisibleTo(&window);
+    const auto* bar = window.findChild<editor::DiskChangeBar*>(QStringLiteral("diskChangeBar"));
+    return bar != nullptr && bar->isVisibleTo(&window);
   }
 
   windowtest::ImageFolder folder;

@@ -2,6 +2,7 @@
 // and the recent images over its views, and nothing else acts.
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,10 @@ TYPED_TEST_SUITE(EmptyStateTest, Windows);
 TYPED_TEST(EmptyStateTest, CoversTheViewsUntilALoadAndOffersLoadRom) {
   TypeParam window;
   this->dialogs.InstallIn(window);
+  EXPECT_EQ(window.template findChild<editor::EmptyState*>(QStringLiteral("emptyState")), nullptr)
+      << "made for the first frame";
   window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   editor::EmptyState* empty = windowtest::Find<editor::EmptyState>(window, "emptyState");
   ASSERT_NE(empty, nullptr);
   EXPECT_TRUE(empty->isVisible());
@@ -61,6 +65,7 @@ TYPED_TEST(EmptyStateTest, OpensARecentImage) {
   TypeParam window;
   this->dialogs.InstallIn(window);
   window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   editor::EmptyState* empty = windowtest::Find<editor::EmptyState>(window, "emptyState");
   EXPECT_TRUE(empty->recentLabel->isVisible());
   ASSERT_EQ(empty->recentButtons.size(), 2u);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "editor/emptystate.h"
 #include "editor/gridview.h"
 #include "mapworks/mapwindow.h"
 #include "picker/tilepicker.h"
@@ -155,6 +156,8 @@ TEST_F(MapWindowTest, AnImageOpenedAtStartIsInTheFirstFrameAndThePickerFollows) 
   EXPECT_FALSE(picker().isVisible()) << "the first frame does not wait for the picker";
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QTRY_VERIFY(picker().isVisible());
+  EXPECT_EQ(window.findChild<editor::EmptyState*>(QStringLiteral("emptyState")), nullptr)
+      << "a window started on an image never makes its empty state";
   EXPECT_TRUE(windowtest::Drive(window).action("pickerAction")->isChecked());
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
