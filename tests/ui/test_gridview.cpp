@@ -32,9 +32,9 @@
 
 namespace {
 
+using testsupport::SampleImage;
 using windowtest::Click;
 using windowtest::Drag;
-using windowtest::SampleImage;
 
 // The two windows the editors configure.
 struct Shape {

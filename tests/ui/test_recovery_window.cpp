@@ -40,10 +40,10 @@ extern char** environ;
 
 namespace {
 
+using testsupport::SampleImage;
 using ui::RecoveryChoice;
 using windowtest::Click;
 using windowtest::ReadBytes;
-using windowtest::SampleImage;
 
 rom::EntryTable MapTableIn(const QString& path) {
   return rom::EntryTable::FromLoaded(rom::DecodeRom(ReadBytes(path), rom::MapLayout()).tables);

@@ -28,9 +28,9 @@
 
 namespace {
 
+using testsupport::SampleImage;
 using ui::UnsavedChoice;
 using windowtest::Click;
-using windowtest::SampleImage;
 
 // What an image holds for the map editor.
 rom::EntryTable MapTableIn(const QString& path) {
