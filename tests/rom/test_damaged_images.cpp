@@ -91,12 +91,6 @@ std::vector<Bytes> PlanTables(const ProgramLayout& layout) {
   return {Plan().blockLow, Plan().blockHigh};
 }
 
-std::vector<Bytes> Entries(const std::vector<LoadedTable>& tables) {
-  std::vector<Bytes> entries;
-  for (const LoadedTable& table : tables) entries.push_back(table.entries);
-  return entries;
-}
-
 std::int64_t StartOf(std::size_t table, const ProgramLayout& layout) {
   return ReadTables(Sound(), layout)[table].offset;
 }
@@ -222,7 +216,7 @@ void CheckLoad(const std::string& path, std::size_t imageSize, const ProgramLayo
   switch (outcome.kind) {
     case Outcome::Loads:
       ASSERT_TRUE(loaded) << message;
-      EXPECT_EQ(Entries(loaded->tables), PlanTables(layout));
+      EXPECT_EQ(EntriesOf(loaded->tables), PlanTables(layout));
       ExpectSoundGraphics(loaded->graphics, outcome.soundQuarters);
       break;
     case Outcome::Refused:
@@ -280,7 +274,7 @@ std::vector<Bytes> Edited(const ProgramLayout& layout, std::uint8_t salt) {
 }
 
 std::vector<Bytes> Load(const std::string& path, const ProgramLayout& layout) {
-  return Entries(LoadRom(path, layout).tables);
+  return EntriesOf(LoadRom(path, layout).tables);
 }
 
 TEST(ChangedOnDisk, AfterTheOtherEditorSavedBothEditorsKeepTheirTables) {
@@ -288,7 +282,7 @@ TEST(ChangedOnDisk, AfterTheOtherEditorSavedBothEditorsKeepTheirTables) {
   const std::string path = folder.Path("game.smc");
   testsupport::WriteFile(path, Sound());
   const auto before = LoadRom(path, MapLayout());
-  ASSERT_EQ(Entries(before.tables), PlanTables(MapLayout()));
+  ASSERT_EQ(EntriesOf(before.tables), PlanTables(MapLayout()));
 
   romtest::Save(path, BlockLayout(), Edited(BlockLayout(), 0x11));
   romtest::Save(path, MapLayout(), Edited(MapLayout(), 0x22));
