@@ -226,12 +226,10 @@ void EditorWindow::createTools() {
   connect(toolBox_, &ToolBox::toolChosen, this, [this](Tool* tool) {
     for (GridView* view : gridViews_) view->setTool(tool);
   });
-  // A window of fixed size makes room for the tool bar, or gives it back.
-  connect(toolBox_->toolBar(), &QToolBar::visibilityChanged, this, [this] { applyViewZoom(viewZoom_, std::nullopt); });
   regionCommands_ = new RegionCommands(*this, *toolBox_);
 }
 
-TilePicker* EditorWindow::picker() {
+picker::TilePicker* EditorWindow::picker() {
   if (!picker_) createPicker();
   return picker_;
 }
@@ -239,26 +237,27 @@ TilePicker* EditorWindow::picker() {
 // The picker takes the sheet's zoom from the last run and the grid from
 // the View menu.
 void EditorWindow::createPicker() {
-  picker_ = new TilePicker(graphics_, this);
+  picker_ = new picker::TilePicker(graphics_, this);
   picker_->setSheetZoom(settings_.zoom(kPickerZoom));
   picker_->sheetView->setGridShown(gridShown());
-  connect(picker_, &TilePicker::sheetZoomChanged, this, [this](int zoom) { settings_.setZoom(kPickerZoom, zoom); });
-  connect(picker_, &TilePicker::visibilityChanged, pickerAction, &QAction::setChecked);
+  connect(picker_, &picker::TilePicker::sheetZoomChanged, this,
+          [this](int zoom) { settings_.setZoom(kPickerZoom, zoom); });
+  connect(picker_, &picker::TilePicker::visibilityChanged, pickerAction, &QAction::setChecked);
   // Closed from its title bar or with Alt+F4: hidden as the View menu hides
   // it, so that a later load leaves it hidden.
-  connect(picker_, &TilePicker::closed, this, [this] { pickerHiddenByUser_ = true; });
+  connect(picker_, &picker::TilePicker::closed, this, [this] { pickerHiddenByUser_ = true; });
   // The outline shows what a click would change, so it follows the choice.
   const auto refreshOutlines = [this] {
     for (GridView* view : gridViews_) view->refreshOutline();
   };
   connect(picker_->paint2x2Box, &QCheckBox::toggled, this, refreshOutlines);
-  connect(picker_, &TilePicker::brushChanged, this, refreshOutlines);
+  connect(picker_, &picker::TilePicker::brushChanged, this, refreshOutlines);
   // Counted when asked: all 8192 entries of the map take microseconds.
   picker_->usesOfTile = [this](int tile) {
     return romLoaded() ? rom::EntriesUsingTile(document_.table(), shownEntries(), tile).size() : 0;
   };
   // A tile chosen in the picker is the brush again.
-  connect(picker_->sheetView, &TileSheetView::pressedAt, regionCommands_, &RegionCommands::dropPastedStamp);
+  connect(picker_->sheetView, &picker::TileSheetView::pressedAt, regionCommands_, &RegionCommands::dropPastedStamp);
 }
 
 void EditorWindow::addImageAction(QAction* action) {
@@ -598,9 +597,8 @@ bool EditorWindow::exportImage() {
   const rom::PixelCanvas picture =
       choice->picture == 0 ? renderPicture() : rom::RenderSheet(picker()->brush().entry, graphics_);
   const QImage image = ui::ZoomedImage(picture, choice->zoomed ? offers[choice->picture].zoom : 1);
-  const QString error = ui::WritePng(image, choice->path);
-  if (!error.isEmpty()) {
-    dialogs.ShowError(this, error);
+  if (!ui::RunReporting(this, dialogs, QStringLiteral("Cannot write"), choice->path,
+                        [&] { ui::WritePng(image, ui::NativePath(choice->path)); })) {
     return false;
   }
   statusBar()->showMessage(QStringLiteral("Exported %1, %2 x %3")

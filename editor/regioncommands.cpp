@@ -76,7 +76,7 @@ GridView& RegionCommands::view() const { return *window_.gridViews_.front(); }
 
 StampBrush RegionCommands::brush() const {
   if (pasted_) return *pasted_;
-  const Brush chosen = window_.picker()->brush();
+  const picker::Brush chosen = window_.picker()->brush();
   if (chosen.stamp) return StampBrush{*chosen.stamp, QStringLiteral("Place Stamp"), true};
   return TileBrush(chosen.entry, chosen.paint2x2);
 }

@@ -16,9 +16,6 @@ namespace editor {
 // the mirrors and P for priority, "-" where clear.
 QString DescribeEntry(const QString& place, std::size_t position, std::uint16_t word);
 
-// A SNES address as $BB:AAAA.
-QString SnesAddressText(std::uint32_t address);
-
 // One line: where each table went, its size, and whether the image grew.
 QString DescribeSave(const QString& imageName, const rom::SaveReport& report);
 // What follows it when the backup before the save failed: "; no backup

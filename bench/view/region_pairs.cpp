@@ -50,7 +50,7 @@ struct EditedMap {
   }
   std::uint16_t next() { return document.table().At(0) == kFirst ? kSecond : kFirst; }
 
-  rom::GraphicsSet graphics;
+  rom::TilesAndPalettes graphics;
   editor::TableDocument document{kCells};
   editor::GridView view{document, graphics, rom::kMapGrid};
 };
@@ -73,7 +73,7 @@ Body PlainLoop() {
   auto table = std::make_shared<rom::EntryTable>(kCells);
   auto canvas = std::make_shared<rom::PixelCanvas>(rom::kTilePixels * 32, rom::kTilePixels * 256);
   return [table, canvas](benchmark::State& state) {
-    const rom::GraphicsSet& graphics = LoadedDemoMap().graphics;
+    const rom::TilesAndPalettes& graphics = LoadedDemoMap().graphics;
     for (auto _ : state) {
       const std::uint16_t word = table->At(0) == kFirst ? kSecond : kFirst;
       for (std::size_t i = 0; i < kCells; ++i) {

@@ -63,14 +63,14 @@ template <typename Window>
 struct Loaded {
   Loaded() {
     dialogs.InstallIn(window);
-    EXPECT_TRUE(window.loadRomFile(folder.Write("image.smc", windowtest::SampleImage())));
+    EXPECT_TRUE(window.loadRomFile(folder.Write("image.smc", testsupport::SampleImage())));
     window.picker()->selectedTile = 40;
     window.picker()->paletteEdit->setText("6");
   }
   std::uint16_t pickerWord() { return rom::PackTileEntryWord(window.picker()->brush().entry); }
 
   windowtest::ImageFolder folder;
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   Window window;
 };
 
@@ -208,7 +208,7 @@ TEST_F(MapRegions, TheSelectionIsDraggedClickedAwayAndKeyed) {
 }
 
 TEST(RegionActions, KeysAsInTiledAndNothingBeforeALoad) {
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   mapworks::MapWindow window;
   dialogs.InstallIn(window);
   const auto keys = [&](const char* name) { return Drive(window).action(name)->shortcut(); };

@@ -52,7 +52,7 @@ class Viewing : public ::testing::Test {
     map.show();
     blocks.show();
   }
-  QString Image(const QString& name) { return folder.Write(name, windowtest::SampleImage()); }
+  QString Image(const QString& name) { return folder.Write(name, testsupport::SampleImage()); }
   void Press(QWidget* target, const char* keys) {
     QApplication::setActiveWindow(target);
     QTest::keySequence(target, QKeySequence(QString::fromLatin1(keys)));
@@ -65,7 +65,7 @@ class Viewing : public ::testing::Test {
   }
 
   windowtest::ImageFolder folder;
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   mapworks::MapWindow map;
   blockworks::BlockWindow blocks;
 };
@@ -126,7 +126,7 @@ TEST_F(Viewing, TheKeysZoomTheMainViewAndTheMapWindowGrowsWithIt) {
 // the picker grows around it.
 TEST_F(Viewing, TheKeysZoomThePickersSheetWhileItIsActive) {
   ASSERT_TRUE(map.loadRomFile(Image("a.smc")));
-  TilePicker* picker = map.picker();
+  picker::TilePicker* picker = map.picker();
   // Right of the main window, at the top of the screen: it grows to the
   // right and down.
   map.move(0, 0);
@@ -153,7 +153,7 @@ TEST_F(Viewing, TheKeysZoomThePickersSheetWhileItIsActive) {
 // Standing left of its main window, as it opens, the picker grows
 // leftwards, away from it, and never covers it: what does not fit scrolls.
 TEST_F(Viewing, ThePickerGrowsAwayFromTheMainWindowNeverOverIt) {
-  TilePicker* picker = map.picker();
+  picker::TilePicker* picker = map.picker();
   ASSERT_EQ(picker->pos(), QPoint(200, 108));
   ASSERT_LT(picker->x(), map.x());
   picker->setSheetZoom(2);
@@ -325,7 +325,7 @@ TEST_F(Viewing, TheStatusBarSaysWhatIsUnderThePointer) {
   const std::int64_t low = rom::ReadPointer(saved, rom::MapLowPointer, "low");
   const QString message = map.statusBar()->currentMessage();
   EXPECT_TRUE(message.startsWith("Saved a.smc: the map's low-byte stream at " +
-                                 editor::SnesAddressText(rom::SnesAddress(low)) + " ("))
+                                 QString::fromStdString(rom::AddressText(rom::SnesAddress(low))) + " ("))
       << message.toStdString();
   EXPECT_TRUE(message.endsWith("; the image kept its size, 1 MiB")) << message.toStdString();
   Hover(windowtest::Drive(map).gridView("mapView"), {40, 40});
@@ -336,7 +336,7 @@ TEST_F(Viewing, TheStatusBarSaysWhatIsUnderThePointer) {
 // The View menu and the picker's own close box (or Alt+F4) show and hide
 // it alike, and a later load leaves a picker the user hid hidden.
 TEST_F(Viewing, TheViewMenuShowsAndHidesThePicker) {
-  TilePicker* picker = map.picker();
+  picker::TilePicker* picker = map.picker();
   ASSERT_TRUE(map.loadRomFile(Image("a.smc")));
   EXPECT_TRUE(picker->isVisible());
   EXPECT_TRUE(windowtest::Drive(map).action("pickerAction")->isChecked());
