@@ -27,6 +27,7 @@
 #include "editor/diskwatch.h"
 #include "editor/emptystate.h"
 #include "editor/gridview.h"
+#include "editor/helpmenu.h"
 #include "editor/statustext.h"
 #include "picker/tilepicker.h"
 #include "picker/tilesheetview.h"
@@ -86,6 +87,7 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
   createStatusBar();
   enableImageActions(false);
   cleanCommands_ = new CleanImageCommands(*this, cleanImage_, settings_, layout_, program);
+  helpMenu_ = new HelpMenu(*this, programTitle, [this] { return std::vector<const QWidget*>{this, picker()}; });
   connect(&cleanImage_, &CleanImage::marksChanged, this, [this] { refreshReadout({}); });
   connect(document_.undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
     setWindowModified(!clean);
@@ -158,12 +160,16 @@ void EditorWindow::createViewMenu() {
   viewMenu = ui::Named(menuBar()->addMenu("&View"), "viewMenu");
   zoomInAction = ui::Named(viewMenu->addAction("Zoom &In", this, [this] { zoomActiveViewBy(1); }), "zoomInAction");
   zoomInAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+  const QString onTheSheet = QStringLiteral(" (the tile sheet's while the Tiles window is active)");
+  zoomInAction->setStatusTip(QStringLiteral("Zooms the view in") + onTheSheet);
   zoomOutAction = ui::Named(
       viewMenu->addAction("Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus), this, [this] { zoomActiveViewBy(-1); }),
       "zoomOutAction");
   actualSizeAction = ui::Named(
       viewMenu->addAction("&Actual Size", QKeySequence(Qt::CTRL | Qt::Key_0), this, [this] { resetActiveViewZoom(); }),
       "actualSizeAction");
+  zoomOutAction->setStatusTip(QStringLiteral("Zooms the view out") + onTheSheet);
+  actualSizeAction->setStatusTip(QStringLiteral("Shows the view at 1x") + onTheSheet);
   viewMenu->addSeparator();
   gridAction = ui::Named(viewMenu->addAction("Show &Grid", QKeySequence(Qt::CTRL | Qt::Key_G), this,
                                              [this](bool shown) { setGridShown(shown); }),
@@ -180,7 +186,7 @@ void EditorWindow::createViewMenu() {
 }
 
 // The readout of the entry under the pointer on the left, the zoom on the
-// right; a save's report takes the readout's place until the pointer
+// right; a save's sentence takes the readout's place until the pointer
 // reaches an entry or the next edit.
 void EditorWindow::createStatusBar() {
   statusBar()->setSizeGripEnabled(false);
@@ -191,6 +197,11 @@ void EditorWindow::createStatusBar() {
   zoomLabel = ui::Named(new QLabel(ZoomText(viewZoom_)), "zoomLabel");
   zoomLabel->setToolTip(QStringLiteral("Zoom"));
   statusBar()->addPermanentWidget(zoomLabel);
+  // The save's sentence carries the whole report as its tooltip, for as
+  // long as it shows.
+  connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+    if (message.isEmpty() || message != saveSentence_) statusBar()->setToolTip(QString());
+  });
 }
 
 TilePicker* EditorWindow::picker() {
@@ -476,8 +487,11 @@ bool EditorWindow::saveInto(const QString& path) {
   showTitle();
   settings_.addRecentImage(imagePath_);
   refreshRecentMenu();
-  statusBar()->showMessage(DescribeSave(imageName(), saved->report) +
-                           DescribeBackupProblem(QFile::decodeName(saved->backup.problem.c_str())));
+  const QString report = SaveReportText(QDir::toNativeSeparators(imagePath_), saved->report, saved->backup);
+  saveSentence_ = SaveSentence(saved->report, saved->backup);
+  statusBar()->showMessage(saveSentence_);
+  statusBar()->setToolTip(report);
+  helpMenu_->setSaveReport(report);
   return true;
 }
 

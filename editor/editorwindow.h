@@ -49,6 +49,7 @@ class CleanImageCommands;
 class DiskChangeBar;
 class DiskWatch;
 class EmptyState;
+class HelpMenu;
 class GridView;
 class Tool;
 
@@ -249,6 +250,9 @@ class EditorWindow : public QMainWindow {
   TableDocument document_;
   CleanImage cleanImage_;
   CleanImageCommands* cleanCommands_ = nullptr;
+  HelpMenu* helpMenu_ = nullptr;
+  // The short sentence of the last save while the status bar shows it.
+  QString saveSentence_;
   QString imagePath_;
   // What the window keeps from save to save: the table as it was in the
   // image at the last load or save, so that a save can tell when another

@@ -268,21 +268,6 @@ TEST(DescribeEntry, NamesEveryFieldOfTheEntry) {
   EXPECT_EQ(editor::DescribeEntry("(31,255)", 8191, 0x0001), "(31,255) #8191 tile 1 pal 0 --- $0001");
 }
 
-TEST(DescribeSave, SaysWhereEachTableWentAndWhetherTheImageGrew) {
-  const rom::SaveReport kept{
-      {{"the map's low-byte stream", 0x108000, 1234}, {"the map's high-byte stream", 0x1084D2, 56}},
-      rom::kSize1M,
-      rom::kSize1M};
-  EXPECT_EQ(editor::DescribeSave("a.smc", kept),
-            "Saved a.smc: the map's low-byte stream at $10:8000 (1234 bytes), the map's high-byte stream at "
-            "$10:84D2 (56 bytes); the image kept its size, 1 MiB");
-  const rom::SaveReport grown{{{"the change table's low bytes", 0x208000, 3328}}, rom::kSize512K, rom::kSize1M};
-  EXPECT_EQ(editor::DescribeSave("b.smc", grown),
-            "Saved b.smc: the change table's low bytes at $20:8000 (3328 bytes); the image grew from 512 KiB to 1 MiB");
-  const rom::SaveReport odd{{}, 600000, 600000};
-  EXPECT_TRUE(editor::DescribeSave("c.smc", odd).endsWith("the image kept its size, 600000 bytes"));
-}
-
 // The readout names the entry under the pointer in either window, follows
 // edits and undo under it, and gives way to nothing when the pointer
 // leaves; a save's report stands until the pointer reaches an entry.
