@@ -76,6 +76,16 @@ void BlockWindow::createControls() {
   minorCaption = MakeLabel(client_, "minorCaption", "Minor Number");
   majorNumberLabel = MakeLabel(client_, "majorNumberLabel", "9");
   minorNumberLabel = MakeLabel(client_, "minorNumberLabel", "0");
+  // The numbers split the block's first entry in the change table as 256
+  // times the major number plus the minor number.
+  const QString major = QStringLiteral(
+      "Major Number: the block's first entry in the change table divided by 256 (9 to 12); "
+      "the entry is 256 x Major + Minor");
+  const QString minor = QStringLiteral(
+      "Minor Number: what is left of the block's first entry after 256 x Major (0 to 252, in steps of 4: "
+      "a block is four entries)");
+  for (QLabel* label : {majorCaption, majorNumberLabel}) label->setToolTip(major);
+  for (QLabel* label : {minorCaption, minorNumberLabel}) label->setToolTip(minor);
   setCentralWidget(client_);
 }
 
