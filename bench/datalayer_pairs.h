@@ -17,7 +17,8 @@ std::vector<Pair> FreeSpacePairs();
 std::vector<Pair> DrawingAndEncodingPairs();
 // Loading and drawing, and saving, an image file of every size.
 std::vector<Pair> FilePairs(const WorkFolder& folder);
-// Writing the map editor's recovery file, and backing up a 3 MiB image.
+// Writing the map editor's recovery file, and backing up a 3 MiB image
+// before a save (the old file kept, and the copy where it cannot be).
 std::vector<Pair> SafetyPairs(const WorkFolder& folder);
 // Applying a BPS patch of a saved 3 MiB image against copying the file.
 std::vector<Pair> PatchPairs(const WorkFolder& folder);

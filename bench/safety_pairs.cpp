@@ -1,17 +1,22 @@
 // Keeping the user's work: writing the map editor's recovery file against
-// a plain write and sync of the same bytes, and backing up a 3 MiB image
-// against cp of it.
+// a plain write and sync of the same bytes, and what backing up a 3 MiB
+// image before a save costs it (the old file kept, or where it cannot be,
+// copied) against cp of the image.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "bench/datalayer_pairs.h"
 #include "bench/filebaselines.h"
 #include "bench/fixtures.h"
 #include "rom/backups.h"
+#include "rom/imagefile.h"
+#include "rom/newbackup.h"
 #include "rom/recovery.h"
 #include "rom/recoveryslot.h"
 
@@ -57,18 +62,37 @@ Pair RecoveryWritePair(const WorkFolder& folder) {
               }};
 }
 
-// A save's backup is made from the image it read already: the bytes are in
-// memory, and the newest ten stay.
-Pair BackupPair(const WorkFolder& folder) {
-  const std::string image = folder.File("backed-up.smc");
-  const std::string copy = folder.File("cp-copy.smc");
-  const std::string backups = folder.File("backups");
-  const auto bytes = std::make_shared<const rom::Bytes>(DemoImage(rom::kSize3M));
-  testsupport::WriteFile(image, *bytes);
+// What a backup costs the save that makes it: its own steps around a real
+// save's replacement of the image, timed alone. Opening, locking and
+// reading the image, writing, reading back and syncing the new file, and
+// the rename and folder sync that put it in place are the save's, paid
+// with or without a backup, and left out. Timed: the backup's start just
+// before the rename (holding the folder, the link to the old file and its
+// check, or the copy written, read back and synced) and its finish after
+// it (making it private, naming it, removing the oldest beyond ten).
+Pair BackupPair(const WorkFolder& folder, const std::string& name, const rom::ImageLinker& link) {
+  const std::string image = folder.File(name + ".smc");
+  const std::string copy = folder.File(name + "-cp.smc");
+  testsupport::WriteFile(image, DemoImage(rom::kSize3M));
+  rom::BackupPlan plan;
+  plan.folder = folder.File(name + "-backups");
+  plan.keep = rom::kDefaultBackupsKept;
+  plan.link = link;
   auto madeAt = std::make_shared<std::int64_t>(rom::MillisecondsNow());
-  return Pair{"backup_copy_3mib",
-              [backups, image, bytes, madeAt](benchmark::State& state) {
-                for (auto _ : state) rom::MakeBackup(backups, image, *bytes, rom::kDefaultBackupsKept, ++*madeAt);
+  return Pair{name,
+              [image, plan, madeAt](benchmark::State& state) {
+                for (auto _ : state) {
+                  state.PauseTiming();
+                  const rom::ImageFileForSaving file(image);
+                  std::optional<rom::NewBackup> backup;
+                  file.Replace([&] {
+                    state.ResumeTiming();
+                    backup.emplace(plan, file, ++*madeAt);
+                    state.PauseTiming();
+                  });
+                  state.ResumeTiming();
+                  backup->Finish(plan.keep);
+                }
               },
               [image, copy](benchmark::State& state) {
                 for (auto _ : state) {
@@ -77,8 +101,14 @@ Pair BackupPair(const WorkFolder& folder) {
               }};
 }
 
+// The link refused, as on another file system: the backup is a copy.
+int RefuseLink(int, const std::string&, int, const std::string&) { return EXDEV; }
+
 }  // namespace
 
-std::vector<Pair> SafetyPairs(const WorkFolder& folder) { return {RecoveryWritePair(folder), BackupPair(folder)}; }
+std::vector<Pair> SafetyPairs(const WorkFolder& folder) {
+  return {RecoveryWritePair(folder), BackupPair(folder, "backup_copy_3mib", {}),
+          BackupPair(folder, "backup_fallback_copy_3mib", RefuseLink)};
+}
 
 }  // namespace bench

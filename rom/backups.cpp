@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,9 +12,6 @@
 #include <ctime>
 
 #include "rom/fnvhash.h"
-#include "rom/replacement.h"
-#include "rom/userfolders.h"
-#include "rom/wording.h"
 
 namespace rom {
 
@@ -64,19 +62,6 @@ std::int64_t TimeOfName(const std::string& name) {
 bool Exists(const std::string& path) {
   struct stat status {};
   return ::lstat(path.c_str(), &status) == 0;
-}
-
-// Removes the oldest backups until `keep` are left, `newest` among them
-// even when a clock set back makes others look newer.
-void RemoveBeyond(const std::string& backupsFolder, const std::string& imagePath, int keep, const std::string& newest) {
-  std::size_t kept = 1;
-  for (const Backup& backup : ListBackups(backupsFolder, imagePath)) {
-    if (backup.path == newest) continue;
-    if (kept < static_cast<std::size_t>(keep))
-      ++kept;
-    else
-      ::unlink(backup.path.c_str());
-  }
 }
 
 }  // namespace
@@ -137,26 +122,25 @@ std::vector<Backup> ListBackups(const std::string& backupsFolder, const std::str
   return backups;
 }
 
-std::string MakeBackup(const std::string& backupsFolder, const std::string& imagePath, ByteView fileBytes, int keep,
-                       std::int64_t now) {
-  const Refusal refusal("Cannot back up", imagePath);
-  if (backupsFolder.empty()) refusal.Because("no folder for backups is known: HOME is not set");
-  const std::string folder = BackupFolderOf(backupsFolder, imagePath);
-  MakePrivateFolders(folder, refusal);
-  // A name of its own even when two backups come within a millisecond.
+std::string FreeBackupPath(const std::string& folder, const std::string& imagePath, std::int64_t now) {
   const std::string extension = ExtensionOf(NameOf(imagePath));
   std::string path;
   for (std::int64_t madeAt = now; path.empty() || Exists(path); ++madeAt) {
     path = folder + "/" + BackupTimeName(madeAt) + extension;
   }
-  {
-    Replacement backup(path, refusal, "backups are written there");
-    backup.Write(fileBytes);
-    backup.CheckWritten(fileBytes);
-    backup.PutInPlaceOfNothing(Replacement::NameSync::WithNextCommit);
-  }
-  RemoveBeyond(backupsFolder, imagePath, keep, path);
   return path;
+}
+
+void RemoveOldBackups(const std::string& backupsFolder, const std::string& imagePath, int keep,
+                      const std::string& newest) {
+  std::size_t kept = 1;
+  for (const Backup& backup : ListBackups(backupsFolder, imagePath)) {
+    if (backup.path == newest) continue;
+    if (kept < static_cast<std::size_t>(keep))
+      ++kept;
+    else
+      ::unlink(backup.path.c_str());
+  }
 }
 
 }  // namespace rom

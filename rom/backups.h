@@ -1,20 +1,23 @@
-// Backups of an image: copies of the file as it was before a save changed
-// it, each in the image's own folder below the backups folder, named by the
-// time it was made (UTC, so that names sort by time), private to the user,
-// and written with a save's care: complete, or not there at all.
+// Backups of an image: the file as it was before a save changed it, each
+// in the image's own folder below the backups folder, named by the time it
+// was made (UTC, so that names sort by time), private to the user, and
+// complete or not there at all (see newbackup.h for how one is made).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
-
-#include "rom/bytes.h"
 
 namespace rom {
 
 // How many backups of an image are kept unless the user says otherwise.
 constexpr int kDefaultBackupsKept = 10;
+
+// Gives the open image file `fd` (named `target`) the name `name` in the
+// folder open as `folder`; returns 0 or the error number why it cannot.
+using ImageLinker = std::function<int(int fd, const std::string& target, int folder, const std::string& name)>;
 
 // What the save path does about backups over the saves of one run of a
 // program.
@@ -24,6 +27,9 @@ struct BackupPlan {
   // The images (resolved paths) backed up so far: a run backs an image up
   // before its first save into it only.
   std::set<std::string> made;
+  // How a backup links the old image file; none: LinkImageFile
+  // (newbackup.h). Tests refuse the link here to take the copy.
+  ImageLinker link;
 };
 
 // What the last save did about its backup: the backup made, or why none
@@ -53,15 +59,16 @@ std::string ResolvedImagePath(const std::string& path);
 // Files in the folder that are not named as backups are left out.
 std::vector<Backup> ListBackups(const std::string& backupsFolder, const std::string& imagePath);
 
-// Writes `fileBytes`, the image file as it is, as the image's backup made
-// at `now` (milliseconds since 1970, UTC), with mode 0600 in private
-// folders; only once it is complete are the backups beyond the newest
-// `keep` removed. Throws RomError ("Cannot back up <image>: <why>"),
-// leaving every backup there was. Returns the new backup's path. The
-// caller holds the image's save lock, so no other backup of it is made
-// meanwhile.
-std::string MakeBackup(const std::string& backupsFolder, const std::string& imagePath, ByteView fileBytes, int keep,
-                       std::int64_t now);
+// The path in `folder` (the image's backups folder) of a backup of the
+// image made at `now`: its time and the image's extension, or the next
+// millisecond's that no file has, when two come within one.
+std::string FreeBackupPath(const std::string& folder, const std::string& imagePath, std::int64_t now);
+
+// Removes the image's oldest backups until `keep` are left, `newest` among
+// them even when a clock set back makes others look newer. Only complete
+// backups count: a backup is named as one only once it is complete.
+void RemoveOldBackups(const std::string& backupsFolder, const std::string& imagePath, int keep,
+                      const std::string& newest);
 
 // The time a backup was made as its name gives it: "2024-05-01T22-06-37.123Z".
 std::string BackupTimeName(std::int64_t madeAt);

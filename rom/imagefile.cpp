@@ -247,12 +247,20 @@ void ImageFileForSaving::OpenLocked(const std::string& path, const LockWait& whi
   refusal_.Because("other programs keep replacing it while this one waits to save it; try again");
 }
 
-void ImageFileForSaving::Replace() const {
+Bytes ImageFileForSaving::OldFileBytes() const {
+  if (::lseek(file_.Get(), 0, SEEK_SET) != 0) refusal_.BecauseOf(errno);
+  Bytes bytes;
+  ReadToEnd(file_, status_.st_size, 0, bytes, refusal_, {});
+  return bytes;
+}
+
+void ImageFileForSaving::Replace(const std::function<void()>& beforeRename) const {
   const ByteView bytes = FileBytesOf(image_, hasHeader_);
   Replacement replacement(target_, refusal_);
   replacement.KeepAttributesOf(file_.Get(), status_);
   replacement.Write(bytes);
   replacement.CheckWritten(bytes);
+  if (beforeRename) beforeRename();
   replacement.PutInPlace();
 }
 

@@ -105,8 +105,18 @@ class ImageFileForSaving {
   // How many names (hard links) the file has.
   std::uint64_t Names() const { return status_.st_nlink; }
   bool HasHeader() const { return hasHeader_; }
+  // The file as it was opened and locked: its descriptor, and its status
+  // taken under the lock.
+  int Descriptor() const { return file_.Get(); }
+  const struct stat& Status() const { return status_; }
+  // The file's bytes as they are now, read again: the old file, which a
+  // save never writes, whatever became of Image().
+  Bytes OldFileBytes() const;
 
-  void Replace() const;
+  // `beforeRename` runs once the new file is complete and read back, just
+  // before it takes the old one's name; what it throws ends the save with
+  // the file as it was.
+  void Replace(const std::function<void()>& beforeRename = {}) const;
 
  private:
   void OpenLocked(const std::string& path, const LockWait& whileLocked);

@@ -11,6 +11,7 @@
 #include "rom/gfxdecompress.h"
 #include "rom/imagefile.h"
 #include "rom/load.h"
+#include "rom/newbackup.h"
 #include "rom/palette.h"
 #include "rom/wording.h"
 
@@ -273,18 +274,16 @@ void AboutTheImage(const Refusal& refusal, Step step) {
   }
 }
 
-// A backup that cannot be made leaves the save alone: it says why.
-BackupOutcome BackUp(const std::string& target, ByteView fileBytes, BackupPlan& plan) {
-  BackupOutcome outcome;
+// A step of the backup that fails leaves the save alone: it says why.
+template <typename Step>
+void BackupStep(const std::string& target, BackupOutcome& outcome, Step step) {
   try {
-    outcome.made = MakeBackup(plan.folder, target, fileBytes, plan.keep, MillisecondsNow());
-    plan.made.insert(target);
+    step();
   } catch (const std::bad_alloc&) {
     outcome.problem = "Cannot back up " + target + ": there is not enough memory";
   } catch (const std::exception& error) {
     outcome.problem = error.what();
   }
-  return outcome;
 }
 
 }  // namespace
@@ -328,19 +327,23 @@ std::optional<SaveQuestion> SaveImageFile(const std::string& path, SaveContext& 
     std::optional<SaveQuestion> question;
     AboutTheImage(refusal, [&] { question = check(file); });
     if (question) return question;
-    const bool backupDue = context.backups.keep > 0 && context.backups.made.count(file.Target()) == 0;
-    // The file as it is, before the change works on the image in place.
-    Bytes before;
-    if (backupDue) {
-      const ByteView bytes = FileBytesOf(file.Image(), file.HasHeader());
-      before.assign(bytes.begin(), bytes.end());
-    }
     bool changed = false;
     AboutTheImage(refusal, [&] { changed = change(file.Image()); });
     if (!changed) return std::nullopt;
     if (context.fixChecksum) AboutTheImage(refusal, [&] { FixChecksum(file.Image()); });
-    if (backupDue) context.lastBackup = BackUp(file.Target(), before, context.backups);
-    file.Replace();
+    const std::string& target = file.Target();
+    const bool backupDue = context.backups.keep > 0 && context.backups.made.count(target) == 0;
+    std::optional<NewBackup> backup;
+    file.Replace([&] {
+      if (!backupDue) return;
+      BackupStep(target, context.lastBackup, [&] { backup.emplace(context.backups, file, MillisecondsNow()); });
+    });
+    if (backup) {
+      BackupStep(target, context.lastBackup, [&] {
+        context.lastBackup.made = backup->Finish(context.backups.keep);
+        context.backups.made.insert(target);
+      });
+    }
     return std::nullopt;
   });
 }

@@ -92,6 +92,15 @@ bool IsSecurityLabel(const std::string& name) { return name.rfind("security.", 0
 
 }  // namespace
 
+// Linking by the descriptor itself needs a privilege most users lack; the
+// descriptor's entry in /proc names the same file for everyone.
+int LinkOpenFile(int fd, int folder, const std::string& name) {
+  if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  const std::string open = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, open.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  return errno;
+}
+
 std::string TemporaryNameFor(const std::string& imageName, std::size_t nameMax) {
   char tail[32];
   std::snprintf(tail, sizeof tail, ".%08x.saving", Fnv1a32(imageName));
@@ -223,12 +232,7 @@ void Replacement::CompareWithFile(ByteView bytes) const {
 // rename.
 void Replacement::GiveName() {
   if (named_) return;
-  if (::linkat(file_.Get(), "", folder_.Get(), temporaryName_.c_str(), AT_EMPTY_PATH) != 0) {
-    const std::string open = "/proc/self/fd/" + std::to_string(file_.Get());
-    if (::linkat(AT_FDCWD, open.c_str(), folder_.Get(), temporaryName_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      refusal_.BecauseOf(errno);
-    }
-  }
+  if (const int error = LinkOpenFile(file_.Get(), folder_.Get(), temporaryName_)) refusal_.BecauseOf(error);
   named_ = true;
 }
 

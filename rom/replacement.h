@@ -68,6 +68,11 @@ class Replacement {
   bool placed_ = false;
 };
 
+// Gives the open file `fd` the name `name` in the folder open as `folder`
+// (a hard link: the very file open, whatever its old names lead to now).
+// Returns 0, or the error number why it cannot.
+int LinkOpenFile(int fd, int folder, const std::string& name);
+
 // The name the new file has between its writing and its taking the image's
 // place: hidden, recognisably the image's (a save removes one left behind
 // by a killed save), and never longer than `nameMax` when the image's own

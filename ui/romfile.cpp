@@ -78,7 +78,7 @@ std::optional<SavedRom> SaveRomFile(QWidget* parent, const RomDialogs& dialogs, 
     }
     return true;
   });
-  // A backup made stays made, whatever became of the save.
+  // The run's backups stay known, whatever became of this save.
   if (context) context->backups = saving.backups;
   if (!done) return std::nullopt;
   saving.whileLocked = nullptr;  // the wait ends with this save

@@ -2,11 +2,13 @@
 // was, private, kept in the image's own folder, the oldest removed beyond
 // the number kept, none when that number is 0, and a backup that cannot be
 // made never stands in the save's way.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,7 +17,9 @@
 #include "rom/freespace.h"
 #include "rom/layout.h"
 #include "rom/load.h"
+#include "rom/newbackup.h"
 #include "rom/relocate.h"
+#include "rom/replacement.h"
 #include "tempfolder.h"
 #include "testsupport/imagebuilder.h"
 
@@ -27,6 +31,12 @@ using romtest::OnDisk;
 const Bytes& Image() {
   static const Bytes image = testsupport::BuildImage(testsupport::SamplePlan(kSize1M));
   return image;
+}
+
+struct stat StatusOf(const std::string& path) {
+  struct stat status {};
+  ::stat(path.c_str(), &status);
+  return status;
 }
 
 Bytes Pattern(int n) { return romtest::Pattern(1000 + static_cast<std::size_t>(n), static_cast<std::uint8_t>(n)); }
@@ -45,6 +55,19 @@ class Backups : public ::testing::Test {
     return {};
   }
   std::string Target() const { return ResolvedImagePath(image_); }
+  BackupPlan Plan(int keep) const {
+    BackupPlan plan;
+    plan.folder = backups_;
+    plan.keep = keep;
+    return plan;
+  }
+  // Every name in the image's folder of backups, the hidden ones too.
+  std::vector<std::string> FolderHolds() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(BackupFolderOf(backups_, Target())))
+      names.push_back(entry.path().string());
+    return names;
+  }
 
   romtest::TempFolder folder_;
   const std::string image_ = folder_.Path("game.smc");
@@ -56,7 +79,7 @@ class Backups : public ::testing::Test {
 TEST_F(Backups, OneBeforeTheFirstSaveOfEachRun) {
   romtest::WriteBytes(image_, Image());
   SaveContext run;
-  run.backups = {backups_, kDefaultBackupsKept, {}};
+  run.backups = Plan(kDefaultBackupsKept);
   ASSERT_EQ(Save(run, 1), "");
   const std::string first = run.lastBackup.made;
   EXPECT_EQ(run.lastBackup.problem, "");
@@ -75,7 +98,7 @@ TEST_F(Backups, OneBeforeTheFirstSaveOfEachRun) {
   const Bytes savedLast = OnDisk(image_);
   ASSERT_NE(savedLast, afterFirstRun);
   SaveContext nextRun;
-  nextRun.backups = {backups_, kDefaultBackupsKept, {}};
+  nextRun.backups = Plan(kDefaultBackupsKept);
   ASSERT_EQ(Save(nextRun, 3), "");
   const std::vector<Backup> backups = ListBackups(backups_, Target());
   ASSERT_EQ(backups.size(), 2u);
@@ -92,17 +115,119 @@ TEST_F(Backups, HoldTheFileAsItIs) {
   const std::string link = folder_.Path("link.sfc");
   std::filesystem::create_symlink(image_, link);
   SaveContext run;
-  run.backups = {backups_, 1, {}};
+  run.backups = Plan(1);
   ASSERT_FALSE(RelocateData(link, MapLayout(), MapChangedBy(1), run).has_value());
   EXPECT_EQ(OnDisk(run.lastBackup.made), withoutHeader);
   EXPECT_EQ(ListBackups(backups_, Target()).size(), 1u);
   EXPECT_EQ(run.lastBackup.made.substr(run.lastBackup.made.size() - 4), ".smc");
 }
 
+// The backup is the image's old file itself: the save gave the image's
+// name a new file, and the old one, the backup's alone now, is private. As
+// users save, without root's rights.
+TEST_F(Backups, AreTheOldFileItselfOnItsFileSystem) {
+  romtest::WriteBytes(image_, Image());
+  if (::geteuid() == 0) ASSERT_EQ(::chown(image_.c_str(), 65534, 65534), 0);
+  const struct stat old = StatusOf(image_);
+  const auto outcome = romtest::RunInChild(romtest::DropRoot, [&] {
+    SaveContext run;
+    run.backups = Plan(kDefaultBackupsKept);
+    if (Save(run, 1) != "") throw RomError("the save asked");
+    throw RomError(run.lastBackup.made + run.lastBackup.problem);
+  });
+  ASSERT_TRUE(outcome.threw);
+  const std::string made = outcome.message;
+  EXPECT_EQ(FolderHolds(), std::vector<std::string>{made});
+  const struct stat backup = StatusOf(made);
+  EXPECT_EQ(backup.st_dev, old.st_dev);
+  EXPECT_EQ(backup.st_ino, old.st_ino);
+  EXPECT_EQ(backup.st_nlink, 1u);
+  EXPECT_EQ(backup.st_mode & 07777, 0600u);
+  EXPECT_EQ(OnDisk(made), Image());
+  EXPECT_NE(StatusOf(image_).st_ino, old.st_ino);
+  EXPECT_EQ(EntriesOf(LoadRom(image_, MapLayout()).tables), MapChangedBy(1));
+}
+
+// Where the old file cannot be the backup, it is copied: a file of its own
+// holding the image as it was, private, and nothing else left in the
+// folder.
+TEST_F(Backups, AreCopiesWhereTheOldFileCannotBeTheBackup) {
+  const std::string decoy = folder_.Path("decoy.smc");
+  const std::string other = folder_.Path("other.smc");
+  const auto refusing = [](int error) -> ImageLinker {
+    return [error](int, const std::string&, int, const std::string&) { return error; };
+  };
+  struct Case {
+    const char* what;
+    ImageLinker link;
+    bool secondName = false;
+  };
+  const Case cases[] = {
+      {"with the backups on another file system", refusing(EXDEV)},
+      {"where links are protected or unknown", refusing(EPERM)},
+      {"when the image's name leads to another file by the time it is linked",
+       [&](int, const std::string&, int folder, const std::string& name) {
+         return ::linkat(AT_FDCWD, decoy.c_str(), folder, name.c_str(), 0) == 0 ? 0 : errno;
+       }},
+      {"of a file with a second name, which keeps the old file", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    romtest::WriteBytes(image_, Image());
+    romtest::WriteBytes(decoy, Pattern(1));
+    if (c.secondName) std::filesystem::create_hard_link(image_, other);
+    const struct stat old = StatusOf(image_);
+    SaveContext run;
+    run.backups = Plan(kDefaultBackupsKept);
+    run.backups.link = c.link;
+    run.splitNames = c.secondName;  // the user agreed
+    ASSERT_EQ(Save(run, 1), "");
+    const std::string made = run.lastBackup.made;
+    EXPECT_EQ(FolderHolds(), std::vector<std::string>{made});
+    EXPECT_EQ(OnDisk(made), Image());
+    EXPECT_NE(StatusOf(made).st_ino, old.st_ino);
+    EXPECT_EQ(romtest::Mode(made), 0600u);
+    EXPECT_EQ(StatusOf(decoy).st_nlink, 1u);
+    EXPECT_EQ(EntriesOf(LoadRom(image_, MapLayout()).tables), MapChangedBy(1));
+    if (c.secondName) {
+      EXPECT_EQ(StatusOf(other).st_ino, old.st_ino);
+      EXPECT_EQ(OnDisk(other), Image());
+      std::filesystem::remove(other);
+    }
+    std::filesystem::remove_all(folder_.Path("data"));
+  }
+}
+
+// A save that fails after the old file was linked (here another program
+// takes the name its new file needs for the rename) makes no backup and
+// leaves no link behind; the run's next save tries again.
+TEST_F(Backups, NoneOfASaveThatFails) {
+  romtest::WriteBytes(image_, Image());
+  const std::string squatter = folder_.Path(TemporaryNameFor("game.smc", 255));
+  SaveContext run;
+  run.backups = Plan(kDefaultBackupsKept);
+  int linked = -1;
+  run.backups.link = [&](int fd, const std::string& target, int folder, const std::string& name) {
+    romtest::WriteBytes(squatter, {1});
+    return linked = LinkImageFile(fd, target, folder, name);
+  };
+  EXPECT_NE(romtest::ErrorOf([&] { Save(run, 1); }).find("Cannot save " + image_), std::string::npos);
+  EXPECT_EQ(linked, 0);
+  EXPECT_EQ(run.lastBackup.made, "");
+  EXPECT_EQ(FolderHolds(), std::vector<std::string>{});
+  EXPECT_EQ(StatusOf(image_).st_nlink, 1u);
+  EXPECT_EQ(OnDisk(image_), Image());
+
+  std::filesystem::remove(squatter);
+  run.backups.link = {};
+  ASSERT_EQ(Save(run, 2), "");
+  EXPECT_EQ(OnDisk(run.lastBackup.made), Image());
+}
+
 TEST_F(Backups, NoneWhenTurnedOff) {
   romtest::WriteBytes(image_, Image());
   SaveContext run;
-  run.backups = {backups_, 0, {}};
+  run.backups = Plan(0);
   ASSERT_EQ(Save(run, 1), "");
   EXPECT_EQ(run.lastBackup.made, "");
   EXPECT_FALSE(std::filesystem::exists(backups_));
@@ -158,7 +283,7 @@ TEST_F(Backups, ThatFailLeaveTheSaveAlone) {
   std::filesystem::create_directories(folder_.Path("data/vanto"));
   romtest::WriteBytes(backups_, {0});  // a file where the folder belongs
   SaveContext run;
-  run.backups = {backups_, kDefaultBackupsKept, {}};
+  run.backups = Plan(kDefaultBackupsKept);
   ASSERT_EQ(Save(run, 1), "");
   EXPECT_EQ(run.lastBackup.made, "");
   EXPECT_NE(run.lastBackup.problem.find("Cannot back up " + Target()), std::string::npos) << run.lastBackup.problem;
@@ -189,7 +314,7 @@ TEST_F(Backups, InAReadOnlyFolderLeaveTheSaveAlone) {
     std::filesystem::permissions(c.readOnly, std::filesystem::perms(0555));
     const auto outcome = romtest::RunInChild(romtest::DropRoot, [&] {
       SaveContext run;
-      run.backups = {backups_, kDefaultBackupsKept, {}};
+      run.backups = Plan(kDefaultBackupsKept);
       if (Save(run, 1) != "") throw RomError("the save asked");
       throw RomError(run.lastBackup.problem);
     });
