@@ -160,16 +160,16 @@ void EditorWindow::createViewMenu() {
   viewMenu = ui::Named(menuBar()->addMenu("&View"), "viewMenu");
   zoomInAction = ui::Named(viewMenu->addAction("Zoom &In", this, [this] { zoomActiveViewBy(1); }), "zoomInAction");
   zoomInAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
-  const QString onTheSheet = QStringLiteral(" (the tile sheet's while the Tiles window is active)");
-  zoomInAction->setStatusTip(QStringLiteral("Zooms the view in") + onTheSheet);
+  const QString onTheSheet = QStringLiteral(": the view, or the tile sheet while the Tiles window is active");
+  zoomInAction->setStatusTip(QStringLiteral("Zooms in") + onTheSheet);
   zoomOutAction = ui::Named(
       viewMenu->addAction("Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus), this, [this] { zoomActiveViewBy(-1); }),
       "zoomOutAction");
   actualSizeAction = ui::Named(
       viewMenu->addAction("&Actual Size", QKeySequence(Qt::CTRL | Qt::Key_0), this, [this] { resetActiveViewZoom(); }),
       "actualSizeAction");
-  zoomOutAction->setStatusTip(QStringLiteral("Zooms the view out") + onTheSheet);
-  actualSizeAction->setStatusTip(QStringLiteral("Shows the view at 1x") + onTheSheet);
+  zoomOutAction->setStatusTip(QStringLiteral("Zooms out") + onTheSheet);
+  actualSizeAction->setStatusTip(QStringLiteral("Back to 1x") + onTheSheet);
   viewMenu->addSeparator();
   gridAction = ui::Named(viewMenu->addAction("Show &Grid", QKeySequence(Qt::CTRL | Qt::Key_G), this,
                                              [this](bool shown) { setGridShown(shown); }),

@@ -8,9 +8,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "ui/named.h"
 
@@ -74,6 +77,7 @@ ShortcutsDialog::ShortcutsDialog(QWidget* parent) : QDialog(parent) {
   table->verticalHeader()->hide();
   table->horizontalHeader()->setStretchLastSection(true);
   table->setWordWrap(false);
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
@@ -91,6 +95,12 @@ void ShortcutsDialog::setRows(const std::vector<ShortcutRow>& rows) {
     table->setItem(row, 2, new QTableWidgetItem(shortcut.description));
   }
   table->resizeColumnsToContents();
+  // Wide enough for every column where the screen allows (windows are
+  // fitted to the screen as they open).
+  int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+  for (int column = 0; column < table->columnCount(); ++column) width += table->columnWidth(column);
+  const QMargins margins = layout()->contentsMargins();
+  resize(std::max(width + margins.left() + margins.right(), 480), height());
 }
 
 }  // namespace editor
