@@ -303,16 +303,18 @@ TEST_F(Viewing, TheStatusBarSaysWhatIsUnderThePointer) {
   EXPECT_TRUE(
       windowtest::Drive(blocks).label("readoutLabel")->text().startsWith("Block 256 of 256, bottom right #3327 tile "));
 
-  // The report names the addresses the image's pointers now hold.
+  // The save's sentence and report name the addresses the image's pointers
+  // now hold.
   Click(windowtest::Drive(map).gridView("mapView"), Qt::LeftButton, {2, 2});
   ASSERT_TRUE(map.save());
   const rom::Bytes saved = windowtest::ReadBytes(map.imagePath());
-  const std::int64_t low = rom::ReadPointer(saved, rom::MapLowPointer, "low");
-  const QString message = map.statusBar()->currentMessage();
-  EXPECT_TRUE(message.startsWith("Saved a.smc: the map's low-byte stream at " +
-                                 editor::SnesAddressText(rom::SnesAddress(low)) + " ("))
-      << message.toStdString();
-  EXPECT_TRUE(message.endsWith("; the image kept its size, 1 MiB")) << message.toStdString();
+  const QString low = editor::SnesAddressText(rom::SnesAddress(rom::ReadPointer(saved, rom::MapLowPointer, "low")));
+  const QString high = editor::SnesAddressText(rom::SnesAddress(rom::ReadPointer(saved, rom::MapHighPointer, "high")));
+  EXPECT_EQ(map.statusBar()->currentMessage(), "Saved to " + low + "; size unchanged");
+  const QString report = map.statusBar()->toolTip();
+  EXPECT_TRUE(report.contains("\nthe map's low-byte stream at " + low + ", ")) << report.toStdString();
+  EXPECT_TRUE(report.contains("\nthe map's high-byte stream at " + high + ", ")) << report.toStdString();
+  EXPECT_TRUE(report.contains("\nThe image kept its size, 1 MiB")) << report.toStdString();
   Hover(windowtest::Drive(map).gridView("mapView"), {40, 40});
   EXPECT_TRUE(map.statusBar()->currentMessage().isEmpty());
   EXPECT_FALSE(windowtest::Drive(map).label("readoutLabel")->text().isEmpty());
