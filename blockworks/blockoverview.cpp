@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "editor/finduses.h"
 #include "rom/blocks.h"
 #include "rom/palette.h"
 #include "rom/render.h"
@@ -72,13 +73,28 @@ void BlockOverview::redrawEntries(const std::vector<std::size_t>& positions) {
   }
 }
 
+QRect BlockOverview::quadrantRect(std::size_t entry) {
+  const rom::GridCell cell = rom::BlockOverviewCell(entry);
+  return {kTilePixels * cell.column, kTilePixels * cell.row, kTilePixels, kTilePixels};
+}
+
+void BlockOverview::setMarkedEntries(std::vector<std::size_t> entries) {
+  for (const std::size_t entry : marked_) updateCanvasRect(quadrantRect(entry));
+  marked_.clear();
+  for (const std::size_t entry : entries)
+    if (rom::BlockOf(entry)) marked_.push_back(entry);
+  for (const std::size_t entry : marked_) updateCanvasRect(quadrantRect(entry));
+}
+
 void BlockOverview::setCleanImage(const editor::CleanImage* clean) {
   clean_ = clean;
   connect(clean, &editor::CleanImage::marksChanged, viewport(), qOverload<>(&QWidget::update));
 }
 
-// The marks of changed blocks under the current block's outline.
+// The marks of changed blocks and the found quadrants under the current
+// block's outline.
 void BlockOverview::paintOverlay(QPainter& painter) {
+  for (const std::size_t entry : marked_) painter.fillRect(viewportRectOf(quadrantRect(entry)), editor::FoundTint());
   if (clean_ && clean_->marksShown()) {
     const QColor colour = QColor::fromRgb(rom::MarkColour(graphics_.palettes));
     for (int block = 0; block < rom::kBlockCount; ++block) {

@@ -1,7 +1,8 @@
 // All 256 blocks of the change table at once, 16 blocks to a row, each drawn
 // as the block view draws it; the block shown in the editor is outlined,
 // changed blocks are marked while View > Show Changes is on, and a press on
-// a block asks for it. Edits and undo redraw only the entries they change.
+// a block asks for it. Quadrants found by Find Uses are tinted. Edits and
+// undo redraw only the entries they change.
 #pragma once
 
 #include <QPoint>
@@ -30,6 +31,8 @@ class BlockOverview : public ui::ZoomView {
   // Marks the blocks with an entry that differs from `clean`'s while it
   // shows marks; the window owns it.
   void setCleanImage(const editor::CleanImage* clean);
+  // Tints the quadrants showing `entries`.
+  void setMarkedEntries(std::vector<std::size_t> entries);
   // The block entry under a pixel of the viewport, if any.
   std::optional<std::size_t> entryUnder(QPoint pixel) const;
 
@@ -48,6 +51,8 @@ class BlockOverview : public ui::ZoomView {
   void redrawAll();
   void redrawEntries(const std::vector<std::size_t>& positions);
   void hover(std::optional<std::size_t> entry);
+  // The overview's pixels showing a block entry.
+  static QRect quadrantRect(std::size_t entry);
 
   const editor::TableDocument& document_;
   const rom::GraphicsSet& graphics_;
@@ -55,6 +60,7 @@ class BlockOverview : public ui::ZoomView {
   rom::PixelCanvas canvas_;
   int currentBlock_ = 0;
   std::optional<std::size_t> hovered_;
+  std::vector<std::size_t> marked_;
 };
 
 }  // namespace blockworks

@@ -9,8 +9,10 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 #include "blockworks/blockoverview.h"
+#include "editor/finduses.h"
 #include "editor/gridview.h"
 #include "rom/blocks.h"
 #include "rom/entrytext.h"
@@ -72,6 +74,9 @@ void BlockWindow::createControls() {
   blockView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   blockView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   blockView->viewport()->installEventFilter(this);
+  std::vector<rom::EntryGrid> blocks;
+  for (int block = 0; block < rom::kBlockCount; ++block) blocks.push_back(rom::BlockGrid(block));
+  blockView->setTableWindows(std::move(blocks));
   majorCaption = MakeLabel(client_, "majorCaption", "Major Number");
   minorCaption = MakeLabel(client_, "minorCaption", "Minor Number");
   majorNumberLabel = MakeLabel(client_, "majorNumberLabel", "9");
@@ -99,6 +104,8 @@ void BlockWindow::createOverview() {
     if (romLoaded()) showBlock(rom::BlockStart(block));
   });
   connect(overview, &BlockOverview::hoveredEntryChanged, this, &BlockWindow::showReadout);
+  connect(&findUses(), &editor::FindUses::marksChanged, overview,
+          [this](const std::vector<std::size_t>& uses) { overview->setMarkedEntries(uses); });
   overviewAction = ui::Named(
       viewMenu->addAction("&Block Overview", this, [this](bool shown) { setOverviewShown(shown); }), "overviewAction");
   overviewAction->setCheckable(true);
@@ -230,6 +237,13 @@ void BlockWindow::wheelEvent(QWheelEvent* event) {
 bool BlockWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel && watched != this && stepByWheel(static_cast<QWheelEvent*>(event))) return true;
   return EditorWindow::eventFilter(watched, event);
+}
+
+void BlockWindow::goToEntry(std::size_t position) {
+  const std::optional<int> block = rom::BlockOf(position);
+  if (!block) return;
+  showBlock(rom::BlockStart(*block));
+  EditorWindow::goToEntry(position);
 }
 
 void BlockWindow::showBlock(std::size_t start) {

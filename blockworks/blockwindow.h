@@ -34,6 +34,8 @@ class BlockWindow : public editor::EditorWindow {
   std::size_t blockStart() const;
 
   void setOverviewShown(bool shown);
+  // Shows the entry's block and outlines the entry's quadrant for a moment.
+  void goToEntry(std::size_t position) override;
 
  protected:
   // Edit > Next Block (Page Down, Down and Right) moves one block on,

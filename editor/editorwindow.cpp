@@ -26,6 +26,7 @@
 #include "editor/diskchangebar.h"
 #include "editor/diskwatch.h"
 #include "editor/emptystate.h"
+#include "editor/finduses.h"
 #include "editor/gridview.h"
 #include "editor/helpmenu.h"
 #include "editor/statustext.h"
@@ -33,6 +34,7 @@
 #include "picker/tilesheetview.h"
 #include "rom/backups.h"
 #include "rom/cellrect.h"
+#include "rom/cellsearch.h"
 #include "rom/entrytable.h"
 #include "rom/entrytext.h"
 #include "rom/render.h"
@@ -154,6 +156,18 @@ void EditorWindow::createEditMenu() {
   redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   editMenu->addAction(undoAction);
   editMenu->addAction(redoAction);
+  editMenu->addSeparator();
+  flipBrushXAction = ui::Named(editMenu->addAction("Flip Brush &Horizontally", QKeySequence(Qt::Key_X), this,
+                                                   [this] { picker()->flipBrush(Qt::Horizontal); }),
+                               "flipBrushXAction");
+  flipBrushYAction = ui::Named(editMenu->addAction("Flip Brush &Vertically", QKeySequence(Qt::Key_Y), this,
+                                                   [this] { picker()->flipBrush(Qt::Vertical); }),
+                               "flipBrushYAction");
+  imageActions_.insert(imageActions_.end(), {flipBrushXAction, flipBrushYAction});
+  editMenu->addSeparator();
+  findUses_ = new FindUses(*this, *editMenu);
+  imageActions_.insert(imageActions_.end(), {findUses_->findUsesAction, findUses_->nextUseAction,
+                                             findUses_->previousUseAction, findUses_->clearUsesAction});
 }
 
 void EditorWindow::createViewMenu() {
@@ -193,6 +207,9 @@ void EditorWindow::createStatusBar() {
   readoutLabel = ui::Named(new QLabel, "readoutLabel");
   readoutLabel->setToolTip(QStringLiteral(
       "Under the pointer: where, #entry number, tile, palette, flags (X and Y mirrored, P priority), raw value"));
+  // In a narrow window the readout gives way to the labels at the right
+  // (a search's count), which are short and shown whole.
+  readoutLabel->setMinimumWidth(1);
   statusBar()->addWidget(readoutLabel, 1);
   zoomLabel = ui::Named(new QLabel(ZoomText(viewZoom_)), "zoomLabel");
   zoomLabel->setToolTip(QStringLiteral("Zoom"));
@@ -221,9 +238,15 @@ void EditorWindow::createPicker() {
   // it, so that a later load leaves it hidden.
   connect(picker_, &TilePicker::closed, this, [this] { pickerHiddenByUser_ = true; });
   // The outline shows what a click would change, so it follows the choice.
-  connect(picker_->paint2x2Box, &QCheckBox::toggled, this, [this] {
+  const auto refreshOutlines = [this] {
     for (GridView* view : gridViews_) view->refreshOutline();
-  });
+  };
+  connect(picker_->paint2x2Box, &QCheckBox::toggled, this, refreshOutlines);
+  connect(picker_, &TilePicker::brushChanged, this, refreshOutlines);
+  // Counted when asked: all 8192 entries of the map take microseconds.
+  picker_->usesOfTile = [this](int tile) {
+    return romLoaded() ? rom::EntriesUsingTile(document_.table(), shownEntries(), tile).size() : 0;
+  };
 }
 
 void EditorWindow::addImageAction(QAction* action) {
@@ -240,11 +263,13 @@ GridView* EditorWindow::createGridView(rom::EntryGrid grid, QWidget* parent) {
   view->setCleanImage(&cleanImage_);
   view->brushSource = [this] {
     const Brush chosen = picker()->brush();
+    if (chosen.stamp) return StampBrush{*chosen.stamp, QStringLiteral("Place Stamp"), true};
     return TileBrush(chosen.entry, chosen.paint2x2);
   };
   view->mayPlace = [this] { return brushReady(); };
   view->setTool(brushTool_.get());
   view->pickedUp = [this](const rom::TileEntry& entry) { picker()->pickUp(entry); };
+  connect(findUses_, &FindUses::marksChanged, view, &GridView::setMarkedEntries);
   connect(view, &GridView::hoveredEntryChanged, this, &EditorWindow::showReadout);
   gridViews_.push_back(view);
   addView(view);
@@ -321,6 +346,23 @@ std::vector<std::size_t> EditorWindow::selectedEntries() const {
     for (const rom::GridCell cell : rom::CellsOf(*view->selection())) entries.push_back(view->grid().PositionOf(cell));
   }
   return entries;
+}
+
+std::vector<std::size_t> EditorWindow::shownEntries() const {
+  std::vector<std::size_t> entries;
+  if (gridViews_.empty()) return entries;
+  for (const rom::EntryGrid& window : gridViews_.front()->tableWindows())
+    for (const rom::GridCell cell : rom::CellsOf(rom::CellRect::Of(window))) entries.push_back(window.PositionOf(cell));
+  return entries;
+}
+
+void EditorWindow::goToEntry(std::size_t position) {
+  for (GridView* view : gridViews_) {
+    if (view->grid().CellOf(position)) {
+      view->showEntry(position);
+      return;
+    }
+  }
 }
 
 void EditorWindow::showReadout(std::optional<std::size_t> position) {

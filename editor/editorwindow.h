@@ -49,6 +49,7 @@ class CleanImageCommands;
 class DiskChangeBar;
 class DiskWatch;
 class EmptyState;
+class FindUses;
 class HelpMenu;
 class GridView;
 class Tool;
@@ -117,6 +118,11 @@ class EditorWindow : public QMainWindow {
   std::optional<std::size_t> entryUnderPointer() const { return readoutEntry_; }
   // The entries of the selection, row by row; none without one.
   std::vector<std::size_t> selectedEntries() const;
+  // Every entry the window edits: the map's, or all 256 blocks'.
+  std::vector<std::size_t> shownEntries() const;
+  // Scrolls (or steps) to the entry's cell and outlines it for a moment.
+  virtual void goToEntry(std::size_t position);
+  FindUses& findUses() { return *findUses_; }
 
   // The main view's zoom, 1..8 (the picker's sheet has its own).
   int viewZoom() const { return viewZoom_; }
@@ -228,6 +234,9 @@ class EditorWindow : public QMainWindow {
   QAction* quitAction = nullptr;
   QAction* undoAction = nullptr;
   QAction* redoAction = nullptr;
+  // X and Y: the brush mirrored as a whole.
+  QAction* flipBrushXAction = nullptr;
+  QAction* flipBrushYAction = nullptr;
   QAction* zoomInAction = nullptr;
   QAction* zoomOutAction = nullptr;
   QAction* actualSizeAction = nullptr;
@@ -250,6 +259,7 @@ class EditorWindow : public QMainWindow {
   TableDocument document_;
   CleanImage cleanImage_;
   CleanImageCommands* cleanCommands_ = nullptr;
+  FindUses* findUses_ = nullptr;
   HelpMenu* helpMenu_ = nullptr;
   // The short sentence of the last save while the status bar shows it.
   QString saveSentence_;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/finduses.h"
 #include "rom/palette.h"
 #include "rom/tiles.h"
 #include "ui/canvasimage.h"
@@ -20,8 +21,6 @@ namespace {
 
 using rom::kTilePixels;
 constexpr int kScrollStep = 24;  // canvas pixels a scroll bar's arrow moves
-// Marked cells are tinted, the current one ringed as well.
-const QColor kMarkTint(255, 200, 0, 110);
 
 }  // namespace
 
@@ -92,12 +91,9 @@ rom::PixelCanvas& GridView::drawnCanvas() {
   return *canvas_;
 }
 
-// The selection and the marks name cells of the old window, so they go.
+// The selection names cells of the old window, so it goes.
 void GridView::setOrigin(std::size_t origin) {
-  if (origin != grid_.origin) {
-    setSelection(std::nullopt);
-    setMarkedEntries({}, std::nullopt);
-  }
+  if (origin != grid_.origin) setSelection(std::nullopt);
   grid_.origin = origin;
   redrawAll();
 }
@@ -191,12 +187,17 @@ std::vector<std::size_t> GridView::selectedEntries() const {
 }
 
 void GridView::setMarkedEntries(std::vector<std::size_t> entries, std::optional<std::size_t> current) {
-  updateCanvasRect(canvasRectOf(marked_));
-  marked_.clear();
-  for (const std::size_t entry : entries)
-    if (const auto cell = grid_.CellOf(entry)) marked_.push_back(*cell);
-  currentMark_ = current ? grid_.CellOf(*current) : std::nullopt;
-  updateCanvasRect(canvasRectOf(marked_));
+  updateCanvasRect(canvasRectOf(markedCells()));
+  marked_ = std::move(entries);
+  currentMark_ = current;
+  updateCanvasRect(canvasRectOf(markedCells()));
+}
+
+std::vector<rom::GridCell> GridView::markedCells() const {
+  std::vector<rom::GridCell> cells;
+  for (const std::size_t entry : marked_)
+    if (const auto cell = grid_.CellOf(entry)) cells.push_back(*cell);
+  return cells;
 }
 
 void GridView::revealCell(rom::GridCell cell) {
@@ -236,10 +237,16 @@ void GridView::paintPreview(QPainter& painter) const {
   }
 }
 
+// Marked cells are tinted, the current one ringed as well. Only the marks
+// in sight are painted: a search can mark the whole map.
 void GridView::paintMarks(QPainter& painter) const {
-  for (const rom::GridCell cell : marked_)
-    painter.fillRect(viewportRectOf(canvasRectOf(rom::CellRect{cell.column, cell.row, 1, 1})), kMarkTint);
-  if (currentMark_) paintOutline(painter, canvasRectOf(rom::CellRect{currentMark_->column, currentMark_->row, 1, 1}));
+  const QRect visible = visibleCanvasRect();
+  for (const rom::GridCell cell : markedCells()) {
+    const QRect area = canvasRectOf(rom::CellRect{cell.column, cell.row, 1, 1});
+    if (area.intersects(visible)) painter.fillRect(viewportRectOf(area), FoundTint());
+  }
+  const std::optional<rom::GridCell> current = currentMark_ ? grid_.CellOf(*currentMark_) : std::nullopt;
+  if (current) paintOutline(painter, canvasRectOf(rom::CellRect{current->column, current->row, 1, 1}));
 }
 
 // Dashes of black and white, unlike the hover's solid ring, so that the two

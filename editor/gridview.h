@@ -87,8 +87,12 @@ class GridView : public ui::ZoomView, private ToolTarget {
   // The entries of the selected cells, row by row.
   std::vector<std::size_t> selectedEntries() const;
 
-  // Tints the cells showing `entries` and rings the one showing `current`.
+  // Tints the cells showing `entries` and rings the one showing `current`;
+  // the marks stay with the entries when the window moves (another block).
   void setMarkedEntries(std::vector<std::size_t> entries, std::optional<std::size_t> current);
+  const std::vector<std::size_t>& markedEntries() const { return marked_; }
+  // Every window of the table shaped like this one.
+  std::vector<rom::EntryGrid> tableWindows() const override;
   // Scrolls as little as needed to show the cell.
   void revealCell(rom::GridCell cell);
 
@@ -111,7 +115,6 @@ class GridView : public ui::ZoomView, private ToolTarget {
   TableDocument& document() const override { return document_; }
   StampBrush brush() const override;
   bool brushReady() const override { return !mayPlace || mayPlace(); }
-  std::vector<rom::EntryGrid> tableWindows() const override;
 
   rom::PixelCanvas& drawnCanvas();
   void redrawAll();
@@ -125,6 +128,8 @@ class GridView : public ui::ZoomView, private ToolTarget {
   void paintPreview(QPainter& painter) const;
   void paintChangeMarks(QPainter& painter) const;
   void paintMarks(QPainter& painter) const;
+  // The cells of the window showing marked entries.
+  std::vector<rom::GridCell> markedCells() const;
   void paintSelection(QPainter& painter) const;
   // Every mouse move reaches the view while a gesture is under way.
   void takeEveryMove(bool every);
@@ -157,8 +162,8 @@ class GridView : public ui::ZoomView, private ToolTarget {
   rom::GridCell lastCell_;
   std::optional<bool> movesWereMerged_;
   std::optional<rom::CellRect> selection_;
-  std::vector<rom::GridCell> marked_;
-  std::optional<rom::GridCell> currentMark_;
+  std::vector<std::size_t> marked_;
+  std::optional<std::size_t> currentMark_;
 };
 
 }  // namespace editor

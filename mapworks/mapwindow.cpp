@@ -108,8 +108,6 @@ void MapWindow::goToCell() {
   if (dialog.exec() == QDialog::Accepted) goToEntry(dialog.entry());
 }
 
-void MapWindow::goToEntry(std::size_t position) { mapView->showEntry(position); }
-
 // Only the height may change, and never beyond the map's. The width shows
 // the whole width of the map, and the overview when shown, where the
 // screen allows, and scrolls beyond.

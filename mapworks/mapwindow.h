@@ -32,8 +32,6 @@ class MapWindow : public editor::EditorWindow {
   void setOverviewShown(bool shown);
   // Edit > Go to Cell: asks for the cell, then shows it.
   void goToCell();
-  // Scrolls the entry's cell into view and outlines it for a moment.
-  void goToEntry(std::size_t position);
 
  protected:
   void applyViewZoom(int zoom, std::optional<QPoint> anchor) override;

@@ -104,6 +104,8 @@ void TilePicker::connectHandlers() {
     ui::PaintCanvasZoomed(painter, previewCanvas, QRect(0, 0, 8, 8), sheetZoom(), QPoint(0, 0));
   };
   connect(sheetView, &TileSheetView::pressedAt, this, [this](QPoint pixel) { chooseTileAt(pixel.x(), pixel.y()); });
+  connect(sheetView, &TileSheetView::areaDragged, this, &TilePicker::chooseArea);
+  sheetView->toolTipFor = [this](int tile) { return sheetToolTip(tile); };
   connect(sheetView, &TileSheetView::hoveredTileChanged, this, [this](int tile) {
     hoveredTile_ = tile;
     showStatus();
@@ -143,7 +145,39 @@ rom::TileEntry TilePicker::entryToPlace() const {
   return entry;
 }
 
-Brush TilePicker::brush() const { return {entryToPlace(), paint2x2Box->isChecked()}; }
+Brush TilePicker::brush() const {
+  const rom::TileEntry entry = entryToPlace();
+  if (sheetStamp_) return {entry, false, sheetStamp_->StampIn(entry)};
+  return {entry, paint2x2Box->isChecked(), std::nullopt};
+}
+
+void TilePicker::setSheetStamp(std::optional<SheetStamp> stamp) {
+  sheetStamp_ = stamp;
+  paint2x2Box->setEnabled(!sheetStamp_);
+  sheetView->setChosenArea(sheetStamp_ ? std::optional(sheetStamp_->tiles) : std::nullopt);
+  emit brushChanged();
+}
+
+void TilePicker::chooseArea(const rom::CellRect& tiles) {
+  setSheetStamp(SheetStamp{tiles});
+  redrawSheet();
+}
+
+// Toggling the box redraws the sheet, the preview and the editors'
+// outlines with the stamp's new layout.
+void TilePicker::flipBrush(Qt::Orientation orientation) {
+  const bool horizontal = orientation == Qt::Horizontal;
+  if (sheetStamp_) (horizontal ? sheetStamp_->mirroredX : sheetStamp_->mirroredY) ^= true;
+  QCheckBox* box = horizontal ? flipXBox : flipYBox;
+  box->setChecked(!box->isChecked());
+}
+
+QString TilePicker::sheetToolTip(int tile) const {
+  if (!usesOfTile) return {};
+  const std::size_t uses = usesOfTile(tile);
+  return uses == 1 ? QStringLiteral("Tile %1: used in 1 cell").arg(tile)
+                   : QStringLiteral("Tile %1: used in %2 cells").arg(tile).arg(uses);
+}
 
 void TilePicker::showLoadedGraphics() {
   if (isVisible())
@@ -163,6 +197,7 @@ void TilePicker::redrawSheet() {
   paletteSwatches->update();
   showPaletteMark();
   emit redrawn();
+  emit brushChanged();
 }
 
 // A number outside 0..7 turns the box red and places nothing until it is
@@ -191,10 +226,12 @@ void TilePicker::showStatus() {
 
 void TilePicker::chooseTileAt(int x, int y) {
   selectedTile = TileSheetView::TileAt({x, y});
+  setSheetStamp(std::nullopt);
   redrawSheet();
 }
 
 void TilePicker::pickUp(const rom::TileEntry& entry) {
+  setSheetStamp(std::nullopt);
   flipXBox->setChecked(entry.FlipX);
   flipYBox->setChecked(entry.FlipY);
   selectedTile = entry.Tile;

@@ -10,11 +10,14 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "picker/brush.h"
+#include "picker/sheetstamp.h"
 #include "picker/tilesheetview.h"
 #include "rom/canvas.h"
 #include "rom/tileentry.h"
@@ -65,6 +68,17 @@ class TilePicker : public QWidget {
   QString paletteProblem() const;
   // What a left click in an editor places, read from the controls now.
   Brush brush() const;
+  // The stamp a drag over the sheet made, until a click on the sheet or a
+  // pick-up chooses a single tile again; Paint 2 x 2 waits meanwhile.
+  const std::optional<SheetStamp>& sheetStamp() const { return sheetStamp_; }
+  // Takes the tiles of `tiles` (a rectangle of the sheet) as the stamp.
+  void chooseArea(const rom::CellRect& tiles);
+  // Mirrors the brush as a whole: a stamp's layout reversed and, for any
+  // brush, the entries' mirror flag toggled, so the box shows the truth.
+  void flipBrush(Qt::Orientation orientation);
+  // How many cells of the table the editor shows use a tile number, for
+  // the sheet's tooltip; none before a load.
+  std::function<std::size_t(int tile)> usesOfTile;
   // Takes a picked-up entry into the controls (each real change redraws
   // at once) and shows it in the preview even when nothing changed. The
   // 2 x 2 choice stays as it is.
@@ -85,6 +99,8 @@ class TilePicker : public QWidget {
 
  signals:
   void redrawn();
+  // What brush() hands out may have changed.
+  void brushChanged();
   void sheetZoomChanged(int zoom);
   void visibilityChanged(bool visible);
   // Closed from its title bar or with Alt+F4: it is hidden, not destroyed.
@@ -104,6 +120,8 @@ class TilePicker : public QWidget {
   void showPaletteMark();
   void showStatus();
   rom::TileEntry entryToPlace() const;
+  void setSheetStamp(std::optional<SheetStamp> stamp);
+  QString sheetToolTip(int tile) const;
 
   const rom::GraphicsSet& graphics_;
   QPalette editPalette_;
@@ -111,6 +129,7 @@ class TilePicker : public QWidget {
   QSize wantedSheet_;
   // The tile under the pointer, or -1.
   int hoveredTile_ = -1;
+  std::optional<SheetStamp> sheetStamp_;
   // Where the controls below the sheet stand when it is 256 pixels tall.
   std::vector<std::pair<QWidget*, QPoint>> controlsBelowSheet_;
 };
