@@ -4,7 +4,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
+#include "editor/finduses.h"
 #include "rom/layout.h"
 #include "rom/render.h"
 #include "ui/canvasimage.h"
@@ -85,6 +87,14 @@ void MapOverview::paintEvent(QPaintEvent*) {
   }
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(picture, ui::CanvasImage(picture_));
+  QColor found = editor::FoundTint();
+  found.setAlpha(255);
+  for (const std::size_t entry : marked_) {
+    const int column = static_cast<int>(entry % rom::kMapGrid.columns);
+    const int row = static_cast<int>(entry / rom::kMapGrid.columns);
+    painter.fillRect(
+        panelRectOf({rom::kTilePixels * column, rom::kTilePixels * row, rom::kTilePixels, rom::kTilePixels}), found);
+  }
   if (shown_.isEmpty()) return;
   // Light around dark, so that the mark shows on any colour.
   const QRect mark = panelRectOf(shown_);
@@ -106,6 +116,11 @@ void MapOverview::mouseMoveEvent(QMouseEvent* event) {
 
 void MapOverview::redrawAll() {
   for (std::size_t position = 0; position < rom::kMapEntries; ++position) drawEntry(position);
+  update();
+}
+
+void MapOverview::setMarkedEntries(std::vector<std::size_t> entries) {
+  marked_ = std::move(entries);
   update();
 }
 

@@ -2,7 +2,8 @@
 // with the part the view shows marked. A press or a drag of the left button
 // asks for the view to be centred there. It keeps its own small picture,
 // each tile averaged into 2 x 2 pixels, redrawn where entries change; its
-// window has it drawn whole after each load.
+// window has it drawn whole after each load. Cells found by Find Uses show
+// as dots of their own colour.
 #pragma once
 
 #include <QRect>
@@ -41,6 +42,9 @@ class MapOverview : public QWidget {
 
   // Draws the whole picture from the table.
   void redrawAll();
+  // Dots the cells showing `entries`.
+  void setMarkedEntries(std::vector<std::size_t> entries);
+  const std::vector<std::size_t>& markedEntries() const { return marked_; }
 
  signals:
   // Centre the view on this map pixel.
@@ -60,6 +64,7 @@ class MapOverview : public QWidget {
   rom::PixelCanvas picture_;
   rom::PixelCanvas tile_{8, 8};  // one entry drawn at full size
   QRect shown_;
+  std::vector<std::size_t> marked_;
 };
 
 }  // namespace mapworks

@@ -6,7 +6,9 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <vector>
 
+#include "editor/finduses.h"
 #include "editor/gotocelldialog.h"
 #include "editor/gridview.h"
 #include "mapworks/mapoverview.h"
@@ -53,6 +55,8 @@ MapWindow::~MapWindow() = default;
 void MapWindow::createOverview(QWidget* client) {
   overview = ui::Named(new MapOverview(document(), graphics(), client), "overview");
   connect(overview, &MapOverview::centreRequested, mapView, &editor::GridView::centreOn);
+  connect(&findUses(), &editor::FindUses::marksChanged, overview,
+          [this](const std::vector<std::size_t>& uses) { overview->setMarkedEntries(uses); });
   for (QScrollBar* bar : {mapView->horizontalScrollBar(), mapView->verticalScrollBar()}) {
     connect(bar, &QScrollBar::valueChanged, this, &MapWindow::showShownArea);
     connect(bar, &QScrollBar::rangeChanged, this, &MapWindow::showShownArea);

@@ -11,5 +11,5 @@
 struct Brush {
   rom::TileEntry entry;  // its priority is always clear
   bool paint2x2 = false;
-  std::optional<rom::Stamp> stamp;  // in the entry's palette and mirrors
+  std::optional<rom::Stamp> stamp = std::nullopt;  // in the entry's palette and mirrors
 };

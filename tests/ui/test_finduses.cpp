@@ -16,6 +16,7 @@
 #include "blockworks/blockwindow.h"
 #include "editor/finduses.h"
 #include "editor/gridview.h"
+#include "mapworks/mapoverview.h"
 #include "mapworks/mapwindow.h"
 #include "picker/tilepicker.h"
 #include "picker/tilesheetview.h"
@@ -88,6 +89,7 @@ TEST_F(MapFindUses, F3GoesFromUseToUseAcrossTheMapAndWraps) {
   EXPECT_EQ(Label(), Tile("4 cells"));
   editor::GridView* map = windowtest::Drive(window).gridView("mapView");
   EXPECT_EQ(map->markedEntries(), uses);
+  EXPECT_EQ(windowtest::Find<mapworks::MapOverview>(window, "overview")->markedEntries(), uses);
 
   struct Step {
     Qt::KeyboardModifiers modifiers;
@@ -116,6 +118,7 @@ TEST_F(MapFindUses, F3GoesFromUseToUseAcrossTheMapAndWraps) {
   Key(Qt::Key_Escape);
   EXPECT_EQ(Label(), std::string());
   EXPECT_TRUE(map->markedEntries().empty());
+  EXPECT_TRUE(windowtest::Find<mapworks::MapOverview>(window, "overview")->markedEntries().empty());
 }
 
 // A cell painted with the tile gains a mark and its place in the order; a
