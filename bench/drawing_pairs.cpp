@@ -42,7 +42,7 @@ Pair DrawSheetPair() {
   auto canvas = std::make_shared<rom::PixelCanvas>(kSheetWidth, kSheetHeight);
   return Pair{"draw_sheet",
               [canvas](benchmark::State& state) {
-                const rom::GraphicsSet& graphics = LoadedDemoMap().graphics;
+                const rom::TilesAndPalettes& graphics = LoadedDemoMap().graphics;
                 rom::TileEntry look;
                 look.Palette = 4;
                 look.FlipX = true;

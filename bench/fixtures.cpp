@@ -1,5 +1,6 @@
 #include "bench/fixtures.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -11,14 +12,15 @@
 
 namespace bench {
 
+// The step's name in lower case without spaces: "512kib".
 std::string SizeName(std::int32_t size) {
-  switch (size) {
-    case rom::kSize512K: return "512kib";
-    case rom::kSize1M: return "1mib";
-    case rom::kSize2M: return "2mib";
-    case rom::kSize3M: return "3mib";
-    default: throw std::invalid_argument("not an image size: " + std::to_string(size));
+  const rom::SizeStep* step = rom::SizeStepOf(size);
+  if (step == nullptr) throw std::invalid_argument("not an image size: " + std::to_string(size));
+  std::string name;
+  for (const char* c = step->name; *c != '\0'; ++c) {
+    if (*c != ' ') name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
   }
+  return name;
 }
 
 testsupport::ImagePlan DemoPlanOfSize(std::int32_t size) {
@@ -37,7 +39,7 @@ const DemoMap& LoadedDemoMap() {
   return map;
 }
 
-void DrawWholeMap(rom::PixelCanvas& canvas, const rom::EntryTable& map, const rom::GraphicsSet& graphics) {
+void DrawWholeMap(rom::PixelCanvas& canvas, const rom::EntryTable& map, const rom::TilesAndPalettes& graphics) {
   rom::DrawGrid(canvas, map, rom::kMapGrid, graphics);
 }
 

@@ -27,15 +27,15 @@ rom::Bytes DemoImage(std::int32_t size);
 constexpr int kMapCanvasWidth = 256;
 constexpr int kMapCanvasHeight = 2049;
 
-// The demo's graphics set and map as a load gives them to the map editor.
+// The demo's tiles, palettes and map as a load gives them to the map editor.
 struct DemoMap {
-  rom::GraphicsSet graphics;
+  rom::TilesAndPalettes graphics;
   rom::EntryTable map;
 };
 const DemoMap& LoadedDemoMap();
 
 // Draws all 8192 map entries as the map editor's grid does after a load.
-void DrawWholeMap(rom::PixelCanvas& canvas, const rom::EntryTable& map, const rom::GraphicsSet& graphics);
+void DrawWholeMap(rom::PixelCanvas& canvas, const rom::EntryTable& map, const rom::TilesAndPalettes& graphics);
 
 // A fresh folder for the benchmarks' files, removed with everything in it
 // when the run ends. It is made inside `parent`, so that files are synced

@@ -30,7 +30,8 @@ QRect BlockRect(int block) {
 
 }  // namespace
 
-BlockOverview::BlockOverview(const editor::TableDocument& document, const rom::GraphicsSet& graphics, QWidget* parent)
+BlockOverview::BlockOverview(const editor::TableDocument& document, const rom::TilesAndPalettes& graphics,
+                             QWidget* parent)
     : ui::ZoomView(parent),
       document_(document),
       graphics_(graphics),

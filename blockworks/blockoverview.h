@@ -23,7 +23,8 @@ class BlockOverview : public ui::ZoomView {
 
  public:
   // `graphics` belongs to the window and is replaced in place by each load.
-  BlockOverview(const editor::TableDocument& document, const rom::GraphicsSet& graphics, QWidget* parent = nullptr);
+  BlockOverview(const editor::TableDocument& document, const rom::TilesAndPalettes& graphics,
+                QWidget* parent = nullptr);
 
   const rom::PixelCanvas& canvas() const { return canvas_; }
   int currentBlock() const { return currentBlock_; }
@@ -55,7 +56,7 @@ class BlockOverview : public ui::ZoomView {
   static QRect quadrantRect(std::size_t entry);
 
   const editor::TableDocument& document_;
-  const rom::GraphicsSet& graphics_;
+  const rom::TilesAndPalettes& graphics_;
   const editor::CleanImage* clean_ = nullptr;
   rom::PixelCanvas canvas_;
   int currentBlock_ = 0;

@@ -13,7 +13,6 @@
 #include "cli/imagediff.h"
 #include "cli/imageinfo.h"
 #include "cli/pictures.h"
-#include "cli/png.h"
 #include "cli/tiledexport.h"
 #include "patch/crc32.h"
 #include "patch/patchfile.h"
@@ -24,6 +23,7 @@
 #include "rom/relocate.h"
 #include "rom/userfolders.h"
 #include "rom/wording.h"
+#include "ui/imageexport.h"
 #include "ui/savingsettings.h"
 #include "vanto/version.h"
 
@@ -31,38 +31,14 @@ namespace cli {
 
 namespace {
 
-constexpr const char* kUsage =
+// The usage text around the commands' list, which comes from the table.
+constexpr const char* kUsageHead =
     "Usage: vanto COMMAND ARGUMENTS\n"
     "Reads and changes the overworld map and the change table of a ROM image,\n"
     "the way the two editors do.\n"
     "\n"
-    "Commands:\n"
-    "  info IMAGE [--json]          header, size step, graphics and table pointers,\n"
-    "                               table sizes, free space and any problem found\n"
-    "  render map|blocks|sheet IMAGE OUT.png [--zoom N] [--palette N]\n"
-    "                               writes what the editors draw; the sheet takes\n"
-    "                               a palette (0-7, default 7)\n"
-    "  export IMAGE FOLDER [--encoding csv|base64|zlib|gzip] [--overwrite]\n"
-    "                               writes FOLDER/map.tmx and FOLDER/blocks.tmx with\n"
-    "                               their tilesets, for Tiled; maps already there\n"
-    "                               are replaced only with --overwrite\n"
-    "  import IMAGE FILE.tmx        saves a map or blocks file from Tiled into IMAGE\n"
-    "  verify IMAGE                 checks that both editors read everything\n"
-    "  checksum IMAGE [--fix]       the cartridge header's checksum and whether it\n"
-    "                               matches; --fix sets it right\n"
-    "  backups IMAGE                lists the backups of IMAGE, newest first\n"
-    "  diff CLEAN IMAGE [--json] [--png OUT.png]\n"
-    "                               the map cells and block quadrants IMAGE changed,\n"
-    "                               whether its graphics or palettes differ, and how\n"
-    "                               many other bytes; --png draws IMAGE's map with\n"
-    "                               every changed cell outlined\n"
-    "  patch create CLEAN IMAGE PATCH.bps|PATCH.ips [--overwrite]\n"
-    "                               writes a patch that turns CLEAN into IMAGE, its\n"
-    "                               format by its name; copier headers are left out\n"
-    "  patch apply PATCH BASE OUT [--overwrite]\n"
-    "                               writes BASE with PATCH applied as OUT, keeping\n"
-    "                               BASE's copier header; a BPS patch must have been\n"
-    "                               made for BASE\n"
+    "Commands:\n";
+constexpr const char* kUsageTail =
     "\n"
     "Options:\n"
     "  --help      shows this text\n"
@@ -75,38 +51,9 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 done, 1 refused (nothing is written, the image is left as it\n"
     "was) or unsound (checksum: it does not match), 2 wrong usage.\n";
-
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// One command's words: operands in order, options by name.
-struct Words {
-  std::vector<std::string> operands;
-  std::map<std::string, std::string> options;
-
-  std::optional<int> Number(const std::string& option, int low, int high) const {
-    const auto found = options.find(option);
-    if (found == options.end()) return std::nullopt;
-    int value = 0;
-    const std::string& text = found->second;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
-      throw UsageError("--" + option + " takes a number from " + std::to_string(low) + " to " + std::to_string(high));
-    }
-    return value;
-  }
-};
-
-struct Command {
-  const char* name;      // one word, or two ("patch create")
-  const char* synopsis;  // for a usage error
-  std::size_t operands;
-  std::vector<std::string> valueOptions;  // options that take a value
-  std::vector<std::string> flagOptions;   // options that take none
-  std::function<int(const Words&, std::ostream&, std::ostream&)> run;
-};
+// Where a command's summary starts in the usage text; a longer synopsis
+// stands on a line of its own.
+constexpr std::size_t kSummaryColumn = 31;
 
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -114,19 +61,20 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 
 // The option at arguments[at] ("--name", "--name=value" or "--name value",
 // which moves `at` past the value).
-void TakeOption(const Command& command, const std::vector<std::string>& arguments, std::size_t& at, Words& words) {
+void TakeOption(const Command& command, const std::vector<std::string>& arguments, std::size_t& at,
+                ParsedArguments& parsed) {
   const std::string& word = arguments[at];
   if (word.rfind("--", 0) != 0) throw UsageError("unknown option " + word + " for " + command.name);
   const std::size_t equals = word.find('=');
   const std::string name = word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
   if (Contains(command.flagOptions, name) && equals == std::string::npos) {
-    words.options[name] = "";
+    parsed.options[name] = "";
   } else if (!Contains(command.valueOptions, name)) {
     throw UsageError("unknown option " + word + " for " + command.name);
   } else if (equals != std::string::npos) {
-    words.options[name] = word.substr(equals + 1);
+    parsed.options[name] = word.substr(equals + 1);
   } else if (at + 1 < arguments.size()) {
-    words.options[name] = arguments[++at];
+    parsed.options[name] = arguments[++at];
   } else {
     throw UsageError(word + " needs a value");
   }
@@ -147,21 +95,21 @@ bool Names(const Command& command, const std::vector<std::string>& arguments) {
   return arguments.size() >= name.size() && std::equal(name.begin(), name.end(), arguments.begin());
 }
 
-Words ParseWords(const Command& command, const std::vector<std::string>& arguments) {
-  Words words;
+ParsedArguments ParseArguments(const Command& command, const std::vector<std::string>& arguments) {
+  ParsedArguments parsed;
   bool optionsEnded = false;
   for (std::size_t i = NameWords(command).size(); i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
     if (optionsEnded || word.size() < 2 || word[0] != '-') {
-      words.operands.push_back(word);
+      parsed.operands.push_back(word);
     } else if (word == "--") {
       optionsEnded = true;
     } else {
-      TakeOption(command, arguments, i, words);
+      TakeOption(command, arguments, i, parsed);
     }
   }
-  if (words.operands.size() != command.operands) throw UsageError(std::string("usage: vanto ") + command.synopsis);
-  return words;
+  if (parsed.operands.size() != command.operands) throw UsageError(std::string("usage: vanto ") + command.synopsis);
+  return parsed;
 }
 
 ImageInfo InspectFile(const std::string& path) {
@@ -169,14 +117,14 @@ ImageInfo InspectFile(const std::string& path) {
   return InspectImage(image, static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 
-int Info(const Words& words, std::ostream& out, std::ostream&) {
-  const ImageInfo info = InspectFile(words.operands[0]);
-  out << (words.options.count("json") ? InfoJson(info) : InfoText(info));
+int Info(const ParsedArguments& parsed, std::ostream& out, std::ostream&) {
+  const ImageInfo info = InspectFile(parsed.operands[0]);
+  out << (parsed.options.count("json") ? InfoJson(info) : InfoText(info));
   return kExitSuccess;
 }
 
-int Verify(const Words& words, std::ostream& out, std::ostream& err) {
-  const std::string& path = words.operands[0];
+int Verify(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
+  const std::string& path = parsed.operands[0];
   const ImageInfo info = InspectFile(path);
   for (const std::string& problem : info.problems) err << "vanto: " << path << ": " << problem << "\n";
   if (!info.problems.empty()) return kExitRefused;
@@ -191,28 +139,28 @@ Picture PictureNamed(const std::string& name) {
   throw UsageError("render takes map, blocks or sheet, not " + name);
 }
 
-int Render(const Words& words, std::ostream&, std::ostream&) {
-  const Picture picture = PictureNamed(words.operands[0]);
-  const std::optional<int> palette = words.Number("palette", 0, 7);
+int Render(const ParsedArguments& parsed, std::ostream&, std::ostream&) {
+  const Picture picture = PictureNamed(parsed.operands[0]);
+  const std::optional<int> palette = parsed.Number("palette", 0, 7);
   if (palette && picture != Picture::Sheet) throw UsageError("--palette is for the sheet only");
-  const int zoom = words.Number("zoom", 1, 8).value_or(1);
+  const int zoom = parsed.Number("zoom", 1, 8).value_or(1);
   const rom::PixelCanvas canvas =
-      RenderPicture(rom::ReadImageFile(words.operands[1]), picture, palette.value_or(kDefaultSheetPalette));
-  WritePng(canvas, words.operands[2], zoom);
+      RenderPicture(rom::ReadImageFile(parsed.operands[1]), picture, palette.value_or(kDefaultSheetPalette));
+  ui::WritePng(canvas, parsed.operands[2], zoom);
   return kExitSuccess;
 }
 
-tmx::Encoding EncodingNamed(const Words& words) {
-  const auto found = words.options.find("encoding");
-  if (found == words.options.end() || found->second == "csv") return tmx::Encoding::Csv;
+tmx::Encoding EncodingNamed(const ParsedArguments& parsed) {
+  const auto found = parsed.options.find("encoding");
+  if (found == parsed.options.end() || found->second == "csv") return tmx::Encoding::Csv;
   if (found->second == "base64") return tmx::Encoding::Base64;
   if (found->second == "zlib") return tmx::Encoding::Base64Zlib;
   if (found->second == "gzip") return tmx::Encoding::Base64Gzip;
   throw UsageError("--encoding takes csv, base64, zlib or gzip");
 }
 
-int Export(const Words& words, std::ostream&, std::ostream&) {
-  ExportToTiled(words.operands[0], words.operands[1], EncodingNamed(words), words.options.count("overwrite") > 0);
+int Export(const ParsedArguments& parsed, std::ostream&, std::ostream&) {
+  ExportToTiled(parsed.operands[0], parsed.operands[1], EncodingNamed(parsed), parsed.options.count("overwrite") > 0);
   return kExitSuccess;
 }
 
@@ -230,10 +178,10 @@ void ReportBackup(const rom::BackupOutcome& backup, std::ostream& out, std::ostr
   if (!backup.problem.empty()) err << "vanto: warning: " << backup.problem << "; saved without a backup\n";
 }
 
-int Import(const Words& words, std::ostream& out, std::ostream& err) {
-  const std::string& image = words.operands[0];
+int Import(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
+  const std::string& image = parsed.operands[0];
   rom::SaveContext context = SavingContext();
-  const ImportResult result = ImportFromTiled(image, words.operands[1], context);
+  const ImportResult result = ImportFromTiled(image, parsed.operands[1], context);
   if (result.changedEntries == 0) {
     out << "no entry of the " << TableName(result.table) << " changed; " << image << " is left as it was\n";
   } else {
@@ -245,16 +193,16 @@ int Import(const Words& words, std::ostream& out, std::ostream& err) {
 }
 
 // Reads the checksum, or with --fix sets it right through the save path.
-int Checksum(const Words& words, std::ostream& out, std::ostream& err) {
-  const std::string& path = words.operands[0];
-  if (words.options.count("fix") == 0) {
+int Checksum(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
+  const std::string& path = parsed.operands[0];
+  if (parsed.options.count("fix") == 0) {
     const rom::Bytes image = rom::ReadImageFile(path);
     try {
       const rom::ImageChecksum checksum = rom::ReadChecksum(image);
       out << path << ": " << ChecksumText(checksum) << "\n";
       return checksum.Matches() ? kExitSuccess : kExitRefused;
     } catch (const rom::RomError& error) {
-      rom::Refusal("Cannot read the checksum of", path).Because(error.what());
+      rom::Refusal("Cannot read the checksum of", path).RefuseBecause(error.what());
     }
   }
   rom::SaveContext context = SavingContext();
@@ -288,8 +236,8 @@ std::string TimeText(std::int64_t madeAt) {
   return text;
 }
 
-int Backups(const Words& words, std::ostream& out, std::ostream&) {
-  const std::string& path = words.operands[0];
+int Backups(const ParsedArguments& parsed, std::ostream& out, std::ostream&) {
+  const std::string& path = parsed.operands[0];
   const std::string image = rom::ResolvedImagePath(path);
   const std::string backupsFolder = rom::BackupsFolder();
   const std::string folder = rom::BackupFolderOf(backupsFolder, image);
@@ -305,61 +253,40 @@ int Backups(const Words& words, std::ostream& out, std::ostream&) {
   return kExitSuccess;
 }
 
-int Diff(const Words& words, std::ostream& out, std::ostream&) {
-  const ImageDiff diff = DiffImageFiles(words.operands[0], words.operands[1]);
-  const auto png = words.options.find("png");
-  if (png != words.options.end()) WritePng(ChangesPicture(diff), png->second);
-  out << (words.options.count("json") ? DiffJson(diff) : DiffText(diff));
+int Diff(const ParsedArguments& parsed, std::ostream& out, std::ostream&) {
+  const ImageDiff diff = DiffImageFiles(parsed.operands[0], parsed.operands[1]);
+  const auto png = parsed.options.find("png");
+  if (png != parsed.options.end()) ui::WritePng(ChangesPicture(diff), png->second);
+  out << (parsed.options.count("json") ? DiffJson(diff) : DiffText(diff));
   return kExitSuccess;
 }
 
-int PatchCreate(const Words& words, std::ostream& out, std::ostream&) {
-  const std::string& patchPath = words.operands[2];
+int PatchCreate(const ParsedArguments& parsed, std::ostream& out, std::ostream&) {
+  const std::string& patchPath = parsed.operands[2];
   if (!patch::FormatOfName(patchPath)) throw UsageError("a patch's name ends in .bps or .ips, not as " + patchPath);
-  const patch::MadePatch made = patch::MakePatchFile(words.operands[0], words.operands[1], patchPath,
-                                                     words.options.count("overwrite") > 0, "vanto");
+  const patch::MadePatch made = patch::MakePatchFile(parsed.operands[0], parsed.operands[1], patchPath,
+                                                     parsed.options.count("overwrite") > 0, "vanto");
   out << "wrote " << patchPath << " (" << patch::FormatName(made.format) << ", "
       << rom::ByteCount(static_cast<std::int64_t>(made.size)) << "): it turns the image with CRC32 "
       << patch::Crc32Text(made.cleanCrc) << " into the one with CRC32 " << patch::Crc32Text(made.imageCrc) << "\n";
   return kExitSuccess;
 }
 
-int PatchApply(const Words& words, std::ostream& out, std::ostream&) {
-  const std::string& outPath = words.operands[2];
+int PatchApply(const ParsedArguments& parsed, std::ostream& out, std::ostream&) {
+  const std::string& outPath = parsed.operands[2];
   const patch::AppliedPatch applied =
-      patch::ApplyPatchFile(words.operands[0], words.operands[1], outPath, words.options.count("overwrite") > 0);
+      patch::ApplyPatchFile(parsed.operands[0], parsed.operands[1], outPath, parsed.options.count("overwrite") > 0);
   out << "wrote " << outPath << " (" << rom::ByteCount(static_cast<std::int64_t>(applied.size))
       << (applied.hasHeader ? ", with the base's copier header" : "") << "): the base with the "
       << patch::FormatName(applied.format) << " patch applied, CRC32 " << patch::Crc32Text(applied.resultCrc) << "\n";
   return kExitSuccess;
 }
 
-const std::vector<Command>& Commands() {
-  static const std::vector<Command> commands{
-      {"info", "info IMAGE [--json]", 1, {}, {"json"}, Info},
-      {"render", "render map|blocks|sheet IMAGE OUT.png [--zoom N] [--palette N]", 3, {"zoom", "palette"}, {}, Render},
-      {"export",
-       "export IMAGE FOLDER [--encoding csv|base64|zlib|gzip] [--overwrite]",
-       2,
-       {"encoding"},
-       {"overwrite"},
-       Export},
-      {"import", "import IMAGE FILE.tmx", 2, {}, {}, Import},
-      {"verify", "verify IMAGE", 1, {}, {}, Verify},
-      {"checksum", "checksum IMAGE [--fix]", 1, {}, {"fix"}, Checksum},
-      {"backups", "backups IMAGE", 1, {}, {}, Backups},
-      {"diff", "diff CLEAN IMAGE [--json] [--png OUT.png]", 2, {"png"}, {"json"}, Diff},
-      {"patch create", "patch create CLEAN IMAGE PATCH.bps|PATCH.ips [--overwrite]", 3, {}, {"overwrite"}, PatchCreate},
-      {"patch apply", "patch apply PATCH BASE OUT [--overwrite]", 3, {}, {"overwrite"}, PatchApply},
-  };
-  return commands;
-}
-
 int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   if (arguments.empty()) throw UsageError("a command is missing");
   const std::string& first = arguments[0];
   if (first == "--help" || first == "-h" || Contains(arguments, "--help")) {
-    out << kUsage;
+    out << UsageText();
     return kExitSuccess;
   }
   if (first == "--version") {
@@ -367,13 +294,100 @@ int Dispatch(const std::vector<std::string>& arguments, std::ostream& out, std::
     return kExitSuccess;
   }
   for (const Command& command : Commands()) {
-    if (Names(command, arguments)) return command.run(ParseWords(command, arguments), out, err);
+    if (Names(command, arguments)) return command.run(ParseArguments(command, arguments), out, err);
   }
   if (first == "patch") throw UsageError("patch takes create or apply");
   throw UsageError("unknown command " + first);
 }
 
 }  // namespace
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands{
+      {"info",
+       "info IMAGE [--json]",
+       "header, size step, graphics and table pointers,\n"
+       "table sizes, free space and any problem found",
+       1,
+       {},
+       {"json"},
+       Info},
+      {"render",
+       "render map|blocks|sheet IMAGE OUT.png [--zoom N] [--palette N]",
+       "writes what the editors draw; the sheet takes\n"
+       "a palette (0-7, default 7)",
+       3,
+       {"zoom", "palette"},
+       {},
+       Render},
+      {"export",
+       "export IMAGE FOLDER [--encoding csv|base64|zlib|gzip] [--overwrite]",
+       "writes FOLDER/map.tmx and FOLDER/blocks.tmx with\n"
+       "their tilesets, for Tiled; maps already there\n"
+       "are replaced only with --overwrite",
+       2,
+       {"encoding"},
+       {"overwrite"},
+       Export},
+      {"import", "import IMAGE FILE.tmx", "saves a map or blocks file from Tiled into IMAGE", 2, {}, {}, Import},
+      {"verify", "verify IMAGE", "checks that both editors read everything", 1, {}, {}, Verify},
+      {"checksum",
+       "checksum IMAGE [--fix]",
+       "the cartridge header's checksum and whether it\n"
+       "matches; --fix sets it right",
+       1,
+       {},
+       {"fix"},
+       Checksum},
+      {"backups", "backups IMAGE", "lists the backups of IMAGE, newest first", 1, {}, {}, Backups},
+      {"diff",
+       "diff CLEAN IMAGE [--json] [--png OUT.png]",
+       "the map cells and block quadrants IMAGE changed,\n"
+       "whether its graphics or palettes differ, and how\n"
+       "many other bytes; --png draws IMAGE's map with\n"
+       "every changed cell outlined",
+       2,
+       {"png"},
+       {"json"},
+       Diff},
+      {"patch create",
+       "patch create CLEAN IMAGE PATCH.bps|PATCH.ips [--overwrite]",
+       "writes a patch that turns CLEAN into IMAGE, its\n"
+       "format by its name; copier headers are left out",
+       3,
+       {},
+       {"overwrite"},
+       PatchCreate},
+      {"patch apply",
+       "patch apply PATCH BASE OUT [--overwrite]",
+       "writes BASE with PATCH applied as OUT, keeping\n"
+       "BASE's copier header; a BPS patch must have been\n"
+       "made for BASE",
+       3,
+       {},
+       {"overwrite"},
+       PatchApply},
+  };
+  return commands;
+}
+
+std::string UsageText() {
+  std::string text = kUsageHead;
+  for (const Command& command : Commands()) {
+    std::string line = std::string("  ") + command.synopsis;
+    std::string summary = command.summary;
+    for (std::size_t end; !summary.empty(); summary.erase(0, end == std::string::npos ? end : end + 1)) {
+      if (line.size() >= kSummaryColumn) {
+        text += line + "\n";
+        line.clear();
+      }
+      end = summary.find('\n');
+      text += line + std::string(kSummaryColumn - line.size(), ' ') + summary.substr(0, end) + "\n";
+      line.clear();
+    }
+  }
+  return text + kUsageTail;
+}
 
 int RunVanto(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   try {

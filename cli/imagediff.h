@@ -47,7 +47,7 @@ struct ImageDiff {
 
   // The edited image's map and graphics, for its picture.
   rom::EntryTable imageMap;
-  rom::GraphicsSet imageGraphics;
+  rom::TilesAndPalettes imageGraphics;
 };
 
 // Compares two image files, both read as the editors read them. Throws

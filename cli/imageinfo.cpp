@@ -14,6 +14,7 @@
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/pointerfields.h"
+#include "rom/wording.h"
 
 namespace cli {
 
@@ -21,12 +22,6 @@ namespace {
 
 // A bank byte names banks up to $FF: a save puts nothing beyond them.
 constexpr std::int64_t kAddressableEnd = rom::BankStart(0x100);
-
-std::string Hex(std::uint32_t address) {
-  char text[16];
-  std::snprintf(text, sizeof text, "$%02X:%04X", address >> 16, address & 0xFFFF);
-  return text;
-}
 
 // Told by the size alone: a copier header is what makes it 512 bytes more
 // than a whole number of banks.
@@ -36,20 +31,12 @@ std::string HeaderOf(std::int64_t size) {
   return "unknown: the size is neither a whole number of banks nor 512 bytes more";
 }
 
-std::string SizeStepOf(std::int64_t size) {
-  switch (size) {
-    case rom::kSize512K: return "512 KiB; a save grows it to 1 MiB when it has no room";
-    case rom::kSize1M: return "1 MiB; a save grows it to 2 MiB when it has no room";
-    case rom::kSize2M: return "2 MiB; a save grows it to 3 MiB when it has no room";
-    case rom::kSize3M: return "3 MiB, the largest step; it never grows";
-    default: return "not a known size; it never grows";
-  }
-}
-
-std::uint32_t StoredAddress(rom::ByteView image, rom::PointerField field) {
-  return static_cast<std::uint32_t>(image[static_cast<std::size_t>(field.bankAt)]) << 16 |
-         static_cast<std::uint32_t>(image[static_cast<std::size_t>(field.addressAt) + 1]) << 8 |
-         image[static_cast<std::size_t>(field.addressAt)];
+std::string SizeStepText(std::int64_t size) {
+  const rom::SizeStep* step = rom::SizeStepOf(size);
+  if (step == nullptr) return "not a known size; it never grows";
+  if (step->grown == step->size) return std::string(step->name) + ", the largest step; it never grows";
+  return std::string(step->name) + "; a save grows it to " + rom::SizeStepOf(step->grown)->name +
+         " when it has no room";
 }
 
 void AddGraphics(rom::ByteView image, ImageInfo& info) {
@@ -77,7 +64,7 @@ std::vector<rom::Extent> AddTables(rom::ByteView image, ImageInfo& info) {
       row.addressField = table.pointer.addressAt;
       try {
         row.offset = rom::ReadPointer(image, table.pointer, table.name);
-        row.address = StoredAddress(image, table.pointer);
+        row.address = rom::StoredAddress(image, table.pointer, table.name);
         const rom::Extent extent = rom::MeasureTable(image, table, layout->reading);
         row.bytes = extent.length;
         extents.push_back(extent);
@@ -166,7 +153,7 @@ ImageInfo InspectImage(rom::ByteView image, std::int64_t fileSize) {
   ImageInfo info;
   info.size = fileSize;
   info.header = HeaderOf(fileSize);
-  info.sizeStep = SizeStepOf(static_cast<std::int64_t>(image.size()));
+  info.sizeStep = SizeStepText(static_cast<std::int64_t>(image.size()));
   AddGraphics(image, info);
   const std::vector<rom::Extent> live = AddTables(image, info);
   AddOverlaps(info.tables, info);
@@ -181,14 +168,15 @@ std::string InfoText(const ImageInfo& info) {
   text += "graphics files (tiles 0-127, 128-255, 256-383, 384-511):\n";
   for (const GraphicsFileInfo& file : info.graphics) {
     text += "  file " + std::to_string(file.file) + ": offset " + std::to_string(file.offset) + ", " +
-            Hex(file.address) + "\n";
+            rom::AddressText(file.address) + "\n";
   }
   text += "tables:\n";
   for (const TableInfo& table : info.tables) {
     text += "  " + table.name + " (" + table.storage + "): bank byte at " + std::to_string(table.bankField) +
             ", address at " + std::to_string(table.addressField);
     if (table.bytes) {
-      text += " -> " + Hex(table.address) + ", offset " + std::to_string(table.offset) + ", " + Bytes(*table.bytes);
+      text += " -> " + rom::AddressText(table.address) + ", offset " + std::to_string(table.offset) + ", " +
+              Bytes(*table.bytes);
     } else {
       text += " -> unreadable";
     }
@@ -207,7 +195,7 @@ std::string InfoJson(const ImageInfo& info) {
   for (const GraphicsFileInfo& file : info.graphics) {
     graphics.append(QJsonObject{{"file", static_cast<int>(file.file)},
                                 {"offset", static_cast<qint64>(file.offset)},
-                                {"address", QString::fromStdString(Hex(file.address))}});
+                                {"address", QString::fromStdString(rom::AddressText(file.address))}});
   }
   QJsonArray tables;
   for (const TableInfo& table : info.tables) {
@@ -217,7 +205,7 @@ std::string InfoJson(const ImageInfo& info) {
                     {"bankField", table.bankField},
                     {"addressField", table.addressField}};
     if (table.bytes) {
-      row.insert("address", QString::fromStdString(Hex(table.address)));
+      row.insert("address", QString::fromStdString(rom::AddressText(table.address)));
       row.insert("offset", static_cast<qint64>(table.offset));
       row.insert("bytes", static_cast<qint64>(*table.bytes));
     }

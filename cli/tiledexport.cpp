@@ -5,23 +5,20 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cli/png.h"
 #include "rom/imagefile.h"
 #include "rom/load.h"
 #include "rom/outputfile.h"
+#include "rom/paths.h"
 #include "rom/relocate.h"
 #include "rom/render.h"
 #include "tmx/tmxfile.h"
+#include "ui/imageexport.h"
 
 namespace cli {
 
 namespace {
 
 constexpr std::uint32_t kMarkerInk = 0xFFFFD000;  // opaque amber
-
-std::string In(const std::string& folder, const std::string& file) {
-  return (std::filesystem::path(folder) / file).string();
-}
 
 std::string MapFile(TiledTable kind) { return std::string(TableName(kind)) + ".tmx"; }
 
@@ -36,11 +33,11 @@ std::vector<std::string> ExportedFiles() {
 
 // Each palette's tiles: the picker's sheet in that palette, unmirrored,
 // carried on to the tile numbers that have no pixels.
-void WritePaletteImages(const rom::GraphicsSet& graphics, const std::string& folder) {
+void WritePaletteImages(const rom::TilesAndPalettes& graphics, const std::string& folder) {
   for (int palette = 0; palette < rom::kPalettes; ++palette) {
     rom::TileEntry look;
     look.Palette = static_cast<std::uint8_t>(palette);
-    WritePng(rom::RenderSheet(look, graphics, kTilesPerPalette), In(folder, PaletteImageFile(palette)));
+    ui::WritePng(rom::RenderSheet(look, graphics, kTilesPerPalette), rom::JoinPath(folder, PaletteImageFile(palette)));
   }
 }
 
@@ -56,7 +53,7 @@ void WritePriorityImage(const std::string& folder) {
   }
   for (int y = 3; y <= 4; ++y)
     for (int x = 3; x <= 4; ++x) marker.setPixel(x, y, kMarkerInk);
-  WritePng(marker, In(folder, kPriorityImageFile));
+  ui::WritePng(marker, rom::JoinPath(folder, kPriorityImageFile));
 }
 
 }  // namespace
@@ -66,7 +63,7 @@ void ExportToTiled(const std::string& imagePath, const std::string& folder, tmx:
   const rom::LoadedRom map = rom::DecodeRom(image, rom::MapLayout());
   const rom::LoadedRom blocks = rom::DecodeRom(image, rom::BlockLayout());
   for (const TiledTable kind : {TiledTable::Map, TiledTable::Blocks}) {
-    const std::string path = In(folder, MapFile(kind));
+    const std::string path = rom::JoinPath(folder, MapFile(kind));
     // A link counts, even one that leads nowhere.
     if (!overwrite && std::filesystem::exists(std::filesystem::symlink_status(path))) {
       throw std::runtime_error(path +
@@ -78,7 +75,7 @@ void ExportToTiled(const std::string& imagePath, const std::string& folder, tmx:
   // planted in the folder is replaced, never written through, and anything
   // else that is not a regular file is refused.
   for (const std::string& file : ExportedFiles()) {
-    if (std::filesystem::exists(folder)) rom::CheckOutputName(In(folder, file), true);
+    if (std::filesystem::exists(folder)) rom::CheckOutputName(rom::JoinPath(folder, file), true);
   }
   std::error_code error;
   std::filesystem::create_directories(folder, error);
@@ -86,10 +83,11 @@ void ExportToTiled(const std::string& imagePath, const std::string& folder, tmx:
   WritePaletteImages(map.graphics, folder);
   WritePriorityImage(folder);
   for (const tmx::TilesetRef& ref : ExportedTilesets()) {
-    tmx::WriteTileset(In(folder, ref.source), ref.tileset);
+    tmx::WriteTileset(rom::JoinPath(folder, ref.source), ref.tileset);
   }
   for (const auto& [kind, loaded] : {std::pair{TiledTable::Map, &map}, std::pair{TiledTable::Blocks, &blocks}}) {
-    tmx::WriteMap(In(folder, MapFile(kind)), ToTiled(rom::EntryTable::FromLoaded(loaded->tables), kind), encoding);
+    tmx::WriteMap(rom::JoinPath(folder, MapFile(kind)), ToTiled(rom::EntryTable::FromLoaded(loaded->tables), kind),
+                  encoding);
   }
 }
 

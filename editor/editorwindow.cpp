@@ -221,7 +221,7 @@ void EditorWindow::createStatusBar() {
   });
 }
 
-TilePicker* EditorWindow::picker() {
+picker::TilePicker* EditorWindow::picker() {
   if (!picker_) createPicker();
   return picker_;
 }
@@ -229,20 +229,21 @@ TilePicker* EditorWindow::picker() {
 // The picker takes the sheet's zoom from the last run and the grid from
 // the View menu.
 void EditorWindow::createPicker() {
-  picker_ = new TilePicker(graphics_, this);
+  picker_ = new picker::TilePicker(graphics_, this);
   picker_->setSheetZoom(settings_.zoom(kPickerZoom));
   picker_->sheetView->setGridShown(gridShown());
-  connect(picker_, &TilePicker::sheetZoomChanged, this, [this](int zoom) { settings_.setZoom(kPickerZoom, zoom); });
-  connect(picker_, &TilePicker::visibilityChanged, pickerAction, &QAction::setChecked);
+  connect(picker_, &picker::TilePicker::sheetZoomChanged, this,
+          [this](int zoom) { settings_.setZoom(kPickerZoom, zoom); });
+  connect(picker_, &picker::TilePicker::visibilityChanged, pickerAction, &QAction::setChecked);
   // Closed from its title bar or with Alt+F4: hidden as the View menu hides
   // it, so that a later load leaves it hidden.
-  connect(picker_, &TilePicker::closed, this, [this] { pickerHiddenByUser_ = true; });
+  connect(picker_, &picker::TilePicker::closed, this, [this] { pickerHiddenByUser_ = true; });
   // The outline shows what a click would change, so it follows the choice.
   const auto refreshOutlines = [this] {
     for (GridView* view : gridViews_) view->refreshOutline();
   };
   connect(picker_->paint2x2Box, &QCheckBox::toggled, this, refreshOutlines);
-  connect(picker_, &TilePicker::brushChanged, this, refreshOutlines);
+  connect(picker_, &picker::TilePicker::brushChanged, this, refreshOutlines);
   // Counted when asked: all 8192 entries of the map take microseconds.
   picker_->usesOfTile = [this](int tile) {
     return romLoaded() ? rom::EntriesUsingTile(document_.table(), shownEntries(), tile).size() : 0;
@@ -262,7 +263,7 @@ GridView* EditorWindow::createGridView(rom::EntryGrid grid, QWidget* parent) {
   auto* view = new GridView(document_, graphics_, grid, parent);
   view->setCleanImage(&cleanImage_);
   view->brushSource = [this] {
-    const Brush chosen = picker()->brush();
+    const picker::Brush chosen = picker()->brush();
     if (chosen.stamp) return StampBrush{*chosen.stamp, QStringLiteral("Place Stamp"), true};
     return TileBrush(chosen.entry, chosen.paint2x2);
   };
@@ -584,9 +585,8 @@ bool EditorWindow::exportImage() {
   const rom::PixelCanvas picture =
       choice->picture == 0 ? renderPicture() : rom::RenderSheet(picker()->brush().entry, graphics_);
   const QImage image = ui::ZoomedImage(picture, choice->zoomed ? offers[choice->picture].zoom : 1);
-  const QString error = ui::WritePng(image, choice->path);
-  if (!error.isEmpty()) {
-    dialogs.ShowError(this, error);
+  if (!ui::RunReporting(this, dialogs, QStringLiteral("Cannot write"), choice->path,
+                        [&] { ui::WritePng(image, ui::NativePath(choice->path)); })) {
     return false;
   }
   statusBar()->showMessage(QStringLiteral("Exported %1, %2 x %3")

@@ -36,7 +36,9 @@ class QMenu;
 class QShowEvent;
 class QTimer;
 class QToolBar;
+namespace picker {
 class TilePicker;
+}
 
 namespace ui {
 class ZoomView;
@@ -104,10 +106,10 @@ class EditorWindow : public QMainWindow {
 
   // The tile picker, built when first needed: a window that never loads
   // an image never builds it.
-  TilePicker* picker();
+  picker::TilePicker* picker();
   TableDocument& document() { return document_; }
   const TableDocument& document() const { return document_; }
-  const rom::GraphicsSet& graphics() const { return graphics_; }
+  const rom::TilesAndPalettes& graphics() const { return graphics_; }
   bool romLoaded() const { return document_.isLoaded(); }
   // The image last loaded or saved; empty before a load.
   QString imagePath() const { return imagePath_; }
@@ -255,7 +257,7 @@ class EditorWindow : public QMainWindow {
   const QString programTitle_;
   const std::string program_;
   EditorSettings settings_;
-  rom::GraphicsSet graphics_;  // replaced whole by each load
+  rom::TilesAndPalettes graphics_;  // replaced whole by each load
   TableDocument document_;
   CleanImage cleanImage_;
   CleanImageCommands* cleanCommands_ = nullptr;
@@ -268,7 +270,7 @@ class EditorWindow : public QMainWindow {
   // image at the last load or save, so that a save can tell when another
   // editor changed it meanwhile, and the images backed up in this run.
   rom::SaveContext saving_;
-  TilePicker* picker_ = nullptr;  // a tool window owned by this one
+  picker::TilePicker* picker_ = nullptr;  // a tool window owned by this one
   DiskWatch* diskWatch_ = nullptr;
   QToolBar* diskChangeToolBar_ = nullptr;
   bool firstFrameDrawn_ = false;

@@ -24,7 +24,7 @@ constexpr int kScrollStep = 24;  // canvas pixels a scroll bar's arrow moves
 
 }  // namespace
 
-GridView::GridView(TableDocument& document, const rom::GraphicsSet& graphics, rom::EntryGrid grid, QWidget* parent)
+GridView::GridView(TableDocument& document, const rom::TilesAndPalettes& graphics, rom::EntryGrid grid, QWidget* parent)
     : ui::ZoomView(parent), document_(document), graphics_(graphics), grid_(grid) {
   // Without a canvas the view paints its area black, as a blank canvas is.
   setCanvas(nullptr, {kTilePixels * grid.columns, kTilePixels * grid.rows});

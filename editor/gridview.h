@@ -37,7 +37,8 @@ class GridView : public ui::ZoomView, private ToolTarget {
 
  public:
   // `graphics` belongs to the window and is replaced in place by each load.
-  GridView(TableDocument& document, const rom::GraphicsSet& graphics, rom::EntryGrid grid, QWidget* parent = nullptr);
+  GridView(TableDocument& document, const rom::TilesAndPalettes& graphics, rom::EntryGrid grid,
+           QWidget* parent = nullptr);
   ~GridView() override;
 
   // Asked at every press of the left button and whenever the outline is
@@ -137,7 +138,7 @@ class GridView : public ui::ZoomView, private ToolTarget {
 
   TableDocument& document_;
   const CleanImage* clean_ = nullptr;
-  const rom::GraphicsSet& graphics_;
+  const rom::TilesAndPalettes& graphics_;
   rom::EntryGrid grid_;
   std::vector<rom::EntryGrid> tableWindows_;
   Tool* tool_ = nullptr;

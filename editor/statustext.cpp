@@ -5,25 +5,19 @@
 
 #include "rom/entrytext.h"
 #include "rom/freespace.h"
+#include "rom/wording.h"
 
 namespace editor {
 
 namespace {
 
-QString Hex(std::uint32_t value, int digits) {
-  return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
-}
-
 // The four sizes an image grows through by name, any other in bytes.
 QString ImageSizeText(std::size_t size) {
-  switch (size) {
-    case rom::kSize512K: return QStringLiteral("512 KiB");
-    case rom::kSize1M: return QStringLiteral("1 MiB");
-    case rom::kSize2M: return QStringLiteral("2 MiB");
-    case rom::kSize3M: return QStringLiteral("3 MiB");
-    default: return QStringLiteral("%1 bytes").arg(size);
-  }
+  const rom::SizeStep* step = rom::SizeStepOf(static_cast<std::int64_t>(size));
+  return step ? QString::fromLatin1(step->name) : QStringLiteral("%1 bytes").arg(size);
 }
+
+QString AddressText(std::uint32_t address) { return QString::fromStdString(rom::AddressText(address)); }
 
 }  // namespace
 
@@ -31,13 +25,9 @@ QString DescribeEntry(const QString& place, std::size_t position, std::uint16_t 
   return QStringLiteral("%1 #%2 %3").arg(place).arg(position).arg(QString::fromStdString(rom::EntryText(word)));
 }
 
-QString SnesAddressText(std::uint32_t address) {
-  return QStringLiteral("$%1:%2").arg(Hex(address >> 16 & 0xFF, 2), Hex(address & 0xFFFF, 4));
-}
-
 QString SaveSentence(const rom::SaveReport& report, const rom::BackupOutcome& backup) {
   QString sentence = QStringLiteral("Saved");
-  if (!report.tables.empty()) sentence += QStringLiteral(" to %1").arg(SnesAddressText(report.tables.front().address));
+  if (!report.tables.empty()) sentence += QStringLiteral(" to %1").arg(AddressText(report.tables.front().address));
   sentence += report.sizeAfter > report.sizeBefore
                   ? QStringLiteral("; the image grew to %1").arg(ImageSizeText(report.sizeAfter))
                   : QStringLiteral("; size unchanged");
@@ -49,7 +39,7 @@ QString SaveReportText(const QString& imagePath, const rom::SaveReport& report, 
   QStringList lines{QStringLiteral("Saved %1").arg(imagePath)};
   for (const rom::PlacedTable& table : report.tables)
     lines << QStringLiteral("%1 at %2, %3 bytes")
-                 .arg(QString::fromUtf8(table.name), SnesAddressText(table.address))
+                 .arg(QString::fromUtf8(table.name), AddressText(table.address))
                  .arg(table.size);
   lines << (report.sizeAfter > report.sizeBefore
                 ? QStringLiteral("The image grew from %1 to %2 to make room")

@@ -17,9 +17,6 @@ namespace editor {
 // the mirrors and P for priority, "-" where clear.
 QString DescribeEntry(const QString& place, std::size_t position, std::uint16_t word);
 
-// A SNES address as $BB:AAAA.
-QString SnesAddressText(std::uint32_t address);
-
 // A save in a sentence short enough for a narrow status bar: where the
 // tables went (back to back from the first one's address), and whether and
 // to what size the image grew; "no backup" when the backup due before it

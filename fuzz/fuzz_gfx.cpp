@@ -1,6 +1,6 @@
 // Graphics decompression of arbitrary streams: into a quarter of the
 // scratch buffer from an arbitrary offset, the stream's measured length,
-// and the whole graphics set of the input taken as an image and of an
+// and the whole tile sheet of the input taken as an image and of an
 // image whose four files lie in it.
 //
 // Input: quarter, offset + 16 (24 bits), four file starts (16 bits each,
@@ -82,10 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DecompressIntoQuarter(stream, offset, quarter);
   RequireLengthHoldsTheStream(stream, offset);
   try {
-    RequireColourIndices(rom::LoadGraphicsSet(whole, rom::kOverworldGraphicsFiles));
+    RequireColourIndices(rom::LoadTileSheet(whole, rom::kOverworldGraphicsFiles));
   } catch (const rom::RomError&) {
     FUZZ_REQUIRE(size < kTablesEnd);
   }
-  RequireColourIndices(rom::LoadGraphicsSet(ImageAround(stream, starts), rom::kOverworldGraphicsFiles));
+  RequireColourIndices(rom::LoadTileSheet(ImageAround(stream, starts), rom::kOverworldGraphicsFiles));
   return 0;
 }

@@ -38,7 +38,7 @@ std::uint32_t Average(const rom::PixelCanvas& tile, int left, int top) {
 
 }  // namespace
 
-MapOverview::MapOverview(const editor::TableDocument& document, const rom::GraphicsSet& graphics, QWidget* parent)
+MapOverview::MapOverview(const editor::TableDocument& document, const rom::TilesAndPalettes& graphics, QWidget* parent)
     : QWidget(parent), document_(document), graphics_(graphics), picture_(kMapWidth / kShrink, kMapHeight / kShrink) {
   setObjectName(QStringLiteral("mapOverview"));
   setFixedWidth(kPanelWidth);

@@ -24,7 +24,7 @@ class MapOverview : public QWidget {
   static constexpr int kPanelWidth = 64;
 
   // `graphics` belongs to the window and is replaced in place by each load.
-  MapOverview(const editor::TableDocument& document, const rom::GraphicsSet& graphics, QWidget* parent = nullptr);
+  MapOverview(const editor::TableDocument& document, const rom::TilesAndPalettes& graphics, QWidget* parent = nullptr);
 
   // The part of the map the view shows, in map pixels.
   void setShownArea(const QRect& mapArea);
@@ -60,7 +60,7 @@ class MapOverview : public QWidget {
   void drawEntry(std::size_t position);
 
   const editor::TableDocument& document_;
-  const rom::GraphicsSet& graphics_;
+  const rom::TilesAndPalettes& graphics_;
   rom::PixelCanvas picture_;
   rom::PixelCanvas tile_{8, 8};  // one entry drawn at full size
   QRect shown_;

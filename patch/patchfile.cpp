@@ -124,7 +124,7 @@ MadePatch MakePatchFile(const std::string& clean, const std::string& image, cons
     try {
       return MakePatch(*format, from.contents, to.contents, program);
     } catch (const rom::RomError& error) {
-      refusal.Because(error.what());
+      refusal.RefuseBecause(error.what());
     }
   });
   rom::WriteOutputFile(patchPath, bytes, replace);
@@ -147,7 +147,7 @@ AppliedPatch ApplyPatchFile(const std::string& patchPath, const std::string& bas
     try {
       return ApplyPatch(patch, result);
     } catch (const rom::RomError& error) {
-      refusal.Because(error.what());
+      refusal.RefuseBecause(error.what());
     }
   });
   const rom::Bytes bytes = Joined(result);

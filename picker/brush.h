@@ -8,8 +8,12 @@
 #include "rom/stamp.h"
 #include "rom/tileentry.h"
 
+namespace picker {
+
 struct Brush {
   rom::TileEntry entry;  // its priority is always clear
   bool paint2x2 = false;
   std::optional<rom::Stamp> stamp = std::nullopt;  // in the entry's palette and mirrors
 };
+
+}  // namespace picker

@@ -7,6 +7,8 @@
 #include "rom/tileentry.h"
 #include "ui/paintbox.h"
 
+namespace picker {
+
 namespace {
 
 constexpr int kColours = 8;  // tiles have three bits a pixel
@@ -17,7 +19,7 @@ constexpr int kInset = 2;
 
 }  // namespace
 
-PaletteSwatches::PaletteSwatches(const rom::GraphicsSet& graphics, QWidget* parent)
+PaletteSwatches::PaletteSwatches(const rom::TilesAndPalettes& graphics, QWidget* parent)
     : QWidget(parent), graphics_(graphics) {
   setFixedSize(rom::kPalettes * kSwatchSize, kSwatchSize);
   setToolTip(QStringLiteral("Click a palette to use it"));
@@ -55,3 +57,5 @@ void PaletteSwatches::mousePressEvent(QMouseEvent* event) {
   const int palette = paletteAt(ui::PixelAt(event->position()));
   if (palette >= 0) emit chosen(palette);
 }
+
+}  // namespace picker

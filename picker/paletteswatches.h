@@ -6,6 +6,8 @@
 
 #include "rom/canvas.h"
 
+namespace picker {
+
 class PaletteSwatches : public QWidget {
   Q_OBJECT
 
@@ -13,7 +15,7 @@ class PaletteSwatches : public QWidget {
   static constexpr int kSwatchSize = 16;
 
   // `graphics` belongs to the editor and is replaced in place by each load.
-  explicit PaletteSwatches(const rom::GraphicsSet& graphics, QWidget* parent = nullptr);
+  explicit PaletteSwatches(const rom::TilesAndPalettes& graphics, QWidget* parent = nullptr);
 
   // The palette marked as in use, 0..7.
   void setMarked(int palette);
@@ -29,6 +31,8 @@ class PaletteSwatches : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
-  const rom::GraphicsSet& graphics_;
+  const rom::TilesAndPalettes& graphics_;
   int marked_ = 7;
 };
+
+}  // namespace picker

@@ -6,6 +6,8 @@
 
 #include "rom/render.h"
 
+namespace picker {
+
 rom::Stamp SheetStamp::StampIn(const rom::TileEntry& look) const {
   std::vector<std::uint16_t> words;
   words.reserve(static_cast<std::size_t>(tiles.Area()));
@@ -20,3 +22,5 @@ rom::Stamp SheetStamp::StampIn(const rom::TileEntry& look) const {
   }
   return {tiles.columns, tiles.rows, std::move(words)};
 }
+
+}  // namespace picker

@@ -9,6 +9,8 @@
 #include "rom/stamp.h"
 #include "rom/tileentry.h"
 
+namespace picker {
+
 struct SheetStamp {
   rom::CellRect tiles;  // in the sheet's tiles: column 0..15, row 0..31
   bool mirroredX = false;
@@ -18,3 +20,5 @@ struct SheetStamp {
   // and mirrors, the layout reversed where the stamp was mirrored.
   rom::Stamp StampIn(const rom::TileEntry& look) const;
 };
+
+}  // namespace picker

@@ -21,6 +21,8 @@
 #include "ui/paintbox.h"
 #include "ui/screenroom.h"
 
+namespace picker {
+
 namespace {
 
 // The client area at 1x: the sheet at (5, 5), the controls below it.
@@ -51,7 +53,7 @@ int PaletteUsed(int number) {
 
 }  // namespace
 
-TilePicker::TilePicker(const rom::GraphicsSet& graphics, QWidget* parent)
+TilePicker::TilePicker(const rom::TilesAndPalettes& graphics, QWidget* parent)
     : QWidget(parent, Qt::Tool), graphics_(graphics) {
   setWindowTitle(QStringLiteral("Tiles"));
   // The client area of a 151 x 405 window with a sizeable frame and caption,
@@ -321,3 +323,5 @@ void TilePicker::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
   emit closed();
 }
+
+}  // namespace picker

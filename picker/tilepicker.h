@@ -1,5 +1,5 @@
 // The tile picker: a tool window showing all 512 tiles of the loaded
-// graphics set in the chosen mirroring and palette, handing the editors the
+// tile sheet in the chosen mirroring and palette, handing the editors the
 // brush they place and taking what they pick up. Its sheet zooms on its
 // own; the window grows with it, and the chosen tile's preview with the
 // sheet. A status line names the tile under the pointer and says when the
@@ -30,12 +30,14 @@ class QLabel;
 class QLineEdit;
 class QPainter;
 class QShowEvent;
-class PaletteSwatches;
-class TileSheetView;
-
 namespace ui {
 class PaintBox;
 }
+
+namespace picker {
+
+class PaletteSwatches;
+class TileSheetView;
 
 class TilePicker : public QWidget {
   Q_OBJECT
@@ -43,7 +45,7 @@ class TilePicker : public QWidget {
  public:
   // `graphics` belongs to the editor's main window and is replaced in place
   // by each load; the picker only ever reads it.
-  explicit TilePicker(const rom::GraphicsSet& graphics, QWidget* parent = nullptr);
+  explicit TilePicker(const rom::TilesAndPalettes& graphics, QWidget* parent = nullptr);
 
   TileSheetView* sheetView;
   QCheckBox* flipXBox;
@@ -123,7 +125,7 @@ class TilePicker : public QWidget {
   void setSheetStamp(std::optional<SheetStamp> stamp);
   QString sheetToolTip(int tile) const;
 
-  const rom::GraphicsSet& graphics_;
+  const rom::TilesAndPalettes& graphics_;
   QPalette editPalette_;
   // The sheet's size when the window has room for it.
   QSize wantedSheet_;
@@ -133,3 +135,5 @@ class TilePicker : public QWidget {
   // Where the controls below the sheet stand when it is 256 pixels tall.
   std::vector<std::pair<QWidget*, QPoint>> controlsBelowSheet_;
 };
+
+}  // namespace picker

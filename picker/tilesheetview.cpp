@@ -12,6 +12,8 @@
 
 using rom::kTilePixels;
 
+namespace picker {
+
 namespace {
 
 constexpr int kSheetRows = kSheetShownHeight / kTilePixels;
@@ -124,3 +126,5 @@ void TileSheetView::hover(int tile) {
 void TileSheetView::paintOverlay(QPainter& painter) {
   if (const std::optional<rom::CellRect> outlined = outlinedTiles()) paintOutline(painter, pixelsOf(*outlined));
 }
+
+}  // namespace picker

@@ -15,6 +15,8 @@
 #include "rom/render.h"
 #include "ui/zoomview.h"
 
+namespace picker {
+
 constexpr int kSheetShownWidth = rom::kTilePixels * rom::kSheetColumns;  // 128
 constexpr int kSheetShownHeight = 256;                                   // the canvas's last line is never shown
 
@@ -71,3 +73,5 @@ class TileSheetView : public ui::ZoomView {
   std::optional<rom::GridCell> dragFrom_;
   std::optional<rom::CellRect> dragArea_;
 };
+
+}  // namespace picker

@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "rom/fnvhash.h"
+#include "rom/paths.h"
 
 namespace rom {
 
@@ -21,8 +23,6 @@ namespace {
 constexpr std::size_t kTimeNameLength = 24;  // "2024-05-01T22-06-37.123Z"
 // Of the image's name in its folder's name: enough to recognise it.
 constexpr std::size_t kNameKept = 100;
-
-std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // ".smc" of "game.smc"; nothing of "game" or ".hidden", nor of a long or
 // odd tail that is no extension.
@@ -88,18 +88,9 @@ std::string BackupFolderOf(const std::string& backupsFolder, const std::string& 
 }
 
 std::string ResolvedImagePath(const std::string& path) {
-  if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-    std::string result(resolved);
-    std::free(resolved);
-    return result;
-  }
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  char* resolved = ::realpath(folder.c_str(), nullptr);
-  if (resolved == nullptr) return path;
-  std::string result(resolved);
-  std::free(resolved);
-  return (result == "/" ? "" : result) + "/" + NameOf(path);
+  if (std::optional<std::string> resolved = RealPath(path)) return *resolved;
+  const std::optional<std::string> folder = RealPath(FolderOf(path));
+  return folder ? JoinPath(*folder, NameOf(path)) : path;
 }
 
 std::vector<Backup> ListBackups(const std::string& backupsFolder, const std::string& imagePath) {

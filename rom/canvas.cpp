@@ -98,7 +98,7 @@ void WriteTile(std::uint32_t* first, std::ptrdiff_t stride, const TilePixels& ti
 // x86-64 or other processor has. Kept out of line, so that the common case
 // in DrawTileEntry needs no stack frame.
 [[gnu::noinline]] void DrawPortably(PixelCanvas& canvas, std::int64_t left, std::int64_t top, const TileEntry& entry,
-                                    const GraphicsSet& graphics) {
+                                    const TilesAndPalettes& graphics) {
   const VisiblePart part = Clip(left, top, canvas);
   if (part.Empty()) return;
   const std::ptrdiff_t stride = canvas.Width();
@@ -115,7 +115,7 @@ void WriteTile(std::uint32_t* first, std::ptrdiff_t stride, const TilePixels& ti
 
 }  // namespace
 
-void DrawTileEntry(PixelCanvas& canvas, int column, int row, const TileEntry& entry, const GraphicsSet& graphics) {
+void DrawTileEntry(PixelCanvas& canvas, int column, int row, const TileEntry& entry, const TilesAndPalettes& graphics) {
   const std::int64_t left = std::int64_t{kTilePixels} * column;
   const std::int64_t top = std::int64_t{kTilePixels} * row;
   // Nearly every tile drawn lies whole inside its canvas and has pixels.

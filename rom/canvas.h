@@ -1,5 +1,5 @@
 // Pixel canvases and drawing tilemap entries into them with the loaded
-// graphics set.
+// tiles and palettes.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +15,7 @@
 namespace rom {
 
 // What every view draws from: rebuilt whole at every load.
-struct GraphicsSet {
+struct TilesAndPalettes {
   TileSheet sheet;
   PaletteTable palettes{};
 };
@@ -66,6 +66,6 @@ constexpr std::uint32_t kMissingTilePaper = 0x000000;
 // Draws an entry as the 8 x 8 block whose top-left pixel is
 // (kTilePixels * column, kTilePixels * row), mirrored horizontally first, then vertically.
 // Pixels outside the canvas are not drawn.
-void DrawTileEntry(PixelCanvas& canvas, int column, int row, const TileEntry& entry, const GraphicsSet& graphics);
+void DrawTileEntry(PixelCanvas& canvas, int column, int row, const TileEntry& entry, const TilesAndPalettes& graphics);
 
 }  // namespace rom

@@ -42,7 +42,7 @@ const bool kProcessorHasAvx2 = [] {
 // colours in one permutation; rows are read in mirrored order. Mirrors
 // choose constants, not branches: a map mixes them at random.
 __attribute__((target("avx2"))) void DrawWholeTileAvx2(std::uint32_t* first, std::ptrdiff_t stride,
-                                                       const TileEntry& entry, const GraphicsSet& graphics) {
+                                                       const TileEntry& entry, const TilesAndPalettes& graphics) {
   const __m256i colours = PaletteVector(graphics.palettes, entry.Palette);
   const bool mirrorX = entry.FlipX;
   const bool mirrorY = entry.FlipY;
@@ -66,7 +66,7 @@ namespace rom {
 
 const bool kProcessorHasAvx2 = false;
 
-void DrawWholeTileAvx2(std::uint32_t*, std::ptrdiff_t, const TileEntry&, const GraphicsSet&) {}
+void DrawWholeTileAvx2(std::uint32_t*, std::ptrdiff_t, const TileEntry&, const TilesAndPalettes&) {}
 
 }  // namespace rom
 

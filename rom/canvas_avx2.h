@@ -19,6 +19,6 @@ inline bool CanDrawWithAvx2() { return kProcessorHasAvx2; }
 // tile's top-left corner and `stride` the canvas's width. Only the low three
 // bits of each colour index are used.
 void DrawWholeTileAvx2(std::uint32_t* first, std::ptrdiff_t stride, const TileEntry& entry,
-                       const GraphicsSet& graphics);
+                       const TilesAndPalettes& graphics);
 
 }  // namespace rom

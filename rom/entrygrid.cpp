@@ -23,16 +23,16 @@ std::optional<GridCell> EntryGrid::CellOf(std::size_t position) const {
 }
 
 void DrawGridCell(PixelCanvas& canvas, const EntryTable& table, const EntryGrid& grid, GridCell cell,
-                  const GraphicsSet& graphics) {
+                  const TilesAndPalettes& graphics) {
   DrawTileEntry(canvas, cell.column, cell.row, UnpackTileEntry(table.At(grid.PositionOf(cell))), graphics);
 }
 
-void DrawGrid(PixelCanvas& canvas, const EntryTable& table, const EntryGrid& grid, const GraphicsSet& graphics) {
+void DrawGrid(PixelCanvas& canvas, const EntryTable& table, const EntryGrid& grid, const TilesAndPalettes& graphics) {
   DrawGridRows(canvas, table, grid, 0, grid.rows, graphics);
 }
 
 void DrawGridRows(PixelCanvas& canvas, const EntryTable& table, const EntryGrid& grid, int firstRow, int endRow,
-                  const GraphicsSet& graphics) {
+                  const TilesAndPalettes& graphics) {
   // A window wholly inside the table (its last cell shows the highest
   // entry) is drawn from the planes with no check per cell; any other is
   // drawn cell by cell, stopping where a cell lies past the table's end.

@@ -34,11 +34,11 @@ struct EntryGrid {
 // Draws the entry a contained cell shows as the 8 x 8 tile at that cell of
 // the canvas (top-left pixel kTilePixels * column, kTilePixels * row).
 void DrawGridCell(PixelCanvas& canvas, const EntryTable& table, const EntryGrid& grid, GridCell cell,
-                  const GraphicsSet& graphics);
+                  const TilesAndPalettes& graphics);
 // Every cell of the window, row by row.
-void DrawGrid(PixelCanvas& canvas, const EntryTable& table, const EntryGrid& grid, const GraphicsSet& graphics);
+void DrawGrid(PixelCanvas& canvas, const EntryTable& table, const EntryGrid& grid, const TilesAndPalettes& graphics);
 // Every cell of rows [firstRow, endRow) of the window (cut to its rows).
 void DrawGridRows(PixelCanvas& canvas, const EntryTable& table, const EntryGrid& grid, int firstRow, int endRow,
-                  const GraphicsSet& graphics);
+                  const TilesAndPalettes& graphics);
 
 }  // namespace rom

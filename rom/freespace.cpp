@@ -94,15 +94,17 @@ std::int64_t FindFreeSpace(ByteView image, std::size_t length, std::span<const E
   return 0;
 }
 
-bool ExpandRom(Bytes& image) {
-  std::size_t grown = 0;
-  switch (image.size()) {
-    case kSize512K: grown = kSize1M; break;
-    case kSize1M: grown = kSize2M; break;
-    case kSize2M: grown = kSize3M; break;
-    default: return false;
+const SizeStep* SizeStepOf(std::int64_t size) {
+  for (const SizeStep& step : kSizeSteps) {
+    if (step.size == size) return &step;
   }
-  image.resize(grown, 0);
+  return nullptr;
+}
+
+bool ExpandRom(Bytes& image) {
+  const SizeStep* step = SizeStepOf(static_cast<std::int64_t>(image.size()));
+  if (step == nullptr || step->grown == step->size) return false;
+  image.resize(static_cast<std::size_t>(step->grown), 0);
   return true;
 }
 

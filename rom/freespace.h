@@ -2,6 +2,7 @@
 // one bank, beyond the first 512 KiB, found by the save before it writes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -19,6 +20,22 @@ constexpr std::int32_t kSize512K = 524800;
 constexpr std::int32_t kSize1M = 1049088;
 constexpr std::int32_t kSize2M = 2097664;
 constexpr std::int32_t kSize3M = 3146240;
+
+// One of those sizes, by name, and the size a save grows it to when it has
+// no room (its own size for the last, which never grows).
+struct SizeStep {
+  std::int32_t size;
+  const char* name;  // "512 KiB"
+  std::int32_t grown;
+};
+constexpr std::array<SizeStep, 4> kSizeSteps{{
+    {kSize512K, "512 KiB", kSize1M},
+    {kSize1M, "1 MiB", kSize2M},
+    {kSize2M, "2 MiB", kSize3M},
+    {kSize3M, "3 MiB", kSize3M},
+}};
+// The step of that size, or none for any other.
+const SizeStep* SizeStepOf(std::int64_t size);
 
 // The pointer fields name a bank with one byte, so nothing at or past the
 // start of bank $100 can be pointed at: this is the largest image, copier

@@ -139,8 +139,8 @@ std::size_t GraphicsStreamLength(std::span<const std::uint8_t> image, std::int64
   return in.Position() - static_cast<std::size_t>(fileOffset);
 }
 
-std::vector<std::uint8_t> DecompressGraphicsSet(std::span<const std::uint8_t> image,
-                                                const std::array<unsigned, 4>& files) {
+std::vector<std::uint8_t> DecompressGraphicsFiles(std::span<const std::uint8_t> image,
+                                                  const std::array<unsigned, 4>& files) {
   // Cleared first: bytes a short file leaves unwritten are colour 0.
   std::vector<std::uint8_t> scratch(kGraphicsScratchSize, 0);
   for (std::size_t q = 0; q < files.size(); ++q) {
@@ -150,8 +150,8 @@ std::vector<std::uint8_t> DecompressGraphicsSet(std::span<const std::uint8_t> im
   return scratch;
 }
 
-TileSheet LoadGraphicsSet(std::span<const std::uint8_t> image, const std::array<unsigned, 4>& files) {
-  const std::vector<std::uint8_t> scratch = DecompressGraphicsSet(image, files);
+TileSheet LoadTileSheet(std::span<const std::uint8_t> image, const std::array<unsigned, 4>& files) {
+  const std::vector<std::uint8_t> scratch = DecompressGraphicsFiles(image, files);
   TileSheet sheet;
   for (int t = 0; t < kSheetTiles; ++t) DecodeTile3bpp(sheet.tiles[t], scratch, t);
   return sheet;

@@ -1,4 +1,4 @@
-// The game's graphics compression format, and the overworld graphics set
+// The game's graphics compression format, and the overworld tile sheet
 // built from four of its compressed graphics files.
 #pragma once
 
@@ -33,9 +33,9 @@ std::size_t GraphicsStreamLength(std::span<const std::uint8_t> image, std::int64
 // Four graphics files decompressed one per 3072-byte quarter of a zeroed
 // buffer (a file may run on into the next one): the bytes the sheet's
 // tiles are decoded from.
-std::vector<std::uint8_t> DecompressGraphicsSet(std::span<const std::uint8_t> image,
-                                                const std::array<unsigned, 4>& files);
+std::vector<std::uint8_t> DecompressGraphicsFiles(std::span<const std::uint8_t> image,
+                                                  const std::array<unsigned, 4>& files);
 // Builds the 512-tile sheet from them.
-TileSheet LoadGraphicsSet(std::span<const std::uint8_t> image, const std::array<unsigned, 4>& files);
+TileSheet LoadTileSheet(std::span<const std::uint8_t> image, const std::array<unsigned, 4>& files);
 
 }  // namespace rom

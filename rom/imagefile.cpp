@@ -13,6 +13,7 @@
 
 #include "rom/address.h"
 #include "rom/freespace.h"
+#include "rom/paths.h"
 #include "rom/replacement.h"
 
 namespace rom {
@@ -48,13 +49,13 @@ FileHandle OpenExisting(const std::string& path, int access, const Refusal& refu
                         const SizeLimit& limit = {}) {
   FileHandle file(::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!file.IsOpen()) {
-    if (errno == EISDIR) refusal.Because("is a folder");
-    refusal.BecauseOf(errno);
+    if (errno == EISDIR) refusal.RefuseBecause("is a folder");
+    refusal.RefuseBecauseOf(errno);
   }
-  if (::fstat(file.Get(), &status) != 0) refusal.BecauseOf(errno);
-  if (S_ISDIR(status.st_mode)) refusal.Because("is a folder");
-  if (!S_ISREG(status.st_mode)) refusal.Because("is not a regular file");
-  if (status.st_size > limit.most) refusal.Because(TooLarge(status.st_size, limit));
+  if (::fstat(file.Get(), &status) != 0) refusal.RefuseBecauseOf(errno);
+  if (S_ISDIR(status.st_mode)) refusal.RefuseBecause("is a folder");
+  if (!S_ISREG(status.st_mode)) refusal.RefuseBecause("is not a regular file");
+  if (status.st_size > limit.most) refusal.RefuseBecause(TooLarge(status.st_size, limit));
   return file;
 }
 
@@ -82,11 +83,11 @@ void ReadToEnd(const FileHandle& file, std::int64_t claimedSize, std::size_t fro
     }
     const ssize_t count = ::read(file.Get(), bytes.data() + got, bytes.size() - got);
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) refusal.BecauseOf(errno);
+    if (count < 0) refusal.RefuseBecauseOf(errno);
     if (count == 0) break;
     got += static_cast<std::size_t>(count);
   }
-  if (got - front > static_cast<std::size_t>(limit.most)) refusal.Because(GrowsTooLarge(limit));
+  if (got - front > static_cast<std::size_t>(limit.most)) refusal.RefuseBecause(GrowsTooLarge(limit));
   bytes.resize(got);
 }
 
@@ -118,24 +119,22 @@ void WaitForLock(const FileHandle& file, const Refusal& refusal, const LockWait&
     if (errno == EINTR) continue;
     // A file system without locks: saving goes on as it always could.
     if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return;
-    if (errno != EWOULDBLOCK) refusal.BecauseOf(errno);
+    if (errno != EWOULDBLOCK) refusal.RefuseBecauseOf(errno);
     if (whileLocked) {
       if (!whileLocked()) throw SaveCancelled(refusal.Message("cancelled while another save of it went on"));
       continue;
     }
     if (std::chrono::steady_clock::now() > deadline) {
-      refusal.Because("another save of this file has not finished after 10 seconds; try again");
+      refusal.RefuseBecause("another save of this file has not finished after 10 seconds; try again");
     }
     std::this_thread::sleep_for(kLockPoll);
   }
 }
 
-std::string RealPath(const std::string& path, const Refusal& refusal) {
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) refusal.BecauseOf(errno);
-  std::string result(resolved);
-  std::free(resolved);
-  return result;
+std::string RealPathOrRefuse(const std::string& path, const Refusal& refusal) {
+  std::optional<std::string> resolved = RealPath(path);
+  if (!resolved) refusal.RefuseBecauseOf(errno);
+  return *resolved;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -234,21 +233,21 @@ void ImageFileForSaving::OpenLocked(const std::string& path, const LockWait& whi
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
     file_ = OpenExisting(path, O_RDWR, refusal_, status_);
     WaitForLock(file_, refusal_, whileLocked);
-    target_ = RealPath(path, refusal_);
+    target_ = RealPathOrRefuse(path, refusal_);
     struct stat named {};
     if (::stat(target_.c_str(), &named) == 0 && SameFile(named, status_)) {
       // Taken again under the lock: the file may have changed while this
       // save waited.
-      if (::fstat(file_.Get(), &status_) != 0) refusal_.BecauseOf(errno);
-      if (status_.st_size > kLargestImage) refusal_.Because(TooLarge(status_.st_size, {}));
+      if (::fstat(file_.Get(), &status_) != 0) refusal_.RefuseBecauseOf(errno);
+      if (status_.st_size > kLargestImage) refusal_.RefuseBecause(TooLarge(status_.st_size, {}));
       return;
     }
   }
-  refusal_.Because("other programs keep replacing it while this one waits to save it; try again");
+  refusal_.RefuseBecause("other programs keep replacing it while this one waits to save it; try again");
 }
 
 Bytes ImageFileForSaving::OldFileBytes() const {
-  if (::lseek(file_.Get(), 0, SEEK_SET) != 0) refusal_.BecauseOf(errno);
+  if (::lseek(file_.Get(), 0, SEEK_SET) != 0) refusal_.RefuseBecauseOf(errno);
   Bytes bytes;
   ReadToEnd(file_, status_.st_size, 0, bytes, refusal_, {});
   return bytes;

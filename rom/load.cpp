@@ -1,7 +1,5 @@
 #include "rom/load.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -9,6 +7,7 @@
 #include "rom/gfxdecompress.h"
 #include "rom/imagefile.h"
 #include "rom/palette.h"
+#include "rom/paths.h"
 #include "rom/wording.h"
 
 namespace rom {
@@ -55,18 +54,6 @@ LoadedTable ReadWholeTable(ByteView image, const TableLayout& table, RleReading 
   return LoadedTable{std::move(read.entries), read.consumed, offset};
 }
 
-// The address a pointer field holds, as stored (the fields lie inside).
-std::uint32_t StoredAddress(ByteView image, PointerField field) {
-  return std::uint32_t{image[static_cast<std::size_t>(field.bankAt)]} << 16 |
-         std::uint32_t{image[static_cast<std::size_t>(field.addressAt) + 1]} << 8 |
-         image[static_cast<std::size_t>(field.addressAt)];
-}
-
-std::uint32_t GraphicsAddress(ByteView image, unsigned file) {
-  return std::uint32_t{image[kGraphicsBankTable + file]} << 16 | std::uint32_t{image[kGraphicsHighTable + file]} << 8 |
-         image[kGraphicsLowTable + file];
-}
-
 void RequireLoadableLength(ByteView image) {
   if (static_cast<std::int64_t>(image.size()) < kShortestLoadableImage) {
     throw RomError(
@@ -83,7 +70,7 @@ void RequireCartridgeAddress(std::uint32_t address, const std::string& what) {
 
 void CheckGraphicsFile(ByteView image, unsigned file, std::span<std::uint8_t> scratch) {
   const std::string what = "graphics file " + std::to_string(file);
-  const std::uint32_t address = GraphicsAddress(image, file);
+  const std::uint32_t address = StoredGraphicsAddress(image, file);
   RequireCartridgeAddress(address, what);
   const std::int64_t offset = RomOffset(address);
   if (offset >= static_cast<std::int64_t>(image.size())) {
@@ -117,21 +104,13 @@ bool ReadStream(ImageFileForLoading& file, std::int64_t offset, Measure measure)
   }
 }
 
-std::string ResolvedPath(const std::string& path) {
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return path;
-  std::string result(resolved);
-  ::free(resolved);
-  return result;
-}
-
 }  // namespace
 
 std::int64_t LocateTable(ByteView image, const TableLayout& table) {
   const std::int64_t offset = ReadPointer(image, table.pointer, table.name);
   if (offset < 0 || offset >= static_cast<std::int64_t>(image.size())) {
     throw RomError(std::string(table.name) + " lies outside the image (its pointer says " +
-                   AddressText(StoredAddress(image, table.pointer)) + ")");
+                   AddressText(StoredAddress(image, table.pointer, table.name)) + ")");
   }
   return offset;
 }
@@ -162,7 +141,7 @@ std::vector<Bytes> EntriesOf(const std::vector<LoadedTable>& tables) {
 LoadedRom DecodeRom(ByteView image, const ProgramLayout& layout) {
   RequireLoadableLength(image);
   LoadedRom loaded;
-  loaded.graphics.sheet = LoadGraphicsSet(image, kOverworldGraphicsFiles);
+  loaded.graphics.sheet = LoadTileSheet(image, kOverworldGraphicsFiles);
   loaded.tables = ReadTables(image, layout);
   loaded.graphics.palettes = LoadOverworldPalettes(image);
   return loaded;
@@ -203,9 +182,9 @@ LoadedRom LoadRom(const std::string& path, const ProgramLayout& layout) {
     try {
       loaded = DecodeRom(image, layout);
     } catch (const RomError& error) {
-      refusal.Because(std::string(error.what()) + ". The file is damaged, or it is not an image of the game.");
+      refusal.RefuseBecause(std::string(error.what()) + ". The file is damaged, or it is not an image of the game.");
     }
-    loaded.image = ResolvedPath(path);
+    loaded.image = RealPath(path).value_or(path);
     return loaded;
   });
 }
@@ -215,8 +194,7 @@ void CheckSavableImage(ByteView image, const ProgramLayout& layout) {
   Bytes scratch(kGraphicsQuarterSize);
   for (const unsigned file : kOverworldGraphicsFiles) CheckGraphicsFile(image, file, scratch);
   for (const TableLayout& table : layout.tables) {
-    ReadPointer(image, table.pointer, table.name);
-    RequireCartridgeAddress(StoredAddress(image, table.pointer), table.name);
+    RequireCartridgeAddress(StoredAddress(image, table.pointer, table.name), table.name);
     ReadWholeTable(image, table, layout.reading);
   }
 }

@@ -1,5 +1,5 @@
 // The one load path of both editors: reading an editor's tables, the
-// graphics set and the palettes out of an image, and judging whether a file
+// overworld tile sheet and the palettes out of an image, and judging whether a file
 // is an image a save may write into.
 #pragma once
 
@@ -42,12 +42,12 @@ std::vector<Bytes> EntriesOf(const std::vector<LoadedTable>& tables);
 
 // Everything a load gives an editor.
 struct LoadedRom {
-  GraphicsSet graphics;
+  TilesAndPalettes graphics;
   std::vector<LoadedTable> tables;
   std::string image;  // the file's resolved path: the image it came from
 };
 
-// Decodes a whole image in memory: graphics set, tables, palettes.
+// Decodes a whole image in memory: tile sheet, tables, palettes.
 LoadedRom DecodeRom(ByteView image, const ProgramLayout& layout);
 // Reads into `file` what decoding its image looks at: the graphics pointer
 // tables and the palettes at its start, the tables' pointer fields, and
@@ -69,7 +69,7 @@ LoadedRom LoadRom(const std::string& path, const ProgramLayout& layout);
 // overworld graphics files and this editor's tables are where their
 // pointers say, at cartridge addresses (the upper half of a bank), inside
 // the image, and complete (the graphics files end with their end marker
-// and hold no more than their place in the graphics set). Loading is more
+// and hold no more than their quarter of the tile sheet). Loading is more
 // lenient; a save never writes into a file that is not plainly an image of
 // the game. Throws RomError saying what is wrong.
 void CheckSavableImage(ByteView image, const ProgramLayout& layout);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "rom/paths.h"
 #include "rom/userfolders.h"
 
 namespace rom {
@@ -17,8 +18,6 @@ namespace {
 // the save's rename; hidden, and not named as a backup, so that listing and
 // rotation never count it.
 constexpr const char* kUnfinished = ".unfinished";
-
-std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 }  // namespace
 
@@ -50,14 +49,14 @@ NewBackup::~NewBackup() {
 // folder's lock keeps their names and unfinished links apart. The second
 // makes none then, and its next save tries again.
 void NewBackup::HoldFolder(std::int64_t now) {
-  if (backupsFolder_.empty()) refusal_.Because("no folder for backups is known: HOME is not set");
+  if (backupsFolder_.empty()) refusal_.RefuseBecause("no folder for backups is known: HOME is not set");
   const std::string folder = BackupFolderOf(backupsFolder_, imagePath_);
   MakePrivateFolders(folder, refusal_);
   folder_ = FileHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder_.IsOpen()) refusal_.BecauseOf(errno);
+  if (!folder_.IsOpen()) refusal_.RefuseBecauseOf(errno);
   // A file system without locks: backups go on as they always could.
   if (::flock(folder_.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    refusal_.Because("another program is making a backup of it at this moment");
+    refusal_.RefuseBecause("another program is making a backup of it at this moment");
   }
   // Left by a program that ended between its link and its save's rename.
   ::unlinkat(folder_.Get(), kUnfinished, 0);
@@ -96,9 +95,9 @@ std::string NewBackup::Finish(int keep) {
   if (linked_) {
     // The old file is the backup's alone now. Its name reaches the disk
     // with the file system's next commit, as a copy's does.
-    if (::fchmodat(folder_.Get(), kUnfinished, 0600, 0) != 0) refusal_.BecauseOf(errno);
+    if (::fchmodat(folder_.Get(), kUnfinished, 0600, 0) != 0) refusal_.RefuseBecauseOf(errno);
     if (::renameat2(folder_.Get(), kUnfinished, folder_.Get(), NameOf(path_).c_str(), RENAME_NOREPLACE) != 0) {
-      refusal_.BecauseOf(errno);
+      refusal_.RefuseBecauseOf(errno);
     }
     linked_ = false;
   } else {

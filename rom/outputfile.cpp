@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 
+#include "rom/paths.h"
 #include "rom/replacement.h"
 #include "rom/wording.h"
 
@@ -31,21 +32,17 @@ mode_t CurrentUmask() {
 struct Place {
   std::string folder;  // resolved
   std::string name;
-  std::string Path() const { return (folder == "/" ? "" : folder) + "/" + name; }
+  std::string Path() const { return JoinPath(folder, name); }
 };
 
 // The folder is resolved; the name is kept as given, so that a link there
 // is replaced rather than followed.
 Place PlaceOf(const std::string& path, const Refusal& refusal) {
-  const std::size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty() || name == "." || name == "..") refusal.Because("is a folder");
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  char* resolved = ::realpath(folder.c_str(), nullptr);
-  if (resolved == nullptr) refusal.BecauseOf(errno);
-  Place place{resolved, name};
-  std::free(resolved);
-  return place;
+  const std::string name = NameOf(path);
+  if (name.empty() || name == "." || name == "..") refusal.RefuseBecause("is a folder");
+  const std::optional<std::string> folder = RealPath(FolderOf(path));
+  if (!folder) refusal.RefuseBecauseOf(errno);
+  return Place{*folder, name};
 }
 
 std::string KindOf(mode_t mode) {
@@ -69,14 +66,14 @@ bool LeadsIntoProc(const std::string& link) {
 // anything else: it leads to a regular file or nowhere.
 void CheckLink(const std::string& path, const Refusal& refusal) {
   if (LeadsIntoProc(path)) {
-    refusal.Because(
+    refusal.RefuseBecause(
         "it is a symbolic link to a process's open file (standard output, for one), not a regular file; "
         "only a regular file or a new name is written");
   }
   struct stat target {};
   if (::stat(path.c_str(), &target) != 0 || S_ISREG(target.st_mode)) return;
-  refusal.Because("it is a symbolic link to " + KindOf(target.st_mode) +
-                  ", not a regular file; only a regular file or a new name is written");
+  refusal.RefuseBecause("it is a symbolic link to " + KindOf(target.st_mode) +
+                        ", not a regular file; only a regular file or a new name is written");
 }
 
 // What stands under the name: nothing, or what is to be replaced, its
@@ -84,15 +81,15 @@ void CheckLink(const std::string& path, const Refusal& refusal) {
 std::optional<struct stat> Check(const std::string& path, bool replace, const Refusal& refusal) {
   struct stat existing {};
   if (::lstat(path.c_str(), &existing) != 0) {
-    if (errno != ENOENT) refusal.BecauseOf(errno);
+    if (errno != ENOENT) refusal.RefuseBecauseOf(errno);
     return std::nullopt;
   }
   if (S_ISLNK(existing.st_mode)) CheckLink(path, refusal);
   if (!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
-    refusal.Because("it is " + KindOf(existing.st_mode) +
-                    ", not a regular file; only a regular file or a new name is written");
+    refusal.RefuseBecause("it is " + KindOf(existing.st_mode) +
+                          ", not a regular file; only a regular file or a new name is written");
   }
-  if (!replace) refusal.Because("it exists already (add --overwrite to replace it)");
+  if (!replace) refusal.RefuseBecause("it exists already (add --overwrite to replace it)");
   return existing;
 }
 

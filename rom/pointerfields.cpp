@@ -17,13 +17,16 @@ bool GraphicsTablesInside(ByteView image, unsigned fileNumber) {
 
 }  // namespace
 
-std::int64_t ReadPointer(ByteView image, PointerField field, const std::string& what) {
+std::uint32_t StoredAddress(ByteView image, PointerField field, const std::string& what) {
   if (!FieldsInside(image, field)) {
     throw RomError("the image is too short to hold the pointer to " + what);
   }
   const auto at = [&](std::int32_t offset) -> std::uint32_t { return image[static_cast<std::size_t>(offset)]; };
-  const std::uint32_t address = at(field.bankAt) << 16 | at(field.addressAt + 1) << 8 | at(field.addressAt);
-  return RomOffset(address);
+  return at(field.bankAt) << 16 | at(field.addressAt + 1) << 8 | at(field.addressAt);
+}
+
+std::int64_t ReadPointer(ByteView image, PointerField field, const std::string& what) {
+  return RomOffset(StoredAddress(image, field, what));
 }
 
 void WritePointer(Bytes& image, PointerField field, std::int64_t fileOffset) {
@@ -36,14 +39,16 @@ void WritePointer(Bytes& image, PointerField field, std::int64_t fileOffset) {
   image[static_cast<std::size_t>(field.addressAt + 1)] = static_cast<std::uint8_t>(address >> 8);
 }
 
-std::int64_t GraphicsFileOffset(ByteView image, unsigned fileNumber) {
+std::uint32_t StoredGraphicsAddress(ByteView image, unsigned fileNumber) {
   if (!GraphicsTablesInside(image, fileNumber)) {
     throw RomError("the image is too short to hold the graphics pointer tables");
   }
-  const std::uint32_t address = static_cast<std::uint32_t>(image[kGraphicsBankTable + fileNumber]) << 16 |
-                                static_cast<std::uint32_t>(image[kGraphicsHighTable + fileNumber]) << 8 |
-                                image[kGraphicsLowTable + fileNumber];
-  return RomOffset(address);
+  return std::uint32_t{image[kGraphicsBankTable + fileNumber]} << 16 |
+         std::uint32_t{image[kGraphicsHighTable + fileNumber]} << 8 | image[kGraphicsLowTable + fileNumber];
+}
+
+std::int64_t GraphicsFileOffset(ByteView image, unsigned fileNumber) {
+  return RomOffset(StoredGraphicsAddress(image, fileNumber));
 }
 
 void WriteGraphicsFileOffset(Bytes& image, unsigned fileNumber, std::int64_t fileOffset) {

@@ -29,6 +29,9 @@ constexpr PointerField MapHighPointer{kMapBankField, kMapHighAddressField};
 constexpr PointerField BlockLowPointer{kBlockLowBankField, kBlockLowAddressField};
 constexpr PointerField BlockHighPointer{kBlockHighBankField, kBlockHighAddressField};
 
+// The SNES address the fields hold, as stored. Throws RomError when the
+// fields lie past the image end.
+std::uint32_t StoredAddress(ByteView image, PointerField field, const std::string& what);
 // The file offset a pointer names (may be negative or past the end: the
 // caller judges it). Throws RomError when the fields lie past the image end.
 std::int64_t ReadPointer(ByteView image, PointerField field, const std::string& what);
@@ -41,6 +44,9 @@ constexpr std::int32_t kGraphicsLowTable = 15250;
 constexpr std::int32_t kGraphicsHighTable = 15300;
 constexpr std::int32_t kGraphicsBankTable = 15350;
 
+// The SNES address the tables hold for a graphics file, as stored. Throws
+// RomError when the pointer tables lie past the end of the image.
+std::uint32_t StoredGraphicsAddress(ByteView image, unsigned fileNumber);
 // File offset of a graphics file's compressed stream. Throws RomError when
 // the pointer tables lie past the end of the image.
 std::int64_t GraphicsFileOffset(ByteView image, unsigned fileNumber);

@@ -102,7 +102,7 @@ RecoverySlot::RecoverySlot(std::string path, std::string lockPath, FileHandle lo
 
 RecoverySlot RecoverySlot::TakeFree(const std::string& folder, const std::string& program, const std::string& image) {
   const Refusal refusal("Cannot keep unsaved edits for recovery in", folder.empty() ? "a recovery folder" : folder);
-  if (folder.empty()) refusal.Because("no folder for recovery files is known: HOME is not set");
+  if (folder.empty()) refusal.RefuseBecause("no folder for recovery files is known: HOME is not set");
   MakePrivateFolders(folder, refusal);
   const std::string base = folder + "/" + SlotPrefix(program, image);
   for (int slot = 0; slot < kMostSlots; ++slot) {
@@ -111,7 +111,7 @@ RecoverySlot RecoverySlot::TakeFree(const std::string& folder, const std::string
     std::optional<FileHandle> lock = TryLock(lockPath);
     if (lock && !Exists(path)) return RecoverySlot(path, lockPath, std::move(*lock));
   }
-  refusal.Because("every place for them in " + folder + " is taken");
+  refusal.RefuseBecause("every place for them in " + folder + " is taken");
 }
 
 void RecoverySlot::Write(const Recovery& recovery) const {

@@ -203,26 +203,26 @@ std::vector<PlacedTable> WritePieces(Bytes& image, UndoLog& undo, std::int64_t s
 
 // What a load reads of an image besides the saver's tables: a save must
 // leave all of it as it was.
-struct Readings {
+struct ContentsToKeep {
   std::vector<std::optional<std::vector<Bytes>>> others;  // in AllLayouts order; none: unreadable
   std::vector<std::uint8_t> graphics;                     // decompressed; the sheet's tiles follow from it
   PaletteTable palettes{};
 };
 
-Readings ReadingsOf(ByteView image, const ProgramLayout& saving) {
-  Readings readings;
+ContentsToKeep ContentsToKeepOf(ByteView image, const ProgramLayout& saving) {
+  ContentsToKeep kept;
   for (const ProgramLayout* other : AllLayouts()) {
-    if (other != &saving) readings.others.push_back(TryReadEntries(image, *other));
+    if (other != &saving) kept.others.push_back(TryReadEntries(image, *other));
   }
-  readings.graphics = DecompressGraphicsSet(image, kOverworldGraphicsFiles);
-  readings.palettes = LoadOverworldPalettes(image);
-  return readings;
+  kept.graphics = DecompressGraphicsFiles(image, kOverworldGraphicsFiles);
+  kept.palettes = LoadOverworldPalettes(image);
+  return kept;
 }
 
 // The first thing a load of the relocated image would read differently
 // from what the save means, or nothing.
 std::optional<std::string> Difference(ByteView image, const ProgramLayout& saving, const std::vector<Bytes>& tables,
-                                      const Readings& before) {
+                                      const ContentsToKeep& before) {
   if (TryReadEntries(image, saving) != tables) return std::string(saving.name) + " would not read back as saved";
   std::size_t o = 0;
   for (const ProgramLayout* other : AllLayouts()) {
@@ -230,7 +230,7 @@ std::optional<std::string> Difference(ByteView image, const ProgramLayout& savin
     const auto& was = before.others[o++];
     if (was && TryReadEntries(image, *other) != was) return std::string(other->name) + " would change";
   }
-  if (DecompressGraphicsSet(image, kOverworldGraphicsFiles) != before.graphics)
+  if (DecompressGraphicsFiles(image, kOverworldGraphicsFiles) != before.graphics)
     return "the overworld graphics would change";
   if (LoadOverworldPalettes(image) != before.palettes) return "the overworld palettes would change";
   return std::nullopt;
@@ -266,11 +266,11 @@ std::optional<SaveQuestion> QuestionBefore(ImageFileForSaving& file, const std::
 
 // Runs a step on the image in memory; its reasons become the file's.
 template <typename Step>
-void AboutTheImage(const Refusal& refusal, Step step) {
+void RunRefusingAsTheFile(const Refusal& refusal, Step step) {
   try {
     step();
   } catch (const RomError& error) {
-    refusal.Because(error.what());
+    refusal.RefuseBecause(error.what());
   }
 }
 
@@ -298,7 +298,7 @@ SaveReport RelocateInImage(Bytes& image, const ProgramLayout& layout, const std:
   const std::vector<Extent> old = OldTables(image, layout);
   const std::vector<Extent> occupied = OtherEditorsTables(image, layout);
   RefuseFieldsInside(occupied, layout);
-  const Readings before = ReadingsOf(image, layout);
+  const ContentsToKeep before = ContentsToKeepOf(image, layout);
 
   SaveReport report;
   report.sizeBefore = image.size();
@@ -325,12 +325,12 @@ std::optional<SaveQuestion> SaveImageFile(const std::string& path, SaveContext& 
   return RefusingEveryFailure(refusal, "save it", [&]() -> std::optional<SaveQuestion> {
     ImageFileForSaving file(path, context.whileLocked);
     std::optional<SaveQuestion> question;
-    AboutTheImage(refusal, [&] { question = check(file); });
+    RunRefusingAsTheFile(refusal, [&] { question = check(file); });
     if (question) return question;
     bool changed = false;
-    AboutTheImage(refusal, [&] { changed = change(file.Image()); });
+    RunRefusingAsTheFile(refusal, [&] { changed = change(file.Image()); });
     if (!changed) return std::nullopt;
-    if (context.fixChecksum) AboutTheImage(refusal, [&] { FixChecksum(file.Image()); });
+    if (context.fixChecksum) RunRefusingAsTheFile(refusal, [&] { FixChecksum(file.Image()); });
     const std::string& target = file.Target();
     const bool backupDue = context.backups.keep > 0 && context.backups.made.count(target) == 0;
     std::optional<NewBackup> backup;

@@ -39,7 +39,7 @@ struct SaveReport {
 // one step if there is none), write them back to back and repoint the game
 // at them. Then the image is read back as a load would read it: this
 // editor's tables must be `tables`, and the other editor's tables, the
-// graphics set and the palettes must be what they were. `tables` holds one
+// overworld graphics and the palettes must be what they were. `tables` holds one
 // table per layout entry. Throws RomError, leaving `image` unchanged, when
 // the old pointers lie past the end, there is no room, or the image would
 // not read back as meant. Returns where the tables went.

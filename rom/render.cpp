@@ -15,7 +15,7 @@ void CopyInto(PixelCanvas& target, const PixelCanvas& source, int left, int top)
 
 }  // namespace
 
-PixelCanvas RenderMap(const EntryTable& map, const GraphicsSet& graphics) {
+PixelCanvas RenderMap(const EntryTable& map, const TilesAndPalettes& graphics) {
   if (map.Size() != kMapEntries) throw std::invalid_argument("the map has 8192 entries");
   PixelCanvas canvas(kTilePixels * kMapGrid.columns, kTilePixels * kMapGrid.rows);
   DrawGrid(canvas, map, kMapGrid, graphics);
@@ -23,7 +23,7 @@ PixelCanvas RenderMap(const EntryTable& map, const GraphicsSet& graphics) {
 }
 
 // Each block drawn as the block window's grid draws it, then put in place.
-PixelCanvas RenderBlocks(const EntryTable& changeTable, const GraphicsSet& graphics) {
+PixelCanvas RenderBlocks(const EntryTable& changeTable, const TilesAndPalettes& graphics) {
   if (changeTable.Size() != kBlockEntries) throw std::invalid_argument("the change table has 3328 entries");
   PixelCanvas canvas(kBlockPixels * kBlockGridColumns, kBlockPixels * kBlockGridColumns);
   PixelCanvas block(kBlockPixels, kBlockPixels);
@@ -34,14 +34,14 @@ PixelCanvas RenderBlocks(const EntryTable& changeTable, const GraphicsSet& graph
   return canvas;
 }
 
-void DrawSheet(PixelCanvas& canvas, TileEntry look, const GraphicsSet& graphics, int count) {
+void DrawSheet(PixelCanvas& canvas, TileEntry look, const TilesAndPalettes& graphics, int count) {
   for (int tile = 0; tile < count; ++tile) {
     look.Tile = static_cast<std::uint16_t>(tile);
     DrawTileEntry(canvas, tile % kSheetColumns, tile / kSheetColumns, look, graphics);
   }
 }
 
-PixelCanvas RenderSheet(TileEntry look, const GraphicsSet& graphics, int count) {
+PixelCanvas RenderSheet(TileEntry look, const TilesAndPalettes& graphics, int count) {
   if (count <= 0 || count > kEntryTileNumbers || count % kSheetColumns != 0) {
     throw std::invalid_argument("a sheet holds 16 to 1024 tiles, whole rows of 16");
   }

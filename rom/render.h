@@ -19,17 +19,17 @@ namespace rom {
 constexpr EntryGrid kMapGrid{0, 32, 256, 32};
 
 // The map: 256 x 2048 pixels.
-PixelCanvas RenderMap(const EntryTable& map, const GraphicsSet& graphics);
+PixelCanvas RenderMap(const EntryTable& map, const TilesAndPalettes& graphics);
 // The 256 blocks of the change table: 256 x 256 pixels.
-PixelCanvas RenderBlocks(const EntryTable& changeTable, const GraphicsSet& graphics);
+PixelCanvas RenderBlocks(const EntryTable& changeTable, const TilesAndPalettes& graphics);
 
 // The picker's sheet: tiles 0 .. count - 1, tile t at tile column t % 16,
 // tile row t / 16, each drawn with the mirrors and palette of `look` (its
 // tile number is ignored).
 constexpr int kSheetColumns = 16;
-void DrawSheet(PixelCanvas& canvas, TileEntry look, const GraphicsSet& graphics, int count = kSheetTiles);
+void DrawSheet(PixelCanvas& canvas, TileEntry look, const TilesAndPalettes& graphics, int count = kSheetTiles);
 // The sheet alone: 128 pixels wide, count / 2 pixels tall; `count` is a
 // multiple of 16 up to 1024.
-PixelCanvas RenderSheet(TileEntry look, const GraphicsSet& graphics, int count = kSheetTiles);
+PixelCanvas RenderSheet(TileEntry look, const TilesAndPalettes& graphics, int count = kSheetTiles);
 
 }  // namespace rom

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "rom/fnvhash.h"
+#include "rom/paths.h"
 
 namespace rom {
 
@@ -21,17 +22,6 @@ namespace {
 
 constexpr std::size_t kDefaultNameMax = 255;
 constexpr std::size_t kCheckChunk = 256 * 1024;
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::size_t NameMaxOf(const FileHandle& folder) {
   const long most = ::fpathconf(folder.Get(), _PC_NAME_MAX);
@@ -112,7 +102,7 @@ std::string TemporaryNameFor(const std::string& imageName, std::size_t nameMax) 
 Replacement::Replacement(const std::string& target, const Refusal& refusal, const std::string& whyWrittenThere)
     : refusal_(refusal), folderPath_(FolderOf(target)), name_(NameOf(target)) {
   folder_ = FileHandle(::open(folderPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder_.IsOpen()) refusal_.BecauseOf(errno);
+  if (!folder_.IsOpen()) refusal_.RefuseBecauseOf(errno);
   temporaryName_ = TemporaryNameFor(name_, NameMaxOf(folder_));
   // Left by a save that was killed: this save holds the image's lock, so
   // no other save can be using it.
@@ -121,9 +111,9 @@ Replacement::Replacement(const std::string& target, const Refusal& refusal, cons
   if (!file_.IsOpen() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) CreateNamed();
   if (!file_.IsOpen()) {
     if (errno == EACCES || errno == EPERM) {
-      refusal_.Because("the folder " + folderPath_ + " is read-only for you, and " + whyWrittenThere);
+      refusal_.RefuseBecause("the folder " + folderPath_ + " is read-only for you, and " + whyWrittenThere);
     }
-    refusal_.BecauseOf(errno);
+    refusal_.RefuseBecauseOf(errno);
   }
 }
 
@@ -145,30 +135,30 @@ void Replacement::KeepAttributesOf(int oldFile, const struct stat& old) const {
   KeepExtendedAttributes(oldFile);
   // Last: changing the owner may clear the set-id bits, and an ACL sets
   // the group bits.
-  if (::fchmod(file_.Get(), old.st_mode & 07777) != 0) refusal_.BecauseOf(errno);
+  if (::fchmod(file_.Get(), old.st_mode & 07777) != 0) refusal_.RefuseBecauseOf(errno);
 }
 
 void Replacement::GiveMode(mode_t mode) const {
-  if (::fchmod(file_.Get(), mode & 07777) != 0) refusal_.BecauseOf(errno);
+  if (::fchmod(file_.Get(), mode & 07777) != 0) refusal_.RefuseBecauseOf(errno);
 }
 
 // Changed only where the new file differs: a file system may refuse every
 // change of owner, even to the same one.
 void Replacement::KeepOwnerAndGroup(const struct stat& old) const {
   struct stat fresh {};
-  if (::fstat(file_.Get(), &fresh) != 0) refusal_.BecauseOf(errno);
+  if (::fstat(file_.Get(), &fresh) != 0) refusal_.RefuseBecauseOf(errno);
   if (fresh.st_uid == old.st_uid && fresh.st_gid == old.st_gid) return;
   if (::fchown(file_.Get(), old.st_uid, old.st_gid) == 0) return;
   if (errno != EPERM) {
-    refusal_.Because("its owner and group cannot be given to a saved image (" + std::string(std::strerror(errno)) +
-                     ")");
+    refusal_.RefuseBecause("its owner and group cannot be given to a saved image (" +
+                           std::string(std::strerror(errno)) + ")");
   }
   if (fresh.st_uid != old.st_uid) {
-    refusal_.Because("it belongs to " + UserName(old.st_uid) +
-                     ", and a saved image would belong to you; only its owner can save it");
+    refusal_.RefuseBecause("it belongs to " + UserName(old.st_uid) +
+                           ", and a saved image would belong to you; only its owner can save it");
   }
-  refusal_.Because("its group is " + GroupName(old.st_gid) +
-                   ", which you are not a member of, so a saved image could not keep that group");
+  refusal_.RefuseBecause("its group is " + GroupName(old.st_gid) +
+                         ", which you are not a member of, so a saved image could not keep that group");
 }
 
 // Copies every attribute the old file has, and removes those the new one
@@ -179,13 +169,13 @@ void Replacement::KeepExtendedAttributes(int oldFile) const {
     const std::optional<std::string> value = AttributeValue(oldFile, name);
     if (!value || AttributeValue(file_.Get(), name) == value) continue;
     if (::fsetxattr(file_.Get(), name.c_str(), value->data(), value->size(), 0) != 0) {
-      refusal_.Because("its extended attribute " + name + " cannot be given to a saved image (" + std::strerror(errno) +
-                       ")");
+      refusal_.RefuseBecause("its extended attribute " + name + " cannot be given to a saved image (" +
+                             std::strerror(errno) + ")");
     }
   }
   for (const std::string& name : AttributeNames(file_.Get())) {
     if (std::find(names.begin(), names.end(), name) != names.end() || IsSecurityLabel(name)) continue;
-    if (::fremovexattr(file_.Get(), name.c_str()) != 0) refusal_.BecauseOf(errno);
+    if (::fremovexattr(file_.Get(), name.c_str()) != 0) refusal_.RefuseBecauseOf(errno);
   }
 }
 
@@ -194,8 +184,8 @@ void Replacement::Write(ByteView bytes) const {
   while (done < bytes.size()) {
     const ssize_t count = ::write(file_.Get(), bytes.data() + done, bytes.size() - done);
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) refusal_.BecauseOf(errno);
-    if (count == 0) refusal_.BecauseOf(ENOSPC);
+    if (count < 0) refusal_.RefuseBecauseOf(errno);
+    if (count == 0) refusal_.RefuseBecauseOf(ENOSPC);
     done += static_cast<std::size_t>(count);
   }
 }
@@ -206,23 +196,23 @@ void Replacement::Write(ByteView bytes) const {
 void Replacement::CheckWritten(ByteView bytes) const {
   ::sync_file_range(file_.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
   CompareWithFile(bytes);
-  if (::fsync(file_.Get()) != 0) refusal_.BecauseOf(errno);
+  if (::fsync(file_.Get()) != 0) refusal_.RefuseBecauseOf(errno);
 }
 
 void Replacement::CompareWithFile(ByteView bytes) const {
   struct stat written {};
-  if (::fstat(file_.Get(), &written) != 0) refusal_.BecauseOf(errno);
+  if (::fstat(file_.Get(), &written) != 0) refusal_.RefuseBecauseOf(errno);
   const std::string mismatch =
       "the saved image read back differently from what was written; the file was left as it was";
-  if (written.st_size != static_cast<off_t>(bytes.size())) refusal_.Because(mismatch);
+  if (written.st_size != static_cast<off_t>(bytes.size())) refusal_.RefuseBecause(mismatch);
   std::vector<std::uint8_t> chunk(std::min(kCheckChunk, bytes.size()));
   for (std::size_t at = 0; at < bytes.size();) {
     const ssize_t count =
         ::pread(file_.Get(), chunk.data(), std::min(chunk.size(), bytes.size() - at), static_cast<off_t>(at));
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) refusal_.BecauseOf(errno);
+    if (count < 0) refusal_.RefuseBecauseOf(errno);
     if (count == 0 || std::memcmp(chunk.data(), bytes.data() + at, static_cast<std::size_t>(count)) != 0) {
-      refusal_.Because(mismatch);
+      refusal_.RefuseBecause(mismatch);
     }
     at += static_cast<std::size_t>(count);
   }
@@ -232,7 +222,7 @@ void Replacement::CompareWithFile(ByteView bytes) const {
 // rename.
 void Replacement::GiveName() {
   if (named_) return;
-  if (const int error = LinkOpenFile(file_.Get(), folder_.Get(), temporaryName_)) refusal_.BecauseOf(error);
+  if (const int error = LinkOpenFile(file_.Get(), folder_.Get(), temporaryName_)) refusal_.RefuseBecauseOf(error);
   named_ = true;
 }
 
@@ -242,10 +232,11 @@ void Replacement::PutInPlaceOfNothing(NameSync sync) { Rename(RENAME_NOREPLACE, 
 
 void Replacement::Rename(unsigned flags, NameSync sync) {
   GiveName();
-  if (!file_.Close()) refusal_.BecauseOf(errno);
+  if (!file_.Close()) refusal_.RefuseBecauseOf(errno);
   if (::renameat2(folder_.Get(), temporaryName_.c_str(), folder_.Get(), name_.c_str(), flags) != 0) {
-    if (errno == EEXIST) refusal_.Because("another program made a file of that name meanwhile; it was left as it was");
-    refusal_.BecauseOf(errno);
+    if (errno == EEXIST)
+      refusal_.RefuseBecause("another program made a file of that name meanwhile; it was left as it was");
+    refusal_.RefuseBecauseOf(errno);
   }
   placed_ = true;
   // Makes the rename itself durable. The file has been replaced by then,

@@ -52,16 +52,16 @@ std::string BackupsFolder() { return BaseFolder("XDG_DATA_HOME", "/.local/share"
 std::string RecoveryFolder() { return BaseFolder("XDG_STATE_HOME", "/.local/state", "/vanto/recovery"); }
 
 void MakePrivateFolders(const std::string& path, const Refusal& refusal) {
-  if (path.empty() || path[0] != '/') refusal.Because("the folder \"" + path + "\" is not an absolute path");
+  if (path.empty() || path[0] != '/') refusal.RefuseBecause("the folder \"" + path + "\" is not an absolute path");
   for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
     const std::string folder = path.substr(0, end);
     if (!folder.empty() && folder.back() != '/' && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-      refusal.Because("cannot make the folder " + folder + " (" + std::strerror(errno) + ")");
+      refusal.RefuseBecause("cannot make the folder " + folder + " (" + std::strerror(errno) + ")");
     }
     if (end == std::string::npos) break;
   }
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) refusal.Because(path + " is not a folder");
+  if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) refusal.RefuseBecause(path + " is not a folder");
 }
 
 }  // namespace rom

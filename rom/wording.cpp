@@ -26,8 +26,8 @@ std::string AddressText(std::uint32_t address) {
   return text;
 }
 
-void Refusal::Because(const std::string& reason) const { throw RomError(Message(reason)); }
+void Refusal::RefuseBecause(const std::string& reason) const { throw RomError(Message(reason)); }
 
-void Refusal::BecauseOf(int error) const { Because(std::strerror(error)); }
+void Refusal::RefuseBecauseOf(int error) const { RefuseBecause(std::strerror(error)); }
 
 }  // namespace rom

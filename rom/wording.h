@@ -27,9 +27,9 @@ class Refusal {
 
   std::string Message(const std::string& reason) const { return verb_ + " " + path_ + ": " + reason; }
   // Throws RomError with the message.
-  [[noreturn]] void Because(const std::string& reason) const;
+  [[noreturn]] void RefuseBecause(const std::string& reason) const;
   // The system's own words for an error number ("Permission denied").
-  [[noreturn]] void BecauseOf(int error) const;
+  [[noreturn]] void RefuseBecauseOf(int error) const;
 
   const std::string& Path() const { return path_; }
 
@@ -46,11 +46,11 @@ auto RefusingEveryFailure(const Refusal& refusal, const std::string& task, Step 
   try {
     return step();
   } catch (const std::bad_alloc&) {
-    refusal.Because("there is not enough memory to " + task);
+    refusal.RefuseBecause("there is not enough memory to " + task);
   } catch (const RomError&) {
     throw;
   } catch (const std::exception& error) {
-    refusal.Because(std::string("unexpected error (") + error.what() + ")");
+    refusal.RefuseBecause(std::string("unexpected error (") + error.what() + ")");
   }
 }
 

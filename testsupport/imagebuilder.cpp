@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -176,15 +175,6 @@ rom::Bytes BuildImage(const ImagePlan& plan) {
   rom::WritePointer(image, rom::BlockLowPointer, plan.blockAt);
   rom::WritePointer(image, rom::BlockHighPointer, plan.blockAt + static_cast<std::int64_t>(rom::kBlockEntries));
   return image;
-}
-
-void WriteFile(const std::string& path, const rom::Bytes& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) {
-    throw std::runtime_error("Cannot write file " + path);
-  }
 }
 
 }  // namespace testsupport

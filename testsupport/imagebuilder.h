@@ -13,6 +13,7 @@
 #include "rom/bytes.h"
 #include "rom/freespace.h"
 #include "rom/tiles.h"
+#include "testsupport/filebytes.h"
 
 namespace testsupport {
 
@@ -61,8 +62,7 @@ rom::Bytes BuildImage(const ImagePlan& plan);
 // planes that mix runs with varied stretches. Every palette 4..7 with every
 // mirror combination appears in any 32 consecutive entries of either table.
 ImagePlan SamplePlan(std::int32_t size = rom::kSize1M);
-
-// Writes bytes to a file (for tests and the demo generator).
-void WriteFile(const std::string& path, const rom::Bytes& bytes);
+// The image of the default sample plan, built once.
+const rom::Bytes& SampleImage();
 
 }  // namespace testsupport

@@ -43,4 +43,9 @@ ImagePlan SamplePlan(std::int32_t size) {
   return plan;
 }
 
+const rom::Bytes& SampleImage() {
+  static const rom::Bytes image = BuildImage(SamplePlan());
+  return image;
+}
+
 }  // namespace testsupport

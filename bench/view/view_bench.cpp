@@ -39,7 +39,7 @@ struct ZoomedMap {
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
     exposed = view.viewport()->rect().intersected(view.viewportRectOf({0, 0, 256, 2048}));
   }
-  rom::GraphicsSet graphics;
+  rom::TilesAndPalettes graphics;
   editor::TableDocument document{rom::kMapEntries};
   editor::GridView view{document, graphics, rom::kMapGrid};
   QRect exposed;

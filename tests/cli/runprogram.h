@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/filebytes.h"
+
 namespace clitest {
 
 struct Outcome {
@@ -23,13 +25,6 @@ struct Outcome {
   std::string out;
   std::string err;
 };
-
-inline std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The user's own files of a program run by a test (settings, backups,
 // recovery files) live in a folder of the test run, never in the home
@@ -74,7 +69,8 @@ inline Outcome Run(const std::string& program, const std::vector<std::string>& a
   }
   int status = 0;
   ::waitpid(child, &status, 0);
-  Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(outPath), Slurp(errPath)};
+  Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, testsupport::ReadText(outPath),
+                  testsupport::ReadText(errPath)};
   ::unlink(outPath.c_str());
   ::unlink(errPath.c_str());
   return outcome;

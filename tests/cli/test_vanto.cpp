@@ -25,8 +25,8 @@
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/render.h"
+#include "romtest.h"
 #include "runprogram.h"
-#include "tempfolder.h"
 #include "testsupport/imagebuilder.h"
 #include "tmx/layerdata.h"
 #include "tmx/tmxfile.h"
@@ -73,7 +73,7 @@ std::string EmptyLayer(const std::string& name, int width, int height) {
 
 class VantoTest : public ::testing::Test {
  protected:
-  void SetUp() override { testsupport::WriteFile(image_, testsupport::BuildImage(testsupport::SamplePlan())); }
+  void SetUp() override { testsupport::WriteFile(image_, testsupport::SampleImage()); }
 
   std::string Path(const std::string& name) const { return folder_.Path(name); }
   rom::Bytes Image() const { return rom::ReadImageFile(image_); }
@@ -81,7 +81,7 @@ class VantoTest : public ::testing::Test {
     return rom::EntryTable::FromLoaded(rom::LoadRom(image_, layout).tables);
   }
 
-  romtest::TempFolder folder_;
+  testsupport::ScratchFolder folder_;
   const std::string image_ = folder_.Path("game.smc");
 };
 
@@ -274,7 +274,7 @@ TEST_F(VantoTest, RefusedImportsLeaveTheImageAsItWas) {
 // names the real cause; the image is left as it was.
 TEST_F(VantoTest, HostileMapsAreRefusedWithinLimitsNamingTheCause) {
   ASSERT_EQ(Vanto({"export", image_, Path("tiled")}).status, 0);
-  const std::string exported = clitest::Slurp(Path("tiled/map.tmx"));
+  const std::string exported = testsupport::ReadText(Path("tiled/map.tmx"));
   const std::string tilesets =
       exported.substr(exported.find("<tileset"), exported.find("<layer") - exported.find("<tileset"));
   const std::string csvTiles =
@@ -346,7 +346,7 @@ TEST_F(VantoTest, ExportNeverWritesThroughLinksPlantedInItsFolder) {
   const clitest::Outcome replaced = Vanto({"export", image_, Path("tiled"), "--overwrite"});
   EXPECT_EQ(replaced.status, 0) << replaced;
 
-  EXPECT_EQ(clitest::Slurp(Path("victim")), "precious");
+  EXPECT_EQ(testsupport::ReadText(Path("victim")), "precious");
   EXPECT_FALSE(std::filesystem::exists(Path("created")));
   EXPECT_EQ(KindAt(Path("tiled/palette0.tsx")), S_IFREG);
   EXPECT_EQ(KindAt(Path("tiled/map.tmx")), S_IFREG);
@@ -406,7 +406,7 @@ TEST_F(VantoTest, OutputsThatAreNotRegularFilesAreRefusedAndLeftAsTheyWere) {
     EXPECT_EQ(replaced.status, 0) << replaced;
     EXPECT_EQ(KindAt(out), S_IFREG) << "the link itself is replaced";
   }
-  EXPECT_EQ(clitest::Slurp(Path("victim")), "precious");
+  EXPECT_EQ(testsupport::ReadText(Path("victim")), "precious");
   EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
 
   // An export checks every name before it writes anything.
@@ -448,10 +448,10 @@ TEST_F(VantoTest, AFullDiskIsNamedAndLeavesNothingBehind) {
       {"render", "map", image_, disk + "/map8.png", "--zoom", "8"},
       {"export", image_, disk + "/tiled"},
   };
-  const std::string report = romtest::InChild([&] {
-    if (std::string why = romtest::EnterOwnMountNamespace(); !why.empty()) return "skip " + why;
+  const std::string report = testsupport::InChild([&] {
+    if (std::string why = testsupport::EnterOwnMountNamespace(); !why.empty()) return "skip " + why;
     if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) return std::string("skip no tmpfs here");
-    romtest::FillUp(disk);
+    testsupport::FillUp(disk);
     std::string said;
     for (const auto& arguments : commands) {
       const clitest::Outcome outcome = Vanto(arguments);
@@ -484,8 +484,8 @@ TEST_F(VantoTest, NamesThatAreNotUtf8AreKeptByteForByte) {
   std::filesystem::copy_file(Path("export-\xFE/map.tmx"), Path("export-\xFE/map-\xFB.tmx"));
   const clitest::Outcome renamed = Vanto({"import", image_, Path("export-\xFE/map-\xFB.tmx")});
   EXPECT_EQ(renamed.status, 0) << renamed;
-  EXPECT_EQ(clitest::Slurp(Path("render-\xFD.png")).substr(0, 4), "\x89PNG");
-  EXPECT_EQ(clitest::Slurp(Path("render-\xEF\xBF\xBD.png")), "decoy");
+  EXPECT_EQ(testsupport::ReadText(Path("render-\xFD.png")).substr(0, 4), "\x89PNG");
+  EXPECT_EQ(testsupport::ReadText(Path("render-\xEF\xBF\xBD.png")), "decoy");
 }
 
 // The checksum as info and checksum report it, set right by --fix through

@@ -20,8 +20,8 @@
 #include "rom/load.h"
 #include "rom/palette.h"
 #include "rom/render.h"
+#include "romtest.h"
 #include "runprogram.h"
-#include "tempfolder.h"
 #include "testsupport/imagebuilder.h"
 
 namespace {
@@ -63,7 +63,7 @@ class VantoPatchTest : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return folder_.Path(name); }
 
-  romtest::TempFolder folder_;
+  testsupport::ScratchFolder folder_;
   testsupport::ImagePlan plan_;
   const std::string clean_ = folder_.Path("clean.smc");
   const std::string edited_ = folder_.Path("hack.smc");
@@ -176,8 +176,8 @@ TEST_F(VantoPatchTest, DiffPictureOutlinesTheChangedCellsOnly) {
 // headerless files, applied to either kind of base, the result is the
 // edited contents behind the base's own header.
 TEST_F(VantoPatchTest, PatchesRebuildTheEditedImageWhateverTheHeaders) {
-  const rom::Bytes cleanFile = romtest::OnDisk(clean_);
-  const rom::Bytes editedFile = romtest::OnDisk(edited_);
+  const rom::Bytes cleanFile = testsupport::ReadFile(clean_);
+  const rom::Bytes editedFile = testsupport::ReadFile(edited_);
   rom::Bytes oddHeader = cleanFile;
   std::fill_n(oddHeader.begin(), rom::kHeaderSize, 0xA5);  // a header of its own
   testsupport::WriteFile(Path("clean.sfc"), WithoutHeader(cleanFile));
@@ -193,7 +193,7 @@ TEST_F(VantoPatchTest, PatchesRebuildTheEditedImageWhateverTheHeaders) {
         const std::string patchPath = Path("p" + std::to_string(++made) + "." + format);
         const clitest::Outcome create = Vanto({"patch", "create", clean, edited, patchPath});
         ASSERT_EQ(create.status, 0) << create;
-        const rom::Bytes patchBytes = romtest::OnDisk(patchPath);
+        const rom::Bytes patchBytes = testsupport::ReadFile(patchPath);
         if (format == "bps") {
           const reference::BpsResult checked = reference::ApplyBps(patchBytes, WithoutHeader(cleanFile));
           EXPECT_EQ(checked.error, "") << patchPath;
@@ -209,12 +209,12 @@ TEST_F(VantoPatchTest, PatchesRebuildTheEditedImageWhateverTheHeaders) {
           const std::string out = patchPath + ".out";
           const clitest::Outcome apply = Vanto({"patch", "apply", patchPath, base, out, "--overwrite"});
           ASSERT_EQ(apply.status, 0) << apply;
-          const rom::Bytes baseFile = romtest::OnDisk(base);
+          const rom::Bytes baseFile = testsupport::ReadFile(base);
           const bool headered = baseFile.size() % rom::kBankSize == rom::kHeaderSize;
           rom::Bytes expected(baseFile.begin(), baseFile.begin() + (headered ? rom::kHeaderSize : 0));
           const rom::Bytes contents = WithoutHeader(editedFile);
           expected.insert(expected.end(), contents.begin(), contents.end());
-          EXPECT_TRUE(romtest::OnDisk(out) == expected) << patchPath << " on " << base;
+          EXPECT_TRUE(testsupport::ReadFile(out) == expected) << patchPath << " on " << base;
         }
       }
     }
@@ -224,7 +224,7 @@ TEST_F(VantoPatchTest, PatchesRebuildTheEditedImageWhateverTheHeaders) {
 TEST_F(VantoPatchTest, ApplyRefusesTheWrongBaseAndDamagedPatchesAndWritesNothing) {
   ASSERT_EQ(Vanto({"patch", "create", clean_, edited_, Path("hack.bps")}).status, 0);
   ASSERT_EQ(Vanto({"patch", "create", clean_, edited_, Path("hack.ips")}).status, 0);
-  const rom::Bytes cleanFile = romtest::OnDisk(clean_);
+  const rom::Bytes cleanFile = testsupport::ReadFile(clean_);
   const rom::Bytes cleanContents = WithoutHeader(cleanFile);
   testsupport::ImagePlan otherPlan = plan_;
   otherPlan.mapLow[0] ^= 1;
@@ -236,10 +236,10 @@ TEST_F(VantoPatchTest, ApplyRefusesTheWrongBaseAndDamagedPatchesAndWritesNothing
   withHeader.SourceRead(cleanFile.size());
   testsupport::WriteFile(Path("counted.bps"),
                          withHeader.Finish(reference::Crc32(cleanFile), reference::Crc32(cleanFile)));
-  rom::Bytes damaged = romtest::OnDisk(Path("hack.bps"));
+  rom::Bytes damaged = testsupport::ReadFile(Path("hack.bps"));
   damaged[damaged.size() / 2] ^= 0x10;
   testsupport::WriteFile(Path("damaged.bps"), damaged);
-  rom::Bytes cut = romtest::OnDisk(Path("hack.ips"));
+  rom::Bytes cut = testsupport::ReadFile(Path("hack.ips"));
   cut.resize(cut.size() / 2);
   testsupport::WriteFile(Path("cut.ips"), cut);
 
@@ -277,8 +277,8 @@ TEST_F(VantoPatchTest, WritesOnlyWhereAsked) {
   std::filesystem::create_directory(Path("folder"));
   std::filesystem::create_symlink(Path("kept.smc"), Path("link.smc"));
   ASSERT_EQ(::mkfifo(Path("pipe.smc").c_str(), 0600), 0);
-  const rom::Bytes cleanFile = romtest::OnDisk(clean_);
-  const rom::Bytes editedFile = romtest::OnDisk(edited_);
+  const rom::Bytes cleanFile = testsupport::ReadFile(clean_);
+  const rom::Bytes editedFile = testsupport::ReadFile(edited_);
   const struct {
     std::vector<std::string> arguments;
     std::string message;
@@ -299,22 +299,22 @@ TEST_F(VantoPatchTest, WritesOnlyWhereAsked) {
     EXPECT_EQ(outcome.status, 1) << outcome;
     EXPECT_THAT(outcome.err, HasSubstr(refusal.message)) << outcome;
   }
-  EXPECT_TRUE(romtest::OnDisk(Path("kept.smc")) == (rom::Bytes{1, 2, 3}));
-  EXPECT_TRUE(romtest::OnDisk(clean_) == cleanFile);
+  EXPECT_TRUE(testsupport::ReadFile(Path("kept.smc")) == (rom::Bytes{1, 2, 3}));
+  EXPECT_TRUE(testsupport::ReadFile(clean_) == cleanFile);
   EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe.smc")));
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
-  EXPECT_EQ(folder_.Entries(), 7u) << "nothing left behind";
+  EXPECT_EQ(folder_.ItemCount(), 7u) << "nothing left behind";
 
   ASSERT_EQ(Vanto({"patch", "apply", Path("hack.bps"), clean_, Path("kept.smc"), "--overwrite"}).status, 0);
-  EXPECT_TRUE(romtest::OnDisk(Path("kept.smc")) == editedFile);
+  EXPECT_TRUE(testsupport::ReadFile(Path("kept.smc")) == editedFile);
   EXPECT_EQ(romtest::Mode(Path("kept.smc")), 0640u) << "a replaced file keeps its permissions";
   testsupport::WriteFile(Path("target.smc"), {9});
   std::filesystem::remove(Path("link.smc"));
   std::filesystem::create_symlink(Path("target.smc"), Path("link.smc"));
   ASSERT_EQ(Vanto({"patch", "apply", Path("hack.bps"), clean_, Path("link.smc"), "--overwrite"}).status, 0);
   EXPECT_FALSE(std::filesystem::is_symlink(Path("link.smc")));
-  EXPECT_TRUE(romtest::OnDisk(Path("link.smc")) == editedFile);
-  EXPECT_TRUE(romtest::OnDisk(Path("target.smc")) == rom::Bytes{9}) << "what the link pointed to stays";
+  EXPECT_TRUE(testsupport::ReadFile(Path("link.smc")) == editedFile);
+  EXPECT_TRUE(testsupport::ReadFile(Path("target.smc")) == rom::Bytes{9}) << "what the link pointed to stays";
 }
 
 TEST_F(VantoPatchTest, UsageErrorsExitWithTwo) {

@@ -20,13 +20,13 @@
 #include "rom/newbackup.h"
 #include "rom/relocate.h"
 #include "rom/replacement.h"
-#include "tempfolder.h"
+#include "romtest.h"
 #include "testsupport/imagebuilder.h"
 
 namespace rom {
 namespace {
 
-using romtest::OnDisk;
+using testsupport::ReadFile;
 
 const Bytes& Image() {
   static const Bytes image = testsupport::BuildImage(testsupport::SamplePlan(kSize1M));
@@ -69,7 +69,7 @@ class Backups : public ::testing::Test {
     return names;
   }
 
-  romtest::TempFolder folder_;
+  testsupport::ScratchFolder folder_;
   const std::string image_ = folder_.Path("game.smc");
   const std::string backups_ = folder_.Path("data/vanto/backups");
 };
@@ -77,7 +77,7 @@ class Backups : public ::testing::Test {
 // The first save of a run backs the file up as it was; later saves in that
 // run do not; the next run's first save backs up what the last one saved.
 TEST_F(Backups, OneBeforeTheFirstSaveOfEachRun) {
-  romtest::WriteBytes(image_, Image());
+  testsupport::WriteFile(image_, Image());
   SaveContext run;
   run.backups = Plan(kDefaultBackupsKept);
   ASSERT_EQ(Save(run, 1), "");
@@ -85,17 +85,17 @@ TEST_F(Backups, OneBeforeTheFirstSaveOfEachRun) {
   EXPECT_EQ(run.lastBackup.problem, "");
   ASSERT_EQ(ListBackups(backups_, Target()).size(), 1u);
   EXPECT_EQ(ListBackups(backups_, Target())[0].path, first);
-  EXPECT_EQ(OnDisk(first), Image());
+  EXPECT_EQ(ReadFile(first), Image());
   EXPECT_EQ(romtest::Mode(first), 0600u);
   EXPECT_EQ(romtest::Mode(BackupFolderOf(backups_, Target())), 0700u);
   EXPECT_EQ(romtest::Mode(backups_), 0700u);
 
-  const Bytes afterFirstRun = OnDisk(image_);
+  const Bytes afterFirstRun = ReadFile(image_);
   ASSERT_EQ(Save(run, 2), "");
   EXPECT_EQ(run.lastBackup.made, "");
   EXPECT_EQ(ListBackups(backups_, Target()).size(), 1u);
 
-  const Bytes savedLast = OnDisk(image_);
+  const Bytes savedLast = ReadFile(image_);
   ASSERT_NE(savedLast, afterFirstRun);
   SaveContext nextRun;
   nextRun.backups = Plan(kDefaultBackupsKept);
@@ -103,7 +103,7 @@ TEST_F(Backups, OneBeforeTheFirstSaveOfEachRun) {
   const std::vector<Backup> backups = ListBackups(backups_, Target());
   ASSERT_EQ(backups.size(), 2u);
   EXPECT_EQ(backups[0].path, nextRun.lastBackup.made);
-  EXPECT_EQ(OnDisk(backups[0].path), savedLast);
+  EXPECT_EQ(ReadFile(backups[0].path), savedLast);
   EXPECT_EQ(backups[0].size, static_cast<std::int64_t>(savedLast.size()));
 }
 
@@ -111,13 +111,13 @@ TEST_F(Backups, OneBeforeTheFirstSaveOfEachRun) {
 // image reached through a link is backed up under the file's own path.
 TEST_F(Backups, HoldTheFileAsItIs) {
   const Bytes withoutHeader(Image().begin() + kHeaderSize, Image().end());
-  romtest::WriteBytes(image_, withoutHeader);
+  testsupport::WriteFile(image_, withoutHeader);
   const std::string link = folder_.Path("link.sfc");
   std::filesystem::create_symlink(image_, link);
   SaveContext run;
   run.backups = Plan(1);
   ASSERT_FALSE(RelocateData(link, MapLayout(), MapChangedBy(1), run).has_value());
-  EXPECT_EQ(OnDisk(run.lastBackup.made), withoutHeader);
+  EXPECT_EQ(ReadFile(run.lastBackup.made), withoutHeader);
   EXPECT_EQ(ListBackups(backups_, Target()).size(), 1u);
   EXPECT_EQ(run.lastBackup.made.substr(run.lastBackup.made.size() - 4), ".smc");
 }
@@ -126,10 +126,10 @@ TEST_F(Backups, HoldTheFileAsItIs) {
 // name a new file, and the old one, the backup's alone now, is private. As
 // users save, without root's rights.
 TEST_F(Backups, AreTheOldFileItselfOnItsFileSystem) {
-  romtest::WriteBytes(image_, Image());
+  testsupport::WriteFile(image_, Image());
   if (::geteuid() == 0) ASSERT_EQ(::chown(image_.c_str(), 65534, 65534), 0);
   const struct stat old = StatusOf(image_);
-  const auto outcome = romtest::RunInChild(romtest::DropRoot, [&] {
+  const auto outcome = testsupport::RunInChild(testsupport::DropRoot, [&] {
     SaveContext run;
     run.backups = Plan(kDefaultBackupsKept);
     if (Save(run, 1) != "") throw RomError("the save asked");
@@ -143,7 +143,7 @@ TEST_F(Backups, AreTheOldFileItselfOnItsFileSystem) {
   EXPECT_EQ(backup.st_ino, old.st_ino);
   EXPECT_EQ(backup.st_nlink, 1u);
   EXPECT_EQ(backup.st_mode & 07777, 0600u);
-  EXPECT_EQ(OnDisk(made), Image());
+  EXPECT_EQ(ReadFile(made), Image());
   EXPECT_NE(StatusOf(image_).st_ino, old.st_ino);
   EXPECT_EQ(EntriesOf(LoadRom(image_, MapLayout()).tables), MapChangedBy(1));
 }
@@ -173,8 +173,8 @@ TEST_F(Backups, AreCopiesWhereTheOldFileCannotBeTheBackup) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    romtest::WriteBytes(image_, Image());
-    romtest::WriteBytes(decoy, Pattern(1));
+    testsupport::WriteFile(image_, Image());
+    testsupport::WriteFile(decoy, Pattern(1));
     if (c.secondName) std::filesystem::create_hard_link(image_, other);
     const struct stat old = StatusOf(image_);
     SaveContext run;
@@ -184,14 +184,14 @@ TEST_F(Backups, AreCopiesWhereTheOldFileCannotBeTheBackup) {
     ASSERT_EQ(Save(run, 1), "");
     const std::string made = run.lastBackup.made;
     EXPECT_EQ(FolderHolds(), std::vector<std::string>{made});
-    EXPECT_EQ(OnDisk(made), Image());
+    EXPECT_EQ(ReadFile(made), Image());
     EXPECT_NE(StatusOf(made).st_ino, old.st_ino);
     EXPECT_EQ(romtest::Mode(made), 0600u);
     EXPECT_EQ(StatusOf(decoy).st_nlink, 1u);
     EXPECT_EQ(EntriesOf(LoadRom(image_, MapLayout()).tables), MapChangedBy(1));
     if (c.secondName) {
       EXPECT_EQ(StatusOf(other).st_ino, old.st_ino);
-      EXPECT_EQ(OnDisk(other), Image());
+      EXPECT_EQ(ReadFile(other), Image());
       std::filesystem::remove(other);
     }
     std::filesystem::remove_all(folder_.Path("data"));
@@ -202,13 +202,13 @@ TEST_F(Backups, AreCopiesWhereTheOldFileCannotBeTheBackup) {
 // takes the name its new file needs for the rename) makes no backup and
 // leaves no link behind; the run's next save tries again.
 TEST_F(Backups, NoneOfASaveThatFails) {
-  romtest::WriteBytes(image_, Image());
+  testsupport::WriteFile(image_, Image());
   const std::string squatter = folder_.Path(TemporaryNameFor("game.smc", 255));
   SaveContext run;
   run.backups = Plan(kDefaultBackupsKept);
   int linked = -1;
   run.backups.link = [&](int fd, const std::string& target, int folder, const std::string& name) {
-    romtest::WriteBytes(squatter, {1});
+    testsupport::WriteFile(squatter, {1});
     return linked = LinkImageFile(fd, target, folder, name);
   };
   EXPECT_NE(romtest::ErrorOf([&] { Save(run, 1); }).find("Cannot save " + image_), std::string::npos);
@@ -216,16 +216,16 @@ TEST_F(Backups, NoneOfASaveThatFails) {
   EXPECT_EQ(run.lastBackup.made, "");
   EXPECT_EQ(FolderHolds(), std::vector<std::string>{});
   EXPECT_EQ(StatusOf(image_).st_nlink, 1u);
-  EXPECT_EQ(OnDisk(image_), Image());
+  EXPECT_EQ(ReadFile(image_), Image());
 
   std::filesystem::remove(squatter);
   run.backups.link = {};
   ASSERT_EQ(Save(run, 2), "");
-  EXPECT_EQ(OnDisk(run.lastBackup.made), Image());
+  EXPECT_EQ(ReadFile(run.lastBackup.made), Image());
 }
 
 TEST_F(Backups, NoneWhenTurnedOff) {
-  romtest::WriteBytes(image_, Image());
+  testsupport::WriteFile(image_, Image());
   SaveContext run;
   run.backups = Plan(0);
   ASSERT_EQ(Save(run, 1), "");
@@ -241,14 +241,14 @@ TEST_F(Backups, RotateOnlyTheirOwnFiles) {
   std::vector<std::string> made;
   for (int n = 0; n < 5; ++n) made.push_back(MakeBackup(backups_, target, Pattern(n), 3, start + 1000 * n));
   const std::string theirs = BackupFolderOf(backups_, target) + "/notes.txt";
-  romtest::WriteBytes(theirs, {1, 2, 3});
+  testsupport::WriteFile(theirs, {1, 2, 3});
 
   const std::vector<Backup> kept = ListBackups(backups_, target);
   ASSERT_EQ(kept.size(), 3u);
   EXPECT_EQ(kept[0].path, made[4]);
   EXPECT_EQ(kept[2].path, made[2]);
   EXPECT_EQ(kept[0].madeAt, start + 4000);
-  EXPECT_EQ(OnDisk(made[3]), Pattern(3));
+  EXPECT_EQ(ReadFile(made[3]), Pattern(3));
   EXPECT_EQ(made[0], BackupFolderOf(backups_, target) + "/2024-05-01T22-06-37.123Z.smc");
 
   const std::string setBack = MakeBackup(backups_, target, Pattern(9), 3, start - 60000);
@@ -265,8 +265,8 @@ TEST_F(Backups, TwoInOneMillisecondKeepApart) {
   const std::string first = MakeBackup(backups_, target, Pattern(1), 5, 1000);
   const std::string second = MakeBackup(backups_, target, Pattern(2), 5, 1000);
   EXPECT_NE(first, second);
-  EXPECT_EQ(OnDisk(first), Pattern(1));
-  EXPECT_EQ(OnDisk(second), Pattern(2));
+  EXPECT_EQ(ReadFile(first), Pattern(1));
+  EXPECT_EQ(ReadFile(second), Pattern(2));
   EXPECT_EQ(ListBackups(backups_, target)[0].path, second);
 }
 
@@ -279,9 +279,9 @@ TEST_F(Backups, KeepImagesOfOneNameApart) {
 // The save goes on, and says why there is no backup; a later save of the
 // run tries again.
 TEST_F(Backups, ThatFailLeaveTheSaveAlone) {
-  romtest::WriteBytes(image_, Image());
+  testsupport::WriteFile(image_, Image());
   std::filesystem::create_directories(folder_.Path("data/vanto"));
-  romtest::WriteBytes(backups_, {0});  // a file where the folder belongs
+  testsupport::WriteFile(backups_, {0});  // a file where the folder belongs
   SaveContext run;
   run.backups = Plan(kDefaultBackupsKept);
   ASSERT_EQ(Save(run, 1), "");
@@ -308,11 +308,11 @@ TEST_F(Backups, InAReadOnlyFolderLeaveTheSaveAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    romtest::WriteBytes(image_, Image());
+    testsupport::WriteFile(image_, Image());
     ASSERT_EQ(::chown(image_.c_str(), 65534, 65534), 0);
     std::filesystem::create_directories(c.readOnly);
     std::filesystem::permissions(c.readOnly, std::filesystem::perms(0555));
-    const auto outcome = romtest::RunInChild(romtest::DropRoot, [&] {
+    const auto outcome = testsupport::RunInChild(testsupport::DropRoot, [&] {
       SaveContext run;
       run.backups = Plan(kDefaultBackupsKept);
       if (Save(run, 1) != "") throw RomError("the save asked");

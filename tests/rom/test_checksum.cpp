@@ -12,7 +12,7 @@
 #include "rom/imagefile.h"
 #include "rom/layout.h"
 #include "rom/relocate.h"
-#include "tempfolder.h"
+#include "romtest.h"
 #include "testsupport/imagebuilder.h"
 
 namespace rom {
@@ -116,14 +116,14 @@ TEST(Checksum, SetByASaveOnlyWhenAsked) {
     for (const bool fix : {false, true}) {
       SCOPED_TRACE(std::to_string(c.size) + (c.hasHeader ? " with" : " without") + " a copier header" +
                    (fix ? ", fixed" : ""));
-      romtest::TempFolder folder;
+      testsupport::ScratchFolder folder;
       testsupport::ImagePlan plan = testsupport::SamplePlan(c.size);
       for (std::uint8_t& byte : plan.mapLow) byte = static_cast<std::uint8_t>(byte ^ 0x21);
       Bytes image = testsupport::BuildImage(testsupport::SamplePlan(c.size));
       // No room where the image is: the save grows it, but the largest.
       if (c.size != kSize3M) std::fill(image.begin() + kFreeSpaceStart, image.end(), 0xEA);
       const std::string path = folder.Path(c.hasHeader ? "game.smc" : "game.sfc");
-      romtest::WriteBytes(path, c.hasHeader ? image : Bytes(image.begin() + kHeaderSize, image.end()));
+      testsupport::WriteFile(path, c.hasHeader ? image : Bytes(image.begin() + kHeaderSize, image.end()));
 
       SaveContext context;
       context.fixChecksum = fix;

@@ -29,7 +29,7 @@
 #include "rom/relocate.h"
 #include "rom/tilemaprle.h"
 #include "rom/tiles.h"
-#include "tempfolder.h"
+#include "romtest.h"
 #include "testsupport/imagebuilder.h"
 
 namespace rom {
@@ -89,12 +89,6 @@ const Bytes& Sound() {
 std::vector<Bytes> PlanTables(const ProgramLayout& layout) {
   if (&layout == &MapLayout()) return {Plan().mapLow, Plan().mapHigh};
   return {Plan().blockLow, Plan().blockHigh};
-}
-
-std::vector<Bytes> Entries(const std::vector<LoadedTable>& tables) {
-  std::vector<Bytes> entries;
-  for (const LoadedTable& table : tables) entries.push_back(table.entries);
-  return entries;
 }
 
 std::int64_t StartOf(std::size_t table, const ProgramLayout& layout) {
@@ -188,7 +182,7 @@ std::vector<DamageCase> DamageCases() {
   };
 }
 
-void ExpectSoundGraphics(const GraphicsSet& graphics, int soundQuarters) {
+void ExpectSoundGraphics(const TilesAndPalettes& graphics, int soundQuarters) {
   const int soundTiles = soundQuarters * kSheetTiles / 4;
   for (int t = 0; t < soundTiles; ++t) ASSERT_EQ(graphics.sheet.tiles[t], Plan().tiles[t]) << "tile " << t;
 }
@@ -222,7 +216,7 @@ void CheckLoad(const std::string& path, std::size_t imageSize, const ProgramLayo
   switch (outcome.kind) {
     case Outcome::Loads:
       ASSERT_TRUE(loaded) << message;
-      EXPECT_EQ(Entries(loaded->tables), PlanTables(layout));
+      EXPECT_EQ(EntriesOf(loaded->tables), PlanTables(layout));
       ExpectSoundGraphics(loaded->graphics, outcome.soundQuarters);
       break;
     case Outcome::Refused:
@@ -241,7 +235,7 @@ void CheckLoad(const std::string& path, std::size_t imageSize, const ProgramLayo
 
 class DamagedImage : public ::testing::TestWithParam<DamageCase> {
  protected:
-  romtest::TempFolder folder_;
+  testsupport::ScratchFolder folder_;
 };
 
 TEST_P(DamagedImage, IsRefusedByNameOrGivesWhatIsSound) {
@@ -250,7 +244,7 @@ TEST_P(DamagedImage, IsRefusedByNameOrGivesWhatIsSound) {
   Bytes image;
   if (damage.image) {
     image = damage.image();
-    romtest::WriteBytes(path, image);
+    testsupport::WriteFile(path, image);
   } else {
     std::filesystem::create_directory(path);
   }
@@ -280,15 +274,15 @@ std::vector<Bytes> Edited(const ProgramLayout& layout, std::uint8_t salt) {
 }
 
 std::vector<Bytes> Load(const std::string& path, const ProgramLayout& layout) {
-  return Entries(LoadRom(path, layout).tables);
+  return EntriesOf(LoadRom(path, layout).tables);
 }
 
 TEST(ChangedOnDisk, AfterTheOtherEditorSavedBothEditorsKeepTheirTables) {
-  romtest::TempFolder folder;
+  testsupport::ScratchFolder folder;
   const std::string path = folder.Path("game.smc");
-  romtest::WriteBytes(path, Sound());
+  testsupport::WriteFile(path, Sound());
   const auto before = LoadRom(path, MapLayout());
-  ASSERT_EQ(Entries(before.tables), PlanTables(MapLayout()));
+  ASSERT_EQ(EntriesOf(before.tables), PlanTables(MapLayout()));
 
   romtest::Save(path, BlockLayout(), Edited(BlockLayout(), 0x11));
   romtest::Save(path, MapLayout(), Edited(MapLayout(), 0x22));
@@ -323,13 +317,13 @@ std::vector<Replacement> Replacements() {
 class ReplacedOnDisk : public ::testing::TestWithParam<Replacement> {};
 
 TEST_P(ReplacedOnDisk, TheSaveErasesOnlyTheStreamsOfTheImageItSaves) {
-  romtest::TempFolder folder;
+  testsupport::ScratchFolder folder;
   const std::string path = folder.Path("game.smc");
-  romtest::WriteBytes(path, Sound());
+  testsupport::WriteFile(path, Sound());
   ASSERT_EQ(Load(path, MapLayout()), PlanTables(MapLayout()));
 
   const Bytes replaced = testsupport::BuildImage(GetParam().plan);
-  romtest::WriteBytes(path, replaced);
+  testsupport::WriteFile(path, replaced);
   std::vector<Extent> oldStreams;
   for (const TableLayout& table : MapLayout().tables)
     oldStreams.push_back(MeasureTable(replaced, table, RleReading::Map));
@@ -363,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplacedOnDisk, ::testing::ValuesIn(Replacements
 // Images whose tables claim bytes of the other editor's pointer fields.
 class SavingIntoDamagedImages : public ::testing::Test {
  protected:
-  romtest::TempFolder folder_;
+  testsupport::ScratchFolder folder_;
   const std::string path_ = folder_.Path("game.smc");
 };
 
@@ -372,7 +366,7 @@ class SavingIntoDamagedImages : public ::testing::Test {
 TEST_F(SavingIntoDamagedImages, IsRefusedWhenTheOtherEditorsTableCoversThePointerFields) {
   Bytes covered = Sound();
   WritePointer(covered, BlockLowPointer, kMapBankField - 4);
-  romtest::WriteBytes(path_, covered);
+  testsupport::WriteFile(path_, covered);
   try {
     romtest::Save(path_, MapLayout(), Edited(MapLayout(), 0x44));
     ADD_FAILURE() << "the map was saved over the change table";
@@ -391,7 +385,7 @@ TEST_F(SavingIntoDamagedImages, KeepsTheOtherEditorsPointerFieldsThatAnOldStream
   const Extent oldLow = MeasureTable(overlapping, MapLayout().tables[0], RleReading::Map);
   ASSERT_LT(oldLow.offset, kBlockHighBankField);
   ASSERT_GT(oldLow.end(), kBlockHighBankField);
-  romtest::WriteBytes(path_, overlapping);
+  testsupport::WriteFile(path_, overlapping);
   const std::vector<Bytes> blockBefore = Load(path_, BlockLayout());
 
   romtest::Save(path_, MapLayout(), Edited(MapLayout(), 0x55));

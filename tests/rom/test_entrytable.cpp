@@ -17,10 +17,7 @@
 
 namespace {
 
-const rom::Bytes& SampleImage() {
-  static const rom::Bytes image = testsupport::BuildImage(testsupport::SamplePlan());
-  return image;
-}
+using testsupport::SampleImage;
 
 TEST(EntryTable, HoldsTheLoadedPlanesAsWholeEntriesAndGivesThemBack) {
   for (const rom::ProgramLayout* layout : rom::AllLayouts()) {

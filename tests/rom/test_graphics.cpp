@@ -178,7 +178,7 @@ TEST(Tiles, GraphicsSetTakesOneFilePerQuarter) {
     std::copy(stream.begin(), stream.end(), image.begin() + at);
     at += static_cast<std::int64_t>(stream.size());
   }
-  const rom::TileSheet sheet = rom::LoadGraphicsSet(image, files);
+  const rom::TileSheet sheet = rom::LoadTileSheet(image, files);
   for (int q = 0; q < 4; ++q) {
     EXPECT_EQ(sheet.tiles[128 * q + 72][0], q + 1) << "quarter " << q;
     EXPECT_EQ(sheet.tiles[128 * q + 73][0], q + 1) << "quarter " << q;
@@ -273,11 +273,11 @@ TEST(Palettes, OverlappingRunsAndTheOffByOneLookup) {
   EXPECT_NO_THROW(rom::LoadOverworldPalettes(Bytes(0x365C, 0)));
 }
 
-// A graphics set in which tile 1 is asymmetric (colour = column + 1 in the
+// Tiles and palettes in which tile 1 is asymmetric (colour = column + 1 in the
 // top row, colour 7 at the bottom-left corner) and every colour of palette
 // 4 is distinct.
-rom::GraphicsSet AsymmetricSet() {
-  rom::GraphicsSet gfx;
+rom::TilesAndPalettes AsymmetricSet() {
+  rom::TilesAndPalettes gfx;
   for (int c = 0; c < 8; ++c) gfx.sheet.tiles[1][c] = static_cast<std::uint8_t>(c);
   gfx.sheet.tiles[1][56] = 7;
   for (int k = 0; k < 8; ++k) gfx.palettes[64 + k] = rom::Bgr{static_cast<std::uint8_t>(k), 10, 20};
@@ -292,7 +292,7 @@ rom::TilePixels Drawn(const rom::PixelCanvas& canvas, int left, int top) {
 }
 
 TEST(Drawing, MirrorsAndPlacement) {
-  const rom::GraphicsSet gfx = AsymmetricSet();
+  const rom::TilesAndPalettes gfx = AsymmetricSet();
   rom::PixelCanvas canvas(256, 2049);
   rom::TileEntry entry;
   entry.Tile = 1;
@@ -335,7 +335,7 @@ TEST(Drawing, MirroringTwiceAndInPlace) {
 }
 
 TEST(Drawing, MissingTilesShowAPlaceholderAndStayInside) {
-  const rom::GraphicsSet gfx = AsymmetricSet();
+  const rom::TilesAndPalettes gfx = AsymmetricSet();
   rom::PixelCanvas canvas(16, 17);
   rom::TileEntry entry;
   entry.Tile = 600;

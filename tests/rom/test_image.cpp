@@ -24,13 +24,13 @@
 #include <map>
 #include <vector>
 
-#include "tempfolder.h"
+#include "romtest.h"
 
 namespace rom {
 namespace {
 
 using romtest::ErrorOf;
-using romtest::OnDisk;
+using testsupport::ReadFile;
 
 using ::testing::HasSubstr;
 
@@ -193,12 +193,12 @@ void Replace(const std::string& path, const Bytes& image) {
 
 class ImageFile : public ::testing::Test {
  protected:
-  romtest::TempFolder folder_;
+  testsupport::ScratchFolder folder_;
   const std::string image_ = folder_.Path("game.smc");
   const Bytes old_ = romtest::Pattern(70000, 3);
   const Bytes new_ = romtest::Pattern(90000, 5);
 
-  void SetUp() override { romtest::WriteBytes(image_, old_); }
+  void SetUp() override { testsupport::WriteFile(image_, old_); }
 };
 
 TEST_F(ImageFile, IsReadWhole) {
@@ -223,41 +223,41 @@ TEST_F(ImageFile, ThatCannotBeOpenedIsRefusedByNameAndReasonAndNeverCreated) {
     EXPECT_EQ(ErrorOf([&] { ReadImageFile(c.path); }), "Cannot open " + c.path + ": " + c.reason);
     EXPECT_EQ(ErrorOf([&] { ImageFileForSaving file(c.path); }), "Cannot save " + c.path + ": " + c.reason);
   }
-  EXPECT_EQ(folder_.Entries(), 1u);
+  EXPECT_EQ(folder_.ItemCount(), 1u);
 }
 
 TEST_F(ImageFile, ThatIsReadOnlyCanBeLoadedButNotSaved) {
   std::filesystem::permissions(image_, std::filesystem::perms(0444));
-  const auto load = romtest::RunInChild(romtest::DropRoot, [&] { ReadImageFile(image_); });
+  const auto load = testsupport::RunInChild(testsupport::DropRoot, [&] { ReadImageFile(image_); });
   ASSERT_TRUE(load.ran);
   EXPECT_FALSE(load.threw) << load.message;
 
-  const auto save = romtest::RunInChild(romtest::DropRoot, [&] { Replace(image_, new_); });
+  const auto save = testsupport::RunInChild(testsupport::DropRoot, [&] { Replace(image_, new_); });
   ASSERT_TRUE(save.ran);
   EXPECT_EQ(save.message, "Cannot save " + image_ + ": Permission denied");
-  EXPECT_EQ(OnDisk(image_), old_);
-  EXPECT_EQ(folder_.Entries(), 1u);
+  EXPECT_EQ(ReadFile(image_), old_);
+  EXPECT_EQ(folder_.ItemCount(), 1u);
 }
 
 TEST_F(ImageFile, IsReplacedWithItsPermissionsKept) {
   std::filesystem::permissions(image_, std::filesystem::perms(0640));
   Replace(image_, new_);
-  EXPECT_EQ(OnDisk(image_), new_);
+  EXPECT_EQ(ReadFile(image_), new_);
   EXPECT_EQ(romtest::Mode(image_), 0640u);
-  EXPECT_EQ(folder_.Entries(), 1u);
+  EXPECT_EQ(folder_.ItemCount(), 1u);
 }
 
 TEST_F(ImageFile, BehindASymbolicLinkIsReplacedAndTheLinkStays) {
   std::filesystem::create_directory(folder_.Path("roms"));
   const std::string target = folder_.Path("roms/real.smc");
-  romtest::WriteBytes(target, old_);
+  testsupport::WriteFile(target, old_);
   std::filesystem::permissions(target, std::filesystem::perms(0604));
   const std::string link = folder_.Path("link.smc");
   std::filesystem::create_symlink("roms/real.smc", link);
 
   Replace(link, new_);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(OnDisk(target), new_);
+  EXPECT_EQ(ReadFile(target), new_);
   EXPECT_EQ(romtest::Mode(target), 0604u);
   EXPECT_EQ(
       std::distance(std::filesystem::directory_iterator(folder_.Path("roms")), std::filesystem::directory_iterator()),
@@ -269,21 +269,22 @@ TEST_F(ImageFile, BehindASymbolicLinkIsReplacedAndTheLinkStays) {
 TEST_F(ImageFile, InAReadOnlyFolderSaysTheFolderIsTheProblem) {
   std::filesystem::permissions(image_, std::filesystem::perms(0666));
   std::filesystem::permissions(folder_.Root(), std::filesystem::perms(0555));
-  const auto outcome = romtest::RunInChild(romtest::DropRoot, [&] { Replace(image_, new_); });
+  const auto outcome = testsupport::RunInChild(testsupport::DropRoot, [&] { Replace(image_, new_); });
   std::filesystem::permissions(folder_.Root(), std::filesystem::perms(0777));
   ASSERT_TRUE(outcome.ran);
   EXPECT_EQ(outcome.message, "Cannot save " + image_ + ": the folder " + folder_.Root() +
                                  " is read-only for you, and saving writes the new image beside the old one first");
-  EXPECT_EQ(OnDisk(image_), old_);
-  EXPECT_EQ(folder_.Entries(), 1u);
+  EXPECT_EQ(ReadFile(image_), old_);
+  EXPECT_EQ(folder_.ItemCount(), 1u);
 }
 
 TEST_F(ImageFile, ThatCannotBeWrittenToTheEndIsLeftAsItWas) {
-  const auto outcome = romtest::RunInChild([] { return romtest::LimitFileSize(4096); }, [&] { Replace(image_, new_); });
+  const auto outcome =
+      testsupport::RunInChild([] { return testsupport::LimitFileSize(4096); }, [&] { Replace(image_, new_); });
   ASSERT_TRUE(outcome.ran);
   EXPECT_EQ(outcome.message, "Cannot save " + image_ + ": File too large");
-  EXPECT_EQ(OnDisk(image_), old_);
-  EXPECT_EQ(folder_.Entries(), 1u);
+  EXPECT_EQ(ReadFile(image_), old_);
+  EXPECT_EQ(folder_.ItemCount(), 1u);
 }
 
 // ---- Files far larger than an image -----------------------------------------
@@ -313,7 +314,7 @@ std::vector<Oversized> OversizedFiles() {
 
 class OversizedFile : public ::testing::TestWithParam<Oversized> {
  protected:
-  romtest::TempFolder folder_;
+  testsupport::ScratchFolder folder_;
 };
 
 TEST_P(OversizedFile, IsRefusedQuicklyWithTheLimitInTheMessage) {
@@ -321,7 +322,7 @@ TEST_P(OversizedFile, IsRefusedQuicklyWithTheLimitInTheMessage) {
   std::string path = file.path;
   if (file.size > 0) {
     path = folder_.Path("big.smc");
-    romtest::WriteBytes(path, {});
+    testsupport::WriteFile(path, {});
     std::filesystem::resize_file(path, static_cast<std::uintmax_t>(file.size));
   }
   const auto started = std::chrono::steady_clock::now();
@@ -337,9 +338,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, OversizedFile, ::testing::ValuesIn(OversizedFile
                          [](const auto& row) { return row.param.name; });
 
 TEST(LargestImageFile, IsReadWhole) {
-  romtest::TempFolder folder;
+  testsupport::ScratchFolder folder;
   const std::string path = folder.Path("largest.smc");
-  romtest::WriteBytes(path, {});
+  testsupport::WriteFile(path, {});
   std::filesystem::resize_file(path, static_cast<std::uintmax_t>(kLargestImage));
   EXPECT_EQ(ReadImageFile(path).size(), static_cast<std::size_t>(kLargestImage));
 }
@@ -364,7 +365,7 @@ TEST(CopierHeader, IsRecognisedByTheFilesSize) {
 
 TEST_F(ImageFile, WithoutAHeaderGetsOneInMemoryAndIsSavedWithoutIt) {
   const Bytes headerless = romtest::Pattern(65536, 7);
-  romtest::WriteBytes(image_, headerless);
+  testsupport::WriteFile(image_, headerless);
   Bytes image = ReadImageFile(image_);
   ASSERT_EQ(image.size(), 65536u + 512u);
   EXPECT_TRUE(std::all_of(image.begin(), image.begin() + 512, [](std::uint8_t b) { return b == 0; }));
@@ -375,7 +376,7 @@ TEST_F(ImageFile, WithoutAHeaderGetsOneInMemoryAndIsSavedWithoutIt) {
   EXPECT_FALSE(file.HasHeader());
   file.Image() = image;
   file.Replace();
-  EXPECT_EQ(OnDisk(image_), Bytes(image.begin() + 512, image.end()));
+  EXPECT_EQ(ReadFile(image_), Bytes(image.begin() + 512, image.end()));
 }
 
 // ---- What a save keeps of the file ---------------------------------------------
@@ -416,7 +417,7 @@ std::vector<OwnershipCase> OwnershipCases() {
 
 class Ownership : public ::testing::TestWithParam<OwnershipCase> {
  protected:
-  romtest::TempFolder folder_;
+  testsupport::ScratchFolder folder_;
 };
 
 TEST_P(Ownership, IsKeptOrTheSaveIsRefusedSayingWhy) {
@@ -429,14 +430,14 @@ TEST_P(Ownership, IsKeptOrTheSaveIsRefusedSayingWhy) {
   const std::string image = shared + "/game.smc";
   const Bytes old = romtest::Pattern(70000, 3);
   const Bytes fresh = romtest::Pattern(70000, 4);
-  romtest::WriteBytes(image, old);
+  testsupport::WriteFile(image, old);
   ASSERT_EQ(::chown(image.c_str(), kOwner, kSharedGroup), 0);
   std::filesystem::permissions(image, std::filesystem::perms(0660));
 
-  const auto outcome = romtest::RunInChild(
+  const auto outcome = testsupport::RunInChild(
       [&] {
-        return (c.saver == 0 || romtest::BecomeUser(c.saver, c.groups)) &&
-               (c.chownFails == 0 || romtest::FailSystemCalls({SYS_fchown, SYS_fchownat}, c.chownFails));
+        return (c.saver == 0 || testsupport::BecomeUser(c.saver, c.groups)) &&
+               (c.chownFails == 0 || testsupport::FailSystemCalls({SYS_fchown, SYS_fchownat}, c.chownFails));
       },
       [&] { Replace(image, fresh); });
   ASSERT_TRUE(outcome.ran);
@@ -447,11 +448,11 @@ TEST_P(Ownership, IsKeptOrTheSaveIsRefusedSayingWhy) {
   EXPECT_EQ(after.st_mode & 07777, 0660u);
   if (c.refusal.empty()) {
     EXPECT_FALSE(outcome.threw) << outcome.message;
-    EXPECT_EQ(OnDisk(image), fresh);
+    EXPECT_EQ(ReadFile(image), fresh);
   } else {
     EXPECT_THAT(outcome.message, HasSubstr("Cannot save " + image + ": "));
     EXPECT_THAT(outcome.message, HasSubstr(c.refusal));
-    EXPECT_EQ(OnDisk(image), old);
+    EXPECT_EQ(ReadFile(image), old);
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), std::filesystem::directory_iterator()), 1);
 }
@@ -515,23 +516,23 @@ TEST_F(ImageFile, KeepsExactlyTheExtendedAttributesAndAclItHad) {
   ASSERT_EQ(before.count("system.posix_acl_access"), 1u);
 
   Replace(image_, new_);
-  EXPECT_EQ(OnDisk(image_), new_);
+  EXPECT_EQ(ReadFile(image_), new_);
   EXPECT_EQ(Attributes(image_), before);
   EXPECT_EQ(romtest::Mode(image_), mode);
 }
 
 // Names of 248 to 255 bytes: the new file's temporary name must fit too.
 TEST(LongFileNames, AreSavedUpToTheLongestTheFolderTakes) {
-  romtest::TempFolder folder;
+  testsupport::ScratchFolder folder;
   for (const std::size_t length : {248u, 250u, 254u, 255u}) {
     SCOPED_TRACE(length);
     const std::string name = std::string(length - 4, 'n') + ".smc";
     const std::string path = folder.Path(name);
-    romtest::WriteBytes(path, romtest::Pattern(70000, 1));
+    testsupport::WriteFile(path, romtest::Pattern(70000, 1));
     Replace(path, romtest::Pattern(70000, 2));
-    EXPECT_EQ(OnDisk(path), romtest::Pattern(70000, 2));
+    EXPECT_EQ(ReadFile(path), romtest::Pattern(70000, 2));
     std::filesystem::remove(path);
-    EXPECT_EQ(folder.Entries(), 0u);
+    EXPECT_EQ(folder.ItemCount(), 0u);
   }
 }
 
@@ -552,11 +553,11 @@ TEST(TemporaryNames, FitWheneverTheImagesNameFitsAndDifferByImage) {
 // name behind; the next save of the image removes it.
 TEST_F(ImageFile, ASaveRemovesTheNewFileAKilledSaveLeftBehind) {
   const std::string leftOver = folder_.Path(TemporaryNameFor("game.smc", 255));
-  romtest::WriteBytes(leftOver, new_);
-  ASSERT_EQ(folder_.Entries(), 2u);
+  testsupport::WriteFile(leftOver, new_);
+  ASSERT_EQ(folder_.ItemCount(), 2u);
   Replace(image_, new_);
-  EXPECT_EQ(OnDisk(image_), new_);
-  EXPECT_EQ(folder_.Entries(), 1u);
+  EXPECT_EQ(ReadFile(image_), new_);
+  EXPECT_EQ(folder_.ItemCount(), 1u);
 }
 
 // ---- Running out of memory ----------------------------------------------------
@@ -574,7 +575,7 @@ bool LimitAddressSpace() {
 
 // Runs in a fresh process (a heap with no free blocks left over from
 // other tests) and reports the refusal on its error output.
-[[noreturn]] void ReportUnderMemoryLimit(const romtest::TempFolder& folder, const std::function<void()>& step) {
+[[noreturn]] void ReportUnderMemoryLimit(const testsupport::ScratchFolder& folder, const std::function<void()>& step) {
   std::string message = "no refusal";
   if (LimitAddressSpace()) {
     try {
@@ -591,9 +592,9 @@ bool LimitAddressSpace() {
 
 TEST(OutOfMemory, IsReportedAsARefusalNeverAsACrash) {
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-  romtest::TempFolder folder;
+  testsupport::ScratchFolder folder;
   const std::string path = folder.Path("game.smc");
-  romtest::WriteBytes(path, romtest::Pattern(kSize3M, 1));
+  testsupport::WriteFile(path, romtest::Pattern(kSize3M, 1));
   EXPECT_EXIT(ReportUnderMemoryLimit(folder, [&] { LoadRom(path, MapLayout()); }), ::testing::ExitedWithCode(0),
               "Cannot load .*game.smc: there is not enough memory to load it");
   EXPECT_EXIT(ReportUnderMemoryLimit(folder,
@@ -601,7 +602,7 @@ TEST(OutOfMemory, IsReportedAsARefusalNeverAsACrash) {
                                        romtest::Save(path, MapLayout(), {Bytes(8192), Bytes(8192)});
                                      }),
               ::testing::ExitedWithCode(0), "Cannot save .*game.smc: there is not enough memory to save it");
-  EXPECT_EQ(OnDisk(path), romtest::Pattern(kSize3M, 1));
+  EXPECT_EQ(ReadFile(path), romtest::Pattern(kSize3M, 1));
 }
 
 }  // namespace

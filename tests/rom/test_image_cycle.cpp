@@ -23,7 +23,7 @@
 #include "rom/tileentry.h"
 #include "rom/tilemaprle.h"
 #include "rom/tiles.h"
-#include "tempfolder.h"
+#include "romtest.h"
 #include "testsupport/imagebuilder.h"
 
 namespace testsupport {
@@ -81,12 +81,6 @@ Planes Edited(const ImagePlan& plan) {
   return planes;
 }
 
-std::vector<rom::Bytes> EntriesOf(const rom::LoadedRom& loaded) {
-  std::vector<rom::Bytes> entries;
-  for (const rom::LoadedTable& table : loaded.tables) entries.push_back(table.entries);
-  return entries;
-}
-
 // Everything both editors read back from `image` equals `planes`, and the
 // art and colours are those `plan` asked for.
 void ExpectImageHolds(const rom::Bytes& image, const ImagePlan& plan, const Planes& planes) {
@@ -95,8 +89,8 @@ void ExpectImageHolds(const rom::Bytes& image, const ImagePlan& plan, const Plan
   EXPECT_TRUE(map.graphics.sheet.tiles == plan.tiles);
   EXPECT_TRUE(block.graphics.sheet.tiles == plan.tiles);
   EXPECT_TRUE(map.graphics.palettes == ExpectedPalettes(plan));
-  EXPECT_TRUE(EntriesOf(map) == planes.Map());
-  EXPECT_TRUE(EntriesOf(block) == planes.Block());
+  EXPECT_TRUE(rom::EntriesOf(map.tables) == planes.Map());
+  EXPECT_TRUE(rom::EntriesOf(block.tables) == planes.Block());
 }
 
 std::int64_t Pointer(const rom::Bytes& image, rom::PointerField field) {
@@ -130,11 +124,11 @@ TEST(ImageCycle, DrawsMapEntriesInTheirPaletteAndMirrors) {
   }
   for (int i = 0; i < 32; ++i) {
     const auto n = static_cast<std::size_t>(i);
-    const unsigned high = plan.mapHigh[n];
-    const int palette = static_cast<int>(high >> 2 & 7);
-    const bool flipX = (high & 0x40) != 0;
-    const bool flipY = (high & 0x80) != 0;
-    const rom::TilePixels& tile = plan.tiles[(high & 3) << 8 | plan.mapLow[n]];
+    const rom::TileEntry planned = rom::UnpackTileEntry(plan.mapHigh[n], plan.mapLow[n]);
+    const int palette = planned.Palette;
+    const bool flipX = planned.FlipX;
+    const bool flipY = planned.FlipY;
+    const rom::TilePixels& tile = plan.tiles[planned.Tile];
     for (int r = 0; r < 8; ++r) {
       for (int c = 0; c < 8; ++c) {
         const int source = 8 * (flipY ? 7 - r : r) + (flipX ? 7 - c : c);
@@ -161,7 +155,7 @@ rom::Bytes SaveBoth(Way way, rom::Bytes image, const Planes& planes) {
     rom::RelocateInImage(image, rom::BlockLayout(), planes.Block());
     return image;
   }
-  romtest::TempFolder folder;
+  testsupport::ScratchFolder folder;
   const std::string path = folder.Path("image.smc");
   WriteFile(path, image);
   romtest::Save(path, rom::MapLayout(), planes.Map());
@@ -223,7 +217,7 @@ TEST(ImageCycle, FullImageIsLeftUntouched) {
     EXPECT_THROW(rom::RelocateInImage(image, *layout, tables), rom::RomError);
     EXPECT_TRUE(image == full);
 
-    romtest::TempFolder folder;
+    testsupport::ScratchFolder folder;
     const std::string path = folder.Path("full.smc");
     WriteFile(path, full);
     EXPECT_THROW(rom::RelocateData(path, *layout, tables), rom::RomError);

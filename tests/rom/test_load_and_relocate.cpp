@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "tempfolder.h"
+#include "romtest.h"
 #include "testsupport/imagebuilder.h"
 
 namespace rom {
 namespace {
 
 using romtest::ErrorOf;
-using romtest::OnDisk;
+using testsupport::ReadFile;
 
 using ::testing::HasSubstr;
 
@@ -93,16 +93,6 @@ Bytes SmallImage(std::size_t size, const Planes& planes) {
   return image;
 }
 
-std::int64_t StoredOffset(const Bytes& image, std::int32_t bankAt, std::int32_t addressAt) {
-  return RomOffset(std::uint32_t{image[bankAt]} << 16 | std::uint32_t{image[addressAt + 1]} << 8 | image[addressAt]);
-}
-
-std::vector<Bytes> Entries(const std::vector<LoadedTable>& tables) {
-  std::vector<Bytes> entries;
-  for (const LoadedTable& table : tables) entries.push_back(table.entries);
-  return entries;
-}
-
 bool AllZero(const Bytes& image, std::int64_t from, std::int64_t to) {
   return std::all_of(image.begin() + from, image.begin() + to, [](std::uint8_t b) { return b == 0; });
 }
@@ -115,14 +105,14 @@ TEST(ReadTables, GivesEveryTableWithItsPlaceAndSize) {
   const auto lowSize = static_cast<std::int64_t>(EncodeRleStream(planes.mapLow).size());
 
   const auto map = ReadTables(image, MapLayout());
-  EXPECT_EQ(Entries(map), planes.Map());
+  EXPECT_EQ(EntriesOf(map), planes.Map());
   EXPECT_EQ(map[0].offset, kMapAt);
   EXPECT_EQ(map[0].consumedBytes, static_cast<std::size_t>(lowSize));
   EXPECT_EQ(map[1].offset, kMapAt + lowSize);
   EXPECT_EQ(map[1].consumedBytes, EncodeRleStream(planes.mapHigh).size());
 
   const auto block = ReadTables(image, BlockLayout());
-  EXPECT_EQ(Entries(block), planes.Block());
+  EXPECT_EQ(EntriesOf(block), planes.Block());
   EXPECT_EQ(block[0].consumedBytes, kBlockEntries);
   EXPECT_EQ(block[1].offset, kBlockAt + kBlockEntries);
 
@@ -187,7 +177,7 @@ TEST(DecodeRom, RefusesAnImageTooShortForGraphicsAndPalettes) {
 TEST(DecodeRom, ReadsTheTablesOfAnImageWhateverItsGraphics) {
   const Planes planes = VariedPlanes();
   const LoadedRom loaded = DecodeRom(SmallImage(kSize512K, planes), BlockLayout());
-  EXPECT_EQ(Entries(loaded.tables), planes.Block());
+  EXPECT_EQ(EntriesOf(loaded.tables), planes.Block());
 }
 
 // ---- Relocation -------------------------------------------------------------
@@ -202,13 +192,13 @@ TEST(RelocateInImage, PutsBothMapStreamsBackToBackInOneBank) {
 
   RelocateInImage(image, MapLayout(), after.Map());
 
-  EXPECT_EQ(StoredOffset(image, kMapBankField, kMapLowAddressField), kFree);
+  EXPECT_EQ(ReadPointer(image, MapLowPointer, "the map"), kFree);
   const auto address = [&](std::int32_t at) { return image[at] | image[at + 1] << 8; };
   EXPECT_EQ(address(kMapHighAddressField) - address(kMapLowAddressField), lowSize);
   EXPECT_EQ(image[kMapBankField], 0x10);
-  EXPECT_EQ(Entries(ReadTables(image, MapLayout())), after.Map());
+  EXPECT_EQ(EntriesOf(ReadTables(image, MapLayout())), after.Map());
   EXPECT_TRUE(AllZero(image, kMapAt, kMapAt + oldSize));
-  EXPECT_EQ(Entries(ReadTables(image, BlockLayout())), before.Block());
+  EXPECT_EQ(EntriesOf(ReadTables(image, BlockLayout())), before.Block());
 }
 
 TEST(RelocateInImage, PutsTheChangeTableStreamRightAfterItsLowBytes) {
@@ -220,8 +210,8 @@ TEST(RelocateInImage, PutsTheChangeTableStreamRightAfterItsLowBytes) {
 
   const SaveReport report = RelocateInImage(image, BlockLayout(), after.Block());
 
-  const std::int64_t low = StoredOffset(image, kBlockLowBankField, kBlockLowAddressField);
-  const std::int64_t high = StoredOffset(image, kBlockHighBankField, kBlockHighAddressField);
+  const std::int64_t low = ReadPointer(image, BlockLowPointer, "the low bytes");
+  const std::int64_t high = ReadPointer(image, BlockHighPointer, "the high bytes");
   EXPECT_EQ(low, kFree);
   EXPECT_EQ(high, low + 3328);
   // The report names what the pointers now hold.
@@ -235,9 +225,9 @@ TEST(RelocateInImage, PutsTheChangeTableStreamRightAfterItsLowBytes) {
   EXPECT_EQ(report.sizeBefore, static_cast<std::size_t>(kSize1M));
   EXPECT_EQ(report.sizeAfter, static_cast<std::size_t>(kSize1M));
   EXPECT_EQ(image[kBlockLowBankField], image[kBlockHighBankField]);
-  EXPECT_EQ(Entries(ReadTables(image, BlockLayout())), after.Block());
+  EXPECT_EQ(EntriesOf(ReadTables(image, BlockLayout())), after.Block());
   EXPECT_TRUE(AllZero(image, kBlockAt, kBlockAt + kBlockEntries));
-  EXPECT_EQ(Entries(ReadTables(image, MapLayout())), before.Map());
+  EXPECT_EQ(EntriesOf(ReadTables(image, MapLayout())), before.Map());
 }
 
 TEST(RelocateInImage, ASecondSaveErasesOnlyWhatIsThereAndReusesIt) {
@@ -254,10 +244,10 @@ TEST(RelocateInImage, ASecondSaveErasesOnlyWhatIsThereAndReusesIt) {
   RelocateInImage(image, MapLayout(), second.Map());
   const auto map = ReadTables(image, MapLayout());
   EXPECT_EQ(map[0].offset, kFree);
-  EXPECT_EQ(Entries(map), second.Map());
+  EXPECT_EQ(EntriesOf(map), second.Map());
   const std::int64_t secondEnd = map[1].offset + static_cast<std::int64_t>(map[1].consumedBytes);
   EXPECT_TRUE(AllZero(image, secondEnd, kFree + firstSize));
-  EXPECT_EQ(Entries(ReadTables(image, BlockLayout())), first.Block());
+  EXPECT_EQ(EntriesOf(ReadTables(image, BlockLayout())), first.Block());
   EXPECT_EQ(image.size(), static_cast<std::size_t>(kSize1M));
 }
 
@@ -273,7 +263,7 @@ TEST(RelocateInImage, GrowsAFullImageAndWritesAtTheStartOfTheGrowth) {
   EXPECT_EQ(image[kMapBankField], 0x10);
   EXPECT_EQ(image[kMapLowAddressField], 0x00);
   EXPECT_EQ(image[kMapLowAddressField + 1], 0x80);
-  EXPECT_EQ(Entries(ReadTables(image, MapLayout())), planes.Map());
+  EXPECT_EQ(EntriesOf(ReadTables(image, MapLayout())), planes.Map());
 }
 
 TEST(RelocateInImage, WithoutRoomChangesNothingAndSaysHowMuchWasNeeded) {
@@ -334,8 +324,8 @@ TEST(RelocateInImage, KeepsTheOtherEditorsTablesWhole) {
     };
     RelocateInImage(image, c.first, tablesOf(c.first));
     RelocateInImage(image, c.second, tablesOf(c.second));
-    EXPECT_EQ(Entries(ReadTables(image, c.first)), tablesOf(c.first));
-    EXPECT_EQ(Entries(ReadTables(image, c.second)), tablesOf(c.second));
+    EXPECT_EQ(EntriesOf(ReadTables(image, c.first)), tablesOf(c.first));
+    EXPECT_EQ(EntriesOf(ReadTables(image, c.second)), tablesOf(c.second));
   }
 }
 
@@ -345,8 +335,8 @@ TEST(RelocateInImage, ErasingSkipsBytesTheOtherEditorStillUses) {
   // The map's old low stream claims to start inside the change table.
   WritePointer(image, MapLowPointer, kBlockAt);
   RelocateInImage(image, MapLayout(), planes.Map());
-  EXPECT_EQ(Entries(ReadTables(image, BlockLayout())), planes.Block());
-  EXPECT_EQ(Entries(ReadTables(image, MapLayout())), planes.Map());
+  EXPECT_EQ(EntriesOf(ReadTables(image, BlockLayout())), planes.Block());
+  EXPECT_EQ(EntriesOf(ReadTables(image, MapLayout())), planes.Map());
 }
 
 // Only what a bank byte can name is free space: nothing at or past bank
@@ -381,7 +371,7 @@ TEST(RelocateInImage, UsesOnlySpaceThePointerFieldsCanName) {
       EXPECT_EQ(error, "no error");
       EXPECT_EQ(image[kMapBankField], 0xFF);
       EXPECT_EQ(ReadTables(image, MapLayout())[0].offset, c.expected);
-      EXPECT_EQ(Entries(ReadTables(image, MapLayout())), edited.Map());
+      EXPECT_EQ(EntriesOf(ReadTables(image, MapLayout())), edited.Map());
     }
   }
 }
@@ -514,35 +504,35 @@ Bytes BuiltImage(std::int32_t size, const Planes& planes) {
 
 class SaveFile : public ::testing::Test {
  protected:
-  romtest::TempFolder folder_;
+  testsupport::ScratchFolder folder_;
   const std::string path_ = folder_.Path("game.smc");
   const Planes planes_ = VariedPlanes();
 };
 
 TEST_F(SaveFile, WritesWhatTheImageInMemoryBecomes) {
   Bytes image = BuiltImage(kSize512K, planes_);
-  romtest::WriteBytes(path_, image);
+  testsupport::WriteFile(path_, image);
   const Planes edited = UniformPlanes(6);
   EXPECT_FALSE(RelocateData(path_, MapLayout(), edited.Map()).has_value());
   RelocateInImage(image, MapLayout(), edited.Map());
-  EXPECT_EQ(OnDisk(path_), image);
-  EXPECT_EQ(Entries(LoadRom(path_, MapLayout()).tables), edited.Map());
+  EXPECT_EQ(ReadFile(path_), image);
+  EXPECT_EQ(EntriesOf(LoadRom(path_, MapLayout()).tables), edited.Map());
 }
 
 TEST_F(SaveFile, ThatFailsLeavesTheFileAsItWas) {
   Bytes full = BuiltImage(kSize3M, planes_);
   std::fill(full.begin() + kFree, full.end(), 0xEA);
-  romtest::WriteBytes(path_, full);
+  testsupport::WriteFile(path_, full);
   EXPECT_THAT(ErrorOf([&] { romtest::Save(path_, MapLayout(), planes_.Map()); }),
               HasSubstr("Cannot save " + path_ + ": No free space"));
-  EXPECT_EQ(OnDisk(path_), full);
+  EXPECT_EQ(ReadFile(path_), full);
 
   std::filesystem::permissions(path_, std::filesystem::perms(0444));
   const auto readOnly =
-      romtest::RunInChild(romtest::DropRoot, [&] { romtest::Save(path_, MapLayout(), planes_.Map()); });
+      testsupport::RunInChild(testsupport::DropRoot, [&] { romtest::Save(path_, MapLayout(), planes_.Map()); });
   ASSERT_TRUE(readOnly.ran);
   EXPECT_EQ(readOnly.message, "Cannot save " + path_ + ": Permission denied");
-  EXPECT_EQ(OnDisk(path_), full);
+  EXPECT_EQ(ReadFile(path_), full);
 }
 
 TEST_F(SaveFile, NeverCreatesAFile) {
@@ -559,12 +549,12 @@ TEST_F(SaveFile, NeverWritesIntoAFileThatIsNoImageOfTheGame) {
   for (int n = 0; n < 40; ++n) {
     SCOPED_TRACE(n);
     const Bytes noise = RandomBytes(1u << 20, random);
-    romtest::WriteBytes(path_, noise);
+    testsupport::WriteFile(path_, noise);
     const ProgramLayout& layout = n % 2 ? MapLayout() : BlockLayout();
     EXPECT_THAT(ErrorOf([&] { romtest::Save(path_, layout, n % 2 ? planes_.Map() : planes_.Block()); }),
                 HasSubstr("Cannot save " + path_ +
                           ": nothing was written, because it does not look like an image of the game: "));
-    EXPECT_TRUE(OnDisk(path_) == noise) << "the file changed";
+    EXPECT_TRUE(ReadFile(path_) == noise) << "the file changed";
   }
 }
 
@@ -572,17 +562,17 @@ TEST_F(SaveFile, NeverWritesIntoAFileThatIsNoImageOfTheGame) {
 // less 512 bytes, and never gets a header.
 TEST_F(SaveFile, KeepsAnImageWithoutCopierHeaderWithout) {
   Bytes image = BuiltImage(kSize512K, planes_);
-  romtest::WriteBytes(path_, Bytes(image.begin() + kHeaderSize, image.end()));
-  ASSERT_EQ(Entries(LoadRom(path_, BlockLayout()).tables), planes_.Block());
+  testsupport::WriteFile(path_, Bytes(image.begin() + kHeaderSize, image.end()));
+  ASSERT_EQ(EntriesOf(LoadRom(path_, BlockLayout()).tables), planes_.Block());
 
   const Planes edited = UniformPlanes(6);
   EXPECT_FALSE(RelocateData(path_, MapLayout(), edited.Map()).has_value());
   RelocateInImage(image, MapLayout(), edited.Map());
   EXPECT_EQ(image.size(), static_cast<std::size_t>(kSize1M));
-  EXPECT_EQ(OnDisk(path_), Bytes(image.begin() + kHeaderSize, image.end()));
+  EXPECT_EQ(ReadFile(path_), Bytes(image.begin() + kHeaderSize, image.end()));
   EXPECT_EQ(std::filesystem::file_size(path_), 1u << 20);
-  EXPECT_EQ(Entries(LoadRom(path_, MapLayout()).tables), edited.Map());
-  EXPECT_EQ(Entries(LoadRom(path_, BlockLayout()).tables), planes_.Block());
+  EXPECT_EQ(EntriesOf(LoadRom(path_, MapLayout()).tables), edited.Map());
+  EXPECT_EQ(EntriesOf(LoadRom(path_, BlockLayout()).tables), planes_.Block());
 }
 
 std::uintmax_t Inode(const std::string& path) {
@@ -595,7 +585,7 @@ std::uintmax_t Inode(const std::string& path) {
 // word: the save asks, and writes nothing until the user agrees.
 TEST_F(SaveFile, AsksBeforeGivingOneOfAFilesNamesANewFile) {
   const Bytes image = BuiltImage(kSize1M, planes_);
-  romtest::WriteBytes(path_, image);
+  testsupport::WriteFile(path_, image);
   const std::string other = folder_.Path("other.smc");
   std::filesystem::create_hard_link(path_, other);
   const Planes edited = UniformPlanes(6);
@@ -606,19 +596,19 @@ TEST_F(SaveFile, AsksBeforeGivingOneOfAFilesNamesANewFile) {
   EXPECT_EQ(question->kind, SaveQuestion::Kind::FileHasOtherNames);
   EXPECT_THAT(question->text, HasSubstr(path_ + " has 2 names (hard links)"));
   EXPECT_EQ(Inode(path_), Inode(other));
-  EXPECT_EQ(OnDisk(path_), image);
+  EXPECT_EQ(ReadFile(path_), image);
 
   question->Agree(context);
   EXPECT_FALSE(RelocateData(path_, MapLayout(), edited.Map(), context).has_value());
-  EXPECT_EQ(Entries(LoadRom(path_, MapLayout()).tables), edited.Map());
-  EXPECT_EQ(OnDisk(other), image);
+  EXPECT_EQ(EntriesOf(LoadRom(path_, MapLayout()).tables), edited.Map());
+  EXPECT_EQ(ReadFile(other), image);
 }
 
 // Two editors of the same kind on one image: each save asks before it
 // replaces tables that another save changed since this editor's last load
 // or save of the image. Changes to the other editor's tables ask nothing.
 TEST_F(SaveFile, AsksBeforeReplacingTablesChangedSinceTheLastLoadOrSave) {
-  romtest::WriteBytes(path_, BuiltImage(kSize1M, planes_));
+  testsupport::WriteFile(path_, BuiltImage(kSize1M, planes_));
   const auto contextOf = [&](const LoadedRom& loaded) { return SaveContext{{loaded.image, EntriesOf(loaded.tables)}}; };
   SaveContext first = contextOf(LoadRom(path_, MapLayout()));
   SaveContext second = contextOf(LoadRom(path_, MapLayout()));
@@ -628,17 +618,17 @@ TEST_F(SaveFile, AsksBeforeReplacingTablesChangedSinceTheLastLoadOrSave) {
 
   EXPECT_FALSE(RelocateData(path_, MapLayout(), mine.Map(), first).has_value());
   EXPECT_FALSE(RelocateData(path_, BlockLayout(), mine.Block(), block).has_value());
-  const Bytes afterFirst = OnDisk(path_);
+  const Bytes afterFirst = ReadFile(path_);
   const auto question = RelocateData(path_, MapLayout(), theirs.Map(), second);
   ASSERT_TRUE(question.has_value());
   EXPECT_EQ(question->kind, SaveQuestion::Kind::TablesChangedOnDisk);
   EXPECT_THAT(question->text, HasSubstr("The map in " + path_ + " has been changed since you last loaded or saved it"));
-  EXPECT_EQ(OnDisk(path_), afterFirst);
+  EXPECT_EQ(ReadFile(path_), afterFirst);
 
   question->Agree(second);
   EXPECT_FALSE(RelocateData(path_, MapLayout(), theirs.Map(), second).has_value());
-  EXPECT_EQ(Entries(LoadRom(path_, MapLayout()).tables), theirs.Map());
-  EXPECT_EQ(Entries(LoadRom(path_, BlockLayout()).tables), mine.Block());
+  EXPECT_EQ(EntriesOf(LoadRom(path_, MapLayout()).tables), theirs.Map());
+  EXPECT_EQ(EntriesOf(LoadRom(path_, BlockLayout()).tables), mine.Block());
   // The first editor's memory of the image is out of date now; its own
   // further saves ask too, the second's do not.
   EXPECT_TRUE(RelocateData(path_, MapLayout(), mine.Map(), first).has_value());

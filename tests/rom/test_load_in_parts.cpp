@@ -18,7 +18,7 @@
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/pointerfields.h"
-#include "tempfolder.h"
+#include "romtest.h"
 #include "testsupport/imagebuilder.h"
 
 namespace rom {
@@ -73,7 +73,7 @@ Bytes SampleWith(const std::function<void(Bytes&)>& change) {
 
 const Case kCases[] = {
     {"sample", [] { return testsupport::BuildImage(testsupport::SamplePlan(kSize3M)); }},
-    {"sample_without_header", [] { return WithoutHeader(testsupport::BuildImage(testsupport::SamplePlan())); }},
+    {"sample_without_header", [] { return WithoutHeader(testsupport::SampleImage()); }},
     {"streams_longer_than_a_window", [] { return testsupport::BuildImage(IncompressiblePlan()); }},
     // The first window holds exactly the stream, or all of it but its end
     // marker, or all of it and one byte more.
@@ -162,7 +162,7 @@ long long BytesReadSoFar() {
 
 // Writes each case to a file and checks it with each editor's layout.
 void ForEachCaseOnDisk(const std::function<void(const std::string& path, const ProgramLayout& layout)>& check) {
-  const romtest::TempFolder folder;
+  const testsupport::ScratchFolder folder;
   const std::string path = folder.Path("image.smc");
   for (const Case& example : kCases) {
     SCOPED_TRACE(example.name);
@@ -200,7 +200,7 @@ TEST(LoadInParts, DecodingNeverLooksWhereTheLoadDidNotRead) {
 }
 
 TEST(LoadInParts, ReadsAFewPagesOfALargeImage) {
-  const romtest::TempFolder folder;
+  const testsupport::ScratchFolder folder;
   const std::string path = folder.Path("image.smc");
   testsupport::WriteFile(path, testsupport::BuildImage(testsupport::SamplePlan(kSize3M)));
   const long long before = BytesReadSoFar();

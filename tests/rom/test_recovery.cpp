@@ -11,7 +11,7 @@
 
 #include "rom/recovery.h"
 #include "rom/recoveryslot.h"
-#include "tempfolder.h"
+#include "romtest.h"
 
 namespace rom {
 namespace {
@@ -57,7 +57,7 @@ TEST(RecoveryFile, RefusesADamagedOne) {
 
 class RecoverySlots : public ::testing::Test {
  protected:
-  romtest::TempFolder temp_;
+  testsupport::ScratchFolder temp_;
   const std::string folder_ = temp_.Path("state/vanto/recovery");
   const std::string image_ = "/images/game.smc";
 };
@@ -111,7 +111,7 @@ TEST_F(RecoverySlots, LeaveLeftFilesToTheirQuestion) {
 // A damaged file is no recovery, and stays for the user to look at.
 TEST_F(RecoverySlots, LeaveDamagedFilesAlone) {
   const std::string path = RecoverySlot::TakeFree(folder_, "mapworks", image_).Path();
-  romtest::WriteBytes(path, romtest::Pattern(100, 1));
+  testsupport::WriteFile(path, romtest::Pattern(100, 1));
   EXPECT_TRUE(TakeLeftRecoveries(folder_, "mapworks", image_).empty());
   EXPECT_TRUE(std::filesystem::exists(path));
 }

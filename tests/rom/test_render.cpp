@@ -24,7 +24,7 @@ Tile8 Region(const rom::PixelCanvas& canvas, int left, int top) {
   return pixels;
 }
 
-Tile8 Drawn(const rom::TileEntry& entry, const rom::GraphicsSet& graphics) {
+Tile8 Drawn(const rom::TileEntry& entry, const rom::TilesAndPalettes& graphics) {
   rom::PixelCanvas canvas(8, 8);
   rom::DrawTileEntry(canvas, 0, 0, entry, graphics);
   return Region(canvas, 0, 0);
@@ -32,14 +32,14 @@ Tile8 Drawn(const rom::TileEntry& entry, const rom::GraphicsSet& graphics) {
 
 // The sample image's graphics and both tables, decoded once.
 struct Sample {
-  rom::GraphicsSet graphics;
+  rom::TilesAndPalettes graphics;
   rom::EntryTable map;
   rom::EntryTable blocks;
 };
 
 const Sample& LoadedSample() {
   static const Sample sample = [] {
-    const rom::Bytes image = testsupport::BuildImage(testsupport::SamplePlan());
+    const rom::Bytes image = testsupport::SampleImage();
     const rom::LoadedRom map = rom::DecodeRom(image, rom::MapLayout());
     return Sample{map.graphics, rom::EntryTable::FromLoaded(map.tables),
                   rom::EntryTable::FromLoaded(rom::DecodeRom(image, rom::BlockLayout()).tables)};
@@ -49,7 +49,7 @@ const Sample& LoadedSample() {
 
 class RenderTest : public ::testing::Test {
  protected:
-  const rom::GraphicsSet* graphics_ = &LoadedSample().graphics;
+  const rom::TilesAndPalettes* graphics_ = &LoadedSample().graphics;
   const rom::EntryTable* map_ = &LoadedSample().map;
   const rom::EntryTable* blocks_ = &LoadedSample().blocks;
 };

@@ -29,13 +29,13 @@
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/relocate.h"
-#include "tempfolder.h"
+#include "romtest.h"
 #include "testsupport/imagebuilder.h"
 
 namespace rom {
 namespace {
 
-using romtest::OnDisk;
+using testsupport::ReadFile;
 
 namespace fs = std::filesystem;
 
@@ -77,7 +77,7 @@ Snapshot Take(const std::string& root) {
 struct Fault {
   std::string name;
   // In the test, before the save: returns the path the save is given.
-  std::function<std::string(const romtest::TempFolder&, const std::string& image)> arrange;
+  std::function<std::string(const testsupport::ScratchFolder&, const std::string& image)> arrange;
   // In the child that saves; false when the fault cannot be arranged.
   std::function<bool()> prepare;
   // What the message says, the saved path in place of %s and its folder in
@@ -90,28 +90,28 @@ void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
 bool Nothing() { return true; }
 
 std::vector<Fault> Faults() {
-  const auto same = [](const romtest::TempFolder&, const std::string& image) { return image; };
-  const auto sizeLimit = [](rlim_t bytes) { return [bytes] { return romtest::LimitFileSize(bytes); }; };
+  const auto same = [](const testsupport::ScratchFolder&, const std::string& image) { return image; };
+  const auto sizeLimit = [](rlim_t bytes) { return [bytes] { return testsupport::LimitFileSize(bytes); }; };
   return {
       {"AReadOnlyFile",
-       [](const romtest::TempFolder&, const std::string& image) {
+       [](const testsupport::ScratchFolder&, const std::string& image) {
          fs::permissions(image, fs::perms(0444));
          return image;
        },
-       romtest::DropRoot, "Cannot save %s: Permission denied"},
+       testsupport::DropRoot, "Cannot save %s: Permission denied"},
       {"AReadOnlyFolder",
-       [](const romtest::TempFolder& folder, const std::string& image) {
+       [](const testsupport::ScratchFolder& folder, const std::string& image) {
          fs::permissions(image, fs::perms(0666));
          fs::permissions(folder.Root(), fs::perms(0555));
          return image;
        },
-       romtest::DropRoot,
+       testsupport::DropRoot,
        "Cannot save %s: the folder %f is read-only for you, and saving writes the new image beside the old one first"},
       {"APathThroughARegularFile",
-       [](const romtest::TempFolder&, const std::string& image) { return image + "/game.smc"; }, Nothing,
+       [](const testsupport::ScratchFolder&, const std::string& image) { return image + "/game.smc"; }, Nothing,
        "Cannot save %s: Not a directory"},
       {"AFolderWhereTheImageWas",
-       [](const romtest::TempFolder&, const std::string& image) {
+       [](const testsupport::ScratchFolder&, const std::string& image) {
          fs::remove(image);
          fs::create_directory(image);
          return image;
@@ -133,17 +133,17 @@ std::string Expand(std::string pattern, const std::string& path) {
 
 class SaveFault : public ::testing::TestWithParam<Fault> {
  protected:
-  romtest::TempFolder folder_;
+  testsupport::ScratchFolder folder_;
 };
 
 TEST_P(SaveFault, IsReportedAndLeavesTheFolderAsItWas) {
   const Fault& fault = GetParam();
   const std::string image = folder_.Path("game.smc");
-  romtest::WriteBytes(image, Image());
+  testsupport::WriteFile(image, Image());
   const std::string path = fault.arrange(folder_, image);
   const Snapshot before = Take(folder_.Root());
 
-  const auto outcome = romtest::RunInChild(fault.prepare, [&] { romtest::Save(path, MapLayout(), NewMap()); });
+  const auto outcome = testsupport::RunInChild(fault.prepare, [&] { romtest::Save(path, MapLayout(), NewMap()); });
   fs::permissions(folder_.Root(), fs::perms(0777));
   ASSERT_TRUE(outcome.ran) << "the fault could not be arranged";
   EXPECT_TRUE(outcome.threw);
@@ -172,13 +172,13 @@ void PrintTo(const DiskFault& fault, std::ostream* out) { *out << fault.name; }
 
 // In the child: "skip <reason>", or "<message>\n<same|changed>".
 std::string SaveOnSmallDisk(const DiskFault& fault, const std::string& mountPoint) {
-  if (std::string why = romtest::EnterOwnMountNamespace(); !why.empty()) return "skip " + why;
+  if (std::string why = testsupport::EnterOwnMountNamespace(); !why.empty()) return "skip " + why;
   if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, fault.mountOptions.c_str()) != 0) {
     return std::string("skip a tmpfs cannot be mounted here: ") + std::strerror(errno);
   }
   const std::string image = mountPoint + "/game.smc";
   try {
-    romtest::WriteBytes(image, Image());
+    testsupport::WriteFile(image, Image());
   } catch (const std::exception& error) {
     return std::string("skip the small disk takes no image: ") + error.what();
   }
@@ -198,7 +198,7 @@ std::vector<DiskFault> DiskFaults() {
   const std::string partly = "size=" + std::to_string((129 + 64) * 4096);
   return {
       {"NoRoomForTheWholeNewImage", partly, [](const std::string&) {}, "Cannot save %s: No space left on device"},
-      {"AFullDisk", "size=2m", romtest::FillUp, "Cannot save %s: No space left on device"},
+      {"AFullDisk", "size=2m", testsupport::FillUp, "Cannot save %s: No space left on device"},
       {"AReadOnlyFileSystem", "size=2m",
        [](const std::string& folder) { ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr); },
        "Cannot save %s: Read-only file system"},
@@ -207,14 +207,14 @@ std::vector<DiskFault> DiskFaults() {
 
 class DiskFaultTest : public ::testing::TestWithParam<DiskFault> {
  protected:
-  romtest::TempFolder folder_;
+  testsupport::ScratchFolder folder_;
 };
 
 TEST_P(DiskFaultTest, IsReportedAndLeavesTheFolderAsItWas) {
   const DiskFault& fault = GetParam();
   const std::string mountPoint = folder_.Path("disk");
   fs::create_directory(mountPoint);
-  const std::string report = romtest::InChild([&] { return SaveOnSmallDisk(fault, mountPoint); });
+  const std::string report = testsupport::InChild([&] { return SaveOnSmallDisk(fault, mountPoint); });
   if (report.rfind("skip ", 0) == 0) GTEST_SKIP() << report.substr(5);
   ASSERT_NE(report.find('\n'), std::string::npos) << "the child ended without a report";
   EXPECT_EQ(report.substr(0, report.find('\n')), Expand(fault.message, mountPoint + "/game.smc"));
@@ -231,23 +231,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, DiskFaultTest, ::testing::ValuesIn(DiskFaults())
 // unfinished save is left beside it, and the next save that finishes
 // leaves nothing but the image.
 TEST(KilledSaves, LeaveTheOldOrTheNewImageAndNothingElse) {
-  romtest::TempFolder folder;
+  testsupport::ScratchFolder folder;
   const std::string path = folder.Path("game.smc");
   const Bytes old = testsupport::BuildImage(testsupport::SamplePlan(kSize3M));
   Bytes fresh = old;
   RelocateInImage(fresh, MapLayout(), NewMap());
-  romtest::WriteBytes(path, old);
+  testsupport::WriteFile(path, old);
 
   const auto started = std::chrono::steady_clock::now();
   romtest::Save(path, MapLayout(), NewMap());
   const auto saveTime =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-  ASSERT_EQ(OnDisk(path), fresh);
+  ASSERT_EQ(ReadFile(path), fresh);
 
   std::mt19937 random(5);
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE(round);
-    romtest::WriteBytes(path, old);
+    testsupport::WriteFile(path, old);
     const pid_t saver = ::fork();
     if (saver == 0) {
       try {
@@ -259,14 +259,14 @@ TEST(KilledSaves, LeaveTheOldOrTheNewImageAndNothingElse) {
     std::this_thread::sleep_for(std::chrono::microseconds(random() % (saveTime.count() + 1)));
     ::kill(saver, SIGKILL);
     ::waitpid(saver, nullptr, 0);
-    const Bytes now = OnDisk(path);
+    const Bytes now = ReadFile(path);
     EXPECT_TRUE(now == old || now == fresh) << "the image is neither the old nor the new one";
-    EXPECT_LE(folder.Entries(), 2u);
+    EXPECT_LE(folder.ItemCount(), 2u);
   }
-  romtest::WriteBytes(path, old);
+  testsupport::WriteFile(path, old);
   romtest::Save(path, MapLayout(), NewMap());
-  EXPECT_EQ(OnDisk(path), fresh);
-  EXPECT_EQ(folder.Entries(), 1u);
+  EXPECT_EQ(ReadFile(path), fresh);
+  EXPECT_EQ(folder.ItemCount(), 1u);
 }
 
 // ---- Saves at the same time -------------------------------------------------------
@@ -289,9 +289,9 @@ std::vector<Bytes> Loaded(const std::string& path, const ProgramLayout& layout) 
 // A map save and a block save started at the same moment: one waits for
 // the other, so each reads what the other wrote and both tables are kept.
 TEST(SavesAtTheSameTime, KeepTheTablesOfBoth) {
-  romtest::TempFolder folder;
+  testsupport::ScratchFolder folder;
   const std::string path = folder.Path("game.smc");
-  romtest::WriteBytes(path, testsupport::BuildImage(testsupport::SamplePlan(kSize1M)));
+  testsupport::WriteFile(path, testsupport::BuildImage(testsupport::SamplePlan(kSize1M)));
   for (int round = 1; round <= 15; ++round) {
     SCOPED_TRACE(round);
     std::atomic<int> ready{0};
@@ -316,16 +316,16 @@ TEST(SavesAtTheSameTime, KeepTheTablesOfBoth) {
     EXPECT_EQ(Loaded(path, MapLayout()), RoundTables(MapLayout(), round));
     EXPECT_EQ(Loaded(path, BlockLayout()), RoundTables(BlockLayout(), round));
   }
-  EXPECT_EQ(folder.Entries(), 1u);
+  EXPECT_EQ(folder.ItemCount(), 1u);
 }
 
 // Another save holds the image and then renames a new image over it (as a
 // save does): the save that waited goes into the new image, not into the
 // file it waited for.
 TEST(SavesAtTheSameTime, ASaveThatWaitedGoesIntoTheImageNowThere) {
-  romtest::TempFolder folder;
+  testsupport::ScratchFolder folder;
   const std::string path = folder.Path("game.smc");
-  romtest::WriteBytes(path, testsupport::BuildImage(testsupport::SamplePlan(kSize1M)));
+  testsupport::WriteFile(path, testsupport::BuildImage(testsupport::SamplePlan(kSize1M)));
   const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
@@ -343,7 +343,7 @@ TEST(SavesAtTheSameTime, ASaveThatWaitedGoesIntoTheImageNowThere) {
   const std::vector<Bytes> otherBlock = RoundTables(BlockLayout(), 4);
   other.blockLow = otherBlock[0];
   other.blockHigh = otherBlock[1];
-  romtest::WriteBytes(folder.Path("other.smc"), testsupport::BuildImage(other));
+  testsupport::WriteFile(folder.Path("other.smc"), testsupport::BuildImage(other));
   std::filesystem::rename(folder.Path("other.smc"), path);
   EXPECT_EQ(error, "not finished") << "the save did not wait";
   ::close(held);

@@ -20,9 +20,9 @@ constexpr std::uint32_t kUntouched = 0xDEADBE;
 
 // Random tile art, and 256 distinct colours so that any wrong palette
 // entry shows.
-rom::GraphicsSet RandomGraphics() {
+rom::TilesAndPalettes RandomGraphics() {
   std::mt19937 random(11);
-  rom::GraphicsSet graphics;
+  rom::TilesAndPalettes graphics;
   for (rom::TilePixels& tile : graphics.sheet.tiles)
     for (std::uint8_t& pixel : tile) pixel = static_cast<std::uint8_t>(random() % 8);
   for (int i = 0; i < 256; ++i) {
@@ -33,7 +33,7 @@ rom::GraphicsSet RandomGraphics() {
 }
 
 // What the entry shows at pixel (x, y) of its 8 x 8 block.
-std::uint32_t ExpectedPixel(const rom::TileEntry& entry, const rom::GraphicsSet& graphics, int x, int y) {
+std::uint32_t ExpectedPixel(const rom::TileEntry& entry, const rom::TilesAndPalettes& graphics, int x, int y) {
   if (entry.Tile >= rom::kSheetTiles) {
     // Ink where one coordinate is 2 to 5 and the other 0, 1, 6 or 7.
     auto middle = [](int i) { return i >= 2 && i <= 5; };
@@ -48,7 +48,7 @@ std::uint32_t ExpectedPixel(const rom::TileEntry& entry, const rom::GraphicsSet&
 // Draws the entry at (column, row) of a canvas of untouched pixels and
 // compares every pixel of the canvas with the definition.
 void ExpectDrawnAsDefined(int width, int height, int column, int row, const rom::TileEntry& entry,
-                          const rom::GraphicsSet& graphics) {
+                          const rom::TilesAndPalettes& graphics) {
   rom::PixelCanvas canvas(width, height);
   canvas.Fill(kUntouched);
   rom::DrawTileEntry(canvas, column, row, entry, graphics);
@@ -68,7 +68,7 @@ void ExpectDrawnAsDefined(int width, int height, int column, int row, const rom:
 }
 
 TEST(DrawTileEntry, EveryMirrorPaletteAndPlacementMatchesTheDefinition) {
-  const rom::GraphicsSet graphics = RandomGraphics();
+  const rom::TilesAndPalettes graphics = RandomGraphics();
   struct Canvas {
     int width, height;
   };
@@ -93,7 +93,7 @@ TEST(DrawTileEntry, EveryMirrorPaletteAndPlacementMatchesTheDefinition) {
 }
 
 TEST(DrawTileEntry, FarAwayPositionsDrawNothing) {
-  const rom::GraphicsSet graphics = RandomGraphics();
+  const rom::TilesAndPalettes graphics = RandomGraphics();
   rom::TileEntry entry;
   entry.Tile = 7;
   for (const int far : {INT_MIN, INT_MIN / 8, -2, 4, INT_MAX / 8, INT_MAX}) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "rom/userfolders.h"
-#include "tempfolder.h"
+#include "romtest.h"
 
 namespace {
 

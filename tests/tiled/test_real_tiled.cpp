@@ -19,8 +19,8 @@
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/render.h"
+#include "romtest.h"
 #include "runprogram.h"
-#include "tempfolder.h"
 #include "testsupport/imagebuilder.h"
 
 namespace {
@@ -96,7 +96,7 @@ class RealTiled : public ::testing::Test {
 
   // A fresh image to import into, other than the one exported from.
   std::string FreshImage(const std::string& name) const {
-    testsupport::WriteFile(Path(name), testsupport::BuildImage(testsupport::SamplePlan()));
+    testsupport::WriteFile(Path(name), testsupport::SampleImage());
     return Path(name);
   }
 
@@ -104,7 +104,7 @@ class RealTiled : public ::testing::Test {
     return rom::EntryTable::FromLoaded(rom::LoadRom(image, cli::LayoutOf(kind)).tables);
   }
 
-  romtest::TempFolder folder_;
+  testsupport::ScratchFolder folder_;
 };
 
 TEST_F(RealTiled, RasterizerDrawsTheExportedMapsAsTheEditorsDo) {
@@ -150,8 +150,8 @@ TEST_F(RealTiled, MapsTiledResavesImportBackLosslessly) {
         const std::string name = cli::TableName(kind);
         const std::string resaved = dir + "/" + name + "-resaved.tmx";
         ASSERT_NO_FATAL_FAILURE(ExportMap(dir + "/" + name + ".tmx", resaved));
-        ASSERT_THAT(clitest::Slurp(resaved), HasSubstr(format.savedAs));
-        ASSERT_THAT(clitest::Slurp(resaved), HasSubstr("tiledversion=")) << "Tiled wrote it";
+        ASSERT_THAT(testsupport::ReadText(resaved), HasSubstr(format.savedAs));
+        ASSERT_THAT(testsupport::ReadText(resaved), HasSubstr("tiledversion=")) << "Tiled wrote it";
 
         const std::string target = FreshImage("target.smc");
         const rom::EntryTable before = Table(target, kind);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tempfolder.h"
+#include "romtest.h"
 #include "tmx/layerdata.h"
 #include "tmx/readlimits.h"
 #include "tmx/tmxfile.h"
@@ -117,7 +117,7 @@ class TmxFiles : public ::testing::Test {
     tmx::WriteTileset(Path("colours.tsx"), tileset);
   }
 
-  romtest::TempFolder folder_;
+  testsupport::ScratchFolder folder_;
 };
 
 TEST_F(TmxFiles, MapsReadBackInEveryEncoding) {

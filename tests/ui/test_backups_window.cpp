@@ -28,9 +28,9 @@
 
 namespace {
 
+using testsupport::SampleImage;
 using windowtest::Click;
 using windowtest::ReadBytes;
-using windowtest::SampleImage;
 
 rom::EntryTable MapTableIn(const QString& path) {
   return rom::EntryTable::FromLoaded(rom::DecodeRom(ReadBytes(path), rom::MapLayout()).tables);
@@ -58,7 +58,7 @@ class WindowBackups : public ::testing::Test {
 
   windowtest::ImageFolder folder;
   QString image = folder.Write("game.smc", SampleImage());
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   mapworks::MapWindow window;
 };
 

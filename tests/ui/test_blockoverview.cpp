@@ -28,7 +28,7 @@ class BlockOverviewTest : public ::testing::Test {
  protected:
   BlockOverviewTest() { dialogs.InstallIn(window); }
 
-  void Load() { ASSERT_TRUE(window.loadRomFile(folder.Write("image.smc", windowtest::SampleImage()))); }
+  void Load() { ASSERT_TRUE(window.loadRomFile(folder.Write("image.smc", testsupport::SampleImage()))); }
   // The overview shows exactly the blocks picture of the table as it is.
   ::testing::AssertionResult ShowsTheTable() const {
     const rom::PixelCanvas expected = rom::RenderBlocks(window.document().table(), window.graphics());
@@ -52,7 +52,7 @@ class BlockOverviewTest : public ::testing::Test {
   }
 
   windowtest::ImageFolder folder;
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   blockworks::BlockWindow window;
 };
 
@@ -60,7 +60,7 @@ TEST_F(BlockOverviewTest, FollowsLoadsEditsAndUndo) {
   EXPECT_TRUE(ShowsTheTable()) << "before a load";
   Load();
   EXPECT_TRUE(ShowsTheTable());
-  TilePicker* picker = window.picker();
+  picker::TilePicker* picker = window.picker();
   picker->selectedTile = 300;
   picker->paletteEdit->setText("5");
   picker->paint2x2Box->setChecked(true);

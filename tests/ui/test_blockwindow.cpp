@@ -101,7 +101,7 @@ class BlockWindowTest : public ::testing::Test {
 
   // The picker set up to place `tile` mirrored as asked in `palette`.
   std::uint16_t ChooseInPicker(int tile, int palette, bool flipX, bool flipY) {
-    TilePicker* picker = window.picker();
+    picker::TilePicker* picker = window.picker();
     picker->selectedTile = tile;
     picker->flipXBox->setChecked(flipX);
     picker->flipYBox->setChecked(flipY);
@@ -121,7 +121,7 @@ class BlockWindowTest : public ::testing::Test {
   }
 
   windowtest::ImageFolder folder;
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   blockworks::BlockWindow window;
 };
 
@@ -292,7 +292,7 @@ TEST_F(BlockWindowTest, TheWheelStepsLikeThePageKeys) {
 }
 
 TEST_F(BlockWindowTest, NothingActsBeforeALoad) {
-  TilePicker* picker = window.picker();
+  picker::TilePicker* picker = window.picker();
   picker->selectedTile = 7;
   const std::vector<std::uint32_t> preview(picker->previewCanvas.Bits(), picker->previewCanvas.Bits() + 64);
   windowtest::Drive(window).action("loadRomAction")->trigger();  // a cancelled open dialog
@@ -344,7 +344,7 @@ TEST_F(BlockWindowTest, PickUpFillsThePickerAndPlacingStoresItWithoutPriority) {
   const std::uint16_t picked = 0x80 << 8 | 0x40 << 8 | 0x20 << 8 | 6 << 10 | 600;  // both mirrors, priority
   rom::EntryTable withPicked = PatternTable(0);
   withPicked.Set(kFirstBlockEntry + 3, picked);
-  TilePicker* picker = window.picker();
+  picker::TilePicker* picker = window.picker();
   for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
     SCOPED_TRACE(button);
     testsupport::ImagePlan plan = TablePlan(withPicked);
@@ -516,7 +516,7 @@ TEST_F(BlockWindowTest, SecondLoadReturnsToTheFirstBlockAndRedrawsThePicker) {
   PressKeys(Qt::Key_PageDown, 40);
   const rom::EntryTable other = PatternTable(5);
   const QString second = folder.Write("second.smc", testsupport::BuildImage(TablePlan(other)));
-  QSignalSpy redrawn(window.picker(), &TilePicker::redrawn);
+  QSignalSpy redrawn(window.picker(), &picker::TilePicker::redrawn);
   ASSERT_TRUE(window.loadRomFile(second));
   EXPECT_EQ(redrawn.count(), 1);
   EXPECT_TRUE(table() == other);

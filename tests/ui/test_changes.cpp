@@ -55,8 +55,8 @@ void Leave(QAbstractScrollArea* view) {
 class ChangesTest : public ::testing::Test {
  protected:
   ChangesTest() {
-    clean = folder.Write("clean.smc", windowtest::SampleImage());
-    game = folder.Write("game.smc", windowtest::SampleImage());
+    clean = folder.Write("clean.smc", testsupport::SampleImage());
+    game = folder.Write("game.smc", testsupport::SampleImage());
     const std::string path = QFile::encodeName(game).toStdString();
     rom::EntryTable map = rom::EntryTable::FromLoaded(rom::LoadRom(path, rom::MapLayout()).tables);
     map.Set(kSavedEdit, kSavedWord);
@@ -80,7 +80,7 @@ class ChangesTest : public ::testing::Test {
   }
 
   windowtest::ImageFolder folder;
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   QString clean;
   QString game;
 };
@@ -299,7 +299,7 @@ TEST_F(ChangesTest, TheCleanImageIsRememberedForEachImage) {
 
   mapworks::MapWindow map;
   dialogs.InstallIn(map);
-  ASSERT_TRUE(map.loadRomFile(folder.Write("other.smc", windowtest::SampleImage())));
+  ASSERT_TRUE(map.loadRomFile(folder.Write("other.smc", testsupport::SampleImage())));
   EXPECT_FALSE(map.cleanImage().isSet());
   QFile::remove(clean);
   ASSERT_TRUE(map.loadRomFile(game));

@@ -35,7 +35,7 @@ class DiskWatchTest : public ::testing::Test {
       return confirm;
     };
     window.show();
-    image = folder.Write("game.smc", windowtest::SampleImage());
+    image = folder.Write("game.smc", testsupport::SampleImage());
     EXPECT_TRUE(window.loadRomFile(image));
   }
   // Another program's save: a new file renamed over the image.
@@ -55,7 +55,7 @@ class DiskWatchTest : public ::testing::Test {
   }
 
   windowtest::ImageFolder folder;
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   mapworks::MapWindow window;
   QString image;
   QStringList questions;

@@ -18,9 +18,9 @@ namespace {
 template <typename Window>
 class EmptyStateTest : public ::testing::Test {
  protected:
-  QString Image(const QString& name) { return folder.Write(name, windowtest::SampleImage()); }
+  QString Image(const QString& name) { return folder.Write(name, testsupport::SampleImage()); }
   windowtest::ImageFolder folder;
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
 };
 
 using Windows = ::testing::Types<mapworks::MapWindow, blockworks::BlockWindow>;

@@ -48,14 +48,14 @@ class ExportTest : public ::testing::Test {
     dialogs.InstallIn(map);
     dialogs.InstallIn(blocks);
   }
-  QString Image(const QString& name) { return folder.Write(name, windowtest::SampleImage()); }
+  QString Image(const QString& name) { return folder.Write(name, testsupport::SampleImage()); }
   bool Export(editor::EditorWindow& window, std::size_t picture, bool zoomed, const QString& file) {
     dialogs.exportChoice = ui::ExportChoice{picture, zoomed, folder.Path(file)};
     return window.exportImage();
   }
 
   windowtest::ImageFolder folder;
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   mapworks::MapWindow map;
   blockworks::BlockWindow blocks;
 };
@@ -92,7 +92,7 @@ TEST_F(ExportTest, TheBlocksAndThePickersSheetInItsMirroringAndPalette) {
   EXPECT_EQ(Names(dialogs.exportOffers), (std::vector<QString>{"Blocks 1x", "Tile sheet 1x"}));
   EXPECT_TRUE(FileShows(folder.Path("blocks.png"), rom::RenderBlocks(blocks.document().table(), blocks.graphics()), 1));
 
-  TilePicker* picker = blocks.picker();
+  picker::TilePicker* picker = blocks.picker();
   picker->flipXBox->setChecked(true);
   picker->paletteEdit->setText("5");
   picker->setSheetZoom(2);

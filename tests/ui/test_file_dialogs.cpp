@@ -50,7 +50,7 @@ class FileDialogs : public ::testing::Test {
   FileDialogs() {
     window.dialogs = ui::DefaultRomDialogs();
     QDir().mkpath(folder.Path("images"));
-    image = folder.Write("images/game.smc", windowtest::SampleImage());
+    image = folder.Write("images/game.smc", testsupport::SampleImage());
   }
   windowtest::ImageFolder folder;
   QString image;

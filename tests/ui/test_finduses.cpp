@@ -40,7 +40,7 @@ class FindUsesTest : public ::testing::Test {
   FindUsesTest() {
     dialogs.InstallIn(window);
     window.show();
-    EXPECT_TRUE(window.loadRomFile(folder.Write("image.smc", windowtest::SampleImage())));
+    EXPECT_TRUE(window.loadRomFile(folder.Write("image.smc", testsupport::SampleImage())));
     QApplication::setActiveWindow(&window);
   }
   // A tile of the sheet no entry of the table uses yet, chosen in the
@@ -71,7 +71,7 @@ class FindUsesTest : public ::testing::Test {
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(&window, key, modifiers); }
 
   windowtest::ImageFolder folder;
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   Window window;
   int tile = 0;
 };

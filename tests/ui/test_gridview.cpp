@@ -32,9 +32,9 @@
 
 namespace {
 
+using testsupport::SampleImage;
 using windowtest::Click;
 using windowtest::Drag;
-using windowtest::SampleImage;
 
 // The two windows the editors configure.
 struct Shape {
@@ -80,11 +80,11 @@ class GridViewTest : public ::testing::Test {
     return table;
   }
 
-  rom::GraphicsSet graphics;
+  rom::TilesAndPalettes graphics;
   editor::BrushTool brushTool;
   std::unique_ptr<editor::TableDocument> document;
   std::unique_ptr<editor::GridView> view;
-  Brush brush{{true, false, false, 6, 40}, false};  // tile 40, palette 6, mirrored in X
+  picker::Brush brush{{true, false, false, 6, 40}, false};  // tile 40, palette 6, mirrored in X
   std::vector<rom::TileEntry> picked;
 };
 
@@ -316,7 +316,7 @@ TEST_F(GridViewTest, RowsComeIntoViewAsTheTableIsThen) {
 TEST_F(GridViewTest, OnlyTheChangedCellsAreRedrawn) {
   Open(MapShape());
   view->canvas();  // every row drawn now, with the graphics of the load
-  const rom::GraphicsSet drawnWith = graphics;
+  const rom::TilesAndPalettes drawnWith = graphics;
   for (auto& tile : graphics.sheet.tiles) std::reverse(tile.begin(), tile.end());
   for (auto& colour : graphics.palettes) colour.red = static_cast<std::uint8_t>(~colour.red);
   brush.paint2x2 = true;
@@ -326,7 +326,7 @@ TEST_F(GridViewTest, OnlyTheChangedCellsAreRedrawn) {
   const auto expectRedrawn = [&](const std::set<std::size_t>& redrawn) {
     for (std::size_t n = 0; n < table().Size(); ++n) {
       const rom::GridCell cell = *view->grid().CellOf(n);
-      const rom::GraphicsSet& expected = redrawn.count(n) ? graphics : drawnWith;
+      const rom::TilesAndPalettes& expected = redrawn.count(n) ? graphics : drawnWith;
       ASSERT_EQ(windowtest::CellPixels(view->canvas(), cell), windowtest::DrawnEntry(table().At(n), expected))
           << "entry " << n;
     }

@@ -38,7 +38,7 @@ class HelpMenuTest : public ::testing::Test {
  protected:
   HelpMenuTest() { dialogs.InstallIn(window); }
   QString Load() {
-    const QString image = folder.Write("game.smc", windowtest::SampleImage());
+    const QString image = folder.Write("game.smc", testsupport::SampleImage());
     EXPECT_TRUE(window.loadRomFile(image));
     return image;
   }
@@ -50,7 +50,7 @@ class HelpMenuTest : public ::testing::Test {
   }
 
   windowtest::ImageFolder folder;
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   Window window;
 };
 

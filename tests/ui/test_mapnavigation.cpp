@@ -28,7 +28,7 @@ class MapNavigation : public ::testing::Test {
   MapNavigation() {
     dialogs.InstallIn(window);
     window.show();
-    EXPECT_TRUE(window.loadRomFile(folder.Write("image.smc", windowtest::SampleImage())));
+    EXPECT_TRUE(window.loadRomFile(folder.Write("image.smc", testsupport::SampleImage())));
   }
   // The overview's picture is each tile averaged into 2 x 2 pixels.
   ::testing::AssertionResult OverviewShowsEntry(rom::GridCell cell) {
@@ -54,7 +54,7 @@ class MapNavigation : public ::testing::Test {
   }
 
   windowtest::ImageFolder folder;
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   mapworks::MapWindow window;
 };
 

@@ -23,6 +23,7 @@
 #include "rom/canvas.h"
 #include "rom/freespace.h"
 #include "rom/pointerfields.h"
+#include "rom/tileentry.h"
 #include "rom/tilemaprle.h"
 #include "rom/tiles.h"
 #include "testsupport/imagebuilder.h"
@@ -50,11 +51,10 @@ std::uint32_t ExpectedColour(const ImagePlan& plan, int p, int k) {
 }
 
 std::uint32_t ExpectedPixel(const ImagePlan& plan, std::uint16_t word, int x, int y) {
-  const int high = word >> 8;
-  const int tile = (high & 3) << 8 | (word & 0xFF);
-  const int sx = (high & 0x40) ? 7 - x : x;
-  const int sy = (high & 0x80) ? 7 - y : y;
-  return ExpectedColour(plan, high >> 2 & 7, plan.tiles[tile][8 * sy + sx]);
+  const rom::TileEntry entry = rom::UnpackTileEntry(word);
+  const int sx = entry.FlipX ? 7 - x : x;
+  const int sy = entry.FlipY ? 7 - y : y;
+  return ExpectedColour(plan, entry.Palette, plan.tiles[entry.Tile][8 * sy + sx]);
 }
 
 // Every tile asymmetric and different, every palette word distinct, and a
@@ -79,7 +79,7 @@ class MapWindowTest : public ::testing::Test {
     ASSERT_TRUE(window.loadRomFile(folder.Write("image.smc", testsupport::BuildImage(plan))));
     ASSERT_TRUE(dialogs.errors.isEmpty());
   }
-  TilePicker& picker() { return *window.picker(); }
+  picker::TilePicker& picker() { return *window.picker(); }
   std::uint16_t entry(std::size_t n) const { return window.document().table().At(n); }
   const rom::PixelCanvas& canvas() const { return windowtest::Drive(window).gridView("mapView")->canvas(); }
   void ExpectCellShows(int n, std::uint16_t word) {
@@ -101,7 +101,7 @@ class MapWindowTest : public ::testing::Test {
 
   windowtest::ImageFolder folder;
   ImagePlan plan = FixturePlan();
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   mapworks::MapWindow window;
 };
 
@@ -250,7 +250,7 @@ TEST_F(MapWindowTest, PickingUpDropsThePriorityAndPlacingReplacesBothBytes) {
   // no control changes, yet the preview shows the picked entry.
   picker().flipXBox->setChecked(false);
   picker().paletteEdit->setText("0");
-  QSignalSpy redraws(&picker(), &TilePicker::redrawn);
+  QSignalSpy redraws(&picker(), &picker::TilePicker::redrawn);
   Click(windowtest::Drive(window).gridView("mapView"), Qt::MiddleButton, {8 * 5, 8 * 3});  // entry 101
   EXPECT_EQ(redraws.count(), 0);
   EXPECT_EQ(picker().selectedTile, 600);

@@ -40,8 +40,8 @@ struct Look {
   int paletteRow = 7;
 };
 
-rom::GraphicsSet SyntheticGraphics() {
-  rom::GraphicsSet graphics;
+rom::TilesAndPalettes SyntheticGraphics() {
+  rom::TilesAndPalettes graphics;
   for (int t = 0; t < rom::kSheetTiles; ++t) {
     const int shade = (3 * t + t / 8) % 8;
     for (int y = 0; y < 8; ++y) {
@@ -61,7 +61,7 @@ rom::GraphicsSet SyntheticGraphics() {
 
 // Colours are worked out from the tile art, not by drawing it again.
 ::testing::AssertionResult ShowsTile(const rom::PixelCanvas& canvas, int column, int row, const Look& look,
-                                     const rom::GraphicsSet& graphics) {
+                                     const rom::TilesAndPalettes& graphics) {
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) {
       const int sourceX = look.flipX ? 7 - x : x;
@@ -79,7 +79,8 @@ rom::GraphicsSet SyntheticGraphics() {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult ShowsSheet(const TilePicker& picker, Look look, const rom::GraphicsSet& graphics) {
+::testing::AssertionResult ShowsSheet(const picker::TilePicker& picker, Look look,
+                                      const rom::TilesAndPalettes& graphics) {
   for (int t = 0; t < rom::kSheetTiles; ++t) {
     look.tile = t;
     auto result = ShowsTile(picker.sheetCanvas, t % 16, t / 16, look, graphics);
@@ -112,11 +113,11 @@ using windowtest::Click;
 
 class Picker : public ::testing::Test {
  protected:
-  rom::GraphicsSet graphics_ = SyntheticGraphics();
+  rom::TilesAndPalettes graphics_ = SyntheticGraphics();
 };
 
 TEST_F(Picker, StartsHiddenWithItsControlsAndDrawsTile117OnFirstShowing) {
-  TilePicker picker(graphics_);
+  picker::TilePicker picker(graphics_);
   EXPECT_FALSE(picker.isVisible());
   EXPECT_EQ(picker.windowTitle(), "Tiles");
   EXPECT_EQ(picker.windowType(), Qt::Tool);
@@ -163,7 +164,7 @@ TEST_F(Picker, StartsHiddenWithItsControlsAndDrawsTile117OnFirstShowing) {
   EXPECT_EQ(tabOrder,
             (std::vector<QWidget*>{picker.flipXBox, picker.flipYBox, picker.paletteEdit, picker.paint2x2Box}));
 
-  QSignalSpy redraws(&picker, &TilePicker::redrawn);
+  QSignalSpy redraws(&picker, &picker::TilePicker::redrawn);
   picker.show();
   EXPECT_EQ(redraws.count(), 1);
   EXPECT_TRUE(ShowsTile(picker.previewCanvas, 0, 0, {117, false, false, 7}, graphics_));
@@ -172,11 +173,11 @@ TEST_F(Picker, StartsHiddenWithItsControlsAndDrawsTile117OnFirstShowing) {
 
 // The editors replace the graphics in place and redraw a visible picker.
 TEST_F(Picker, DrawsFromTheGraphicsItIsGivenAsTheyAreNow) {
-  TilePicker picker(graphics_);
+  picker::TilePicker picker(graphics_);
   picker.show();
   for (auto& tile : graphics_.sheet.tiles) std::reverse(tile.begin(), tile.end());
   for (auto& colour : graphics_.palettes) colour.green = static_cast<std::uint8_t>(colour.green + 1);
-  QSignalSpy redraws(&picker, &TilePicker::redrawn);
+  QSignalSpy redraws(&picker, &picker::TilePicker::redrawn);
   picker.show();
   EXPECT_EQ(redraws.count(), 0);
   picker.redrawSheet();
@@ -195,10 +196,10 @@ TEST_F(Picker, ClickOnTheSheetChoosesTheTileUnderThePointerWithAnyButton) {
       {Qt::MiddleButton, {7, 7}, 0},   {Qt::RightButton, {8, 8}, 17}, {Qt::MiddleButton, {120, 0}, 15},
       {Qt::LeftButton, {0, 248}, 496},
   };
-  TilePicker picker(graphics_);
+  picker::TilePicker picker(graphics_);
   picker.show();
   for (const Case& c : cases) {
-    QSignalSpy redraws(&picker, &TilePicker::redrawn);
+    QSignalSpy redraws(&picker, &picker::TilePicker::redrawn);
     Click(picker.sheetView, c.button, c.at);
     EXPECT_EQ(picker.selectedTile, c.tile) << c.at.x() << ',' << c.at.y();
     EXPECT_EQ(redraws.count(), 1);
@@ -207,7 +208,7 @@ TEST_F(Picker, ClickOnTheSheetChoosesTheTileUnderThePointerWithAnyButton) {
 }
 
 TEST_F(Picker, MirrorsRedrawEveryTileInItsPlace) {
-  TilePicker picker(graphics_);
+  picker::TilePicker picker(graphics_);
   picker.show();
   picker.chooseTileAt(40, 16);  // tile 37
   for (const bool flipX : {false, true}) {
@@ -243,7 +244,7 @@ TEST_F(Picker, PaletteTextChoosesTheRowDrawnAndPlaced) {
       {"260", 4, "There is no palette 260: only palettes 0 to 7 exist"},
       {"$7", 7, nullptr},
   };
-  TilePicker picker(graphics_);
+  picker::TilePicker picker(graphics_);
   picker.show();
   const QColor normalText = picker.paletteEdit->palette().color(QPalette::Text);
   for (const Case& c : cases) {
@@ -266,7 +267,7 @@ TEST_F(Picker, PaletteTextChoosesTheRowDrawnAndPlaced) {
 // The status line names the tile under the pointer at any zoom, and the
 // chosen tile's preview grows with the sheet.
 TEST_F(Picker, NamesTheTileUnderThePointerAndThePreviewFollowsTheZoom) {
-  TilePicker picker(graphics_);
+  picker::TilePicker picker(graphics_);
   picker.show();
   windowtest::Hover(picker.sheetView, {40, 16});
   EXPECT_EQ(picker.statusLine->text(), "Tile 37");
@@ -290,7 +291,7 @@ TEST_F(Picker, NamesTheTileUnderThePointerAndThePreviewFollowsTheZoom) {
 
 // Exactly the real changes of the three watched controls redraw.
 TEST_F(Picker, RedrawsOncePerRealChangeAndNeverOtherwise) {
-  TilePicker picker(graphics_);
+  picker::TilePicker picker(graphics_);
   picker.show();
   struct Step {
     const char* what;
@@ -317,7 +318,7 @@ TEST_F(Picker, RedrawsOncePerRealChangeAndNeverOtherwise) {
        1},
   };
   for (const Step& step : steps) {
-    QSignalSpy redraws(&picker, &TilePicker::redrawn);
+    QSignalSpy redraws(&picker, &picker::TilePicker::redrawn);
     step.act();
     EXPECT_EQ(redraws.count(), step.redraws) << step.what;
   }
@@ -333,9 +334,9 @@ TEST_F(Picker, RedrawsOncePerRealChangeAndNeverOtherwise) {
 // Its title bar's close button and Alt+F4 hide it; it lives on and shows
 // again as it was.
 TEST_F(Picker, ClosingHidesItAndItLivesOn) {
-  TilePicker picker(graphics_);
+  picker::TilePicker picker(graphics_);
   picker.show();
-  QSignalSpy closes(&picker, &TilePicker::closed);
+  QSignalSpy closes(&picker, &picker::TilePicker::closed);
   picker.chooseTileAt(40, 16);
   EXPECT_TRUE(picker.close());
   EXPECT_FALSE(picker.isVisible());
@@ -362,11 +363,11 @@ TEST_F(Picker, PickUpSetsTheControlsAndAlwaysShowsThePickedEntry) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TilePicker picker(graphics_);
+    picker::TilePicker picker(graphics_);
     picker.flipXBox->setChecked(c.flipXBefore);
     picker.paletteEdit->setText(QString::fromLatin1(c.textBefore));
     picker.show();
-    QSignalSpy redraws(&picker, &TilePicker::redrawn);
+    QSignalSpy redraws(&picker, &picker::TilePicker::redrawn);
     picker.pickUp(c.entry);
     EXPECT_EQ(redraws.count(), c.redraws);
     EXPECT_EQ(picker.flipXBox->isChecked(), c.entry.FlipX);
@@ -389,7 +390,7 @@ TEST_F(Picker, PickUpSetsTheControlsAndAlwaysShowsThePickedEntry) {
 // The chosen tile is outlined on the sheet, over its pixels; a picked-up
 // tile beyond the sheet outlines none.
 TEST_F(Picker, TheChosenTileIsOutlined) {
-  TilePicker picker(graphics_);
+  picker::TilePicker picker(graphics_);
   picker.show();
   EXPECT_EQ(picker.sheetView->chosenTile(), 117);
   Click(picker.sheetView, Qt::LeftButton, {40, 16});
@@ -408,7 +409,7 @@ TEST_F(Picker, TheChosenTileIsOutlined) {
 // Each swatch shows its palette's eight colours; a press on one sets the
 // palette number as if typed; the swatch of the palette in use is marked.
 TEST_F(Picker, SwatchesShowThePalettesAndChooseOne) {
-  TilePicker picker(graphics_);
+  picker::TilePicker picker(graphics_);
   picker.show();
   const QImage shown = picker.paletteSwatches->grab().toImage().convertToFormat(QImage::Format_RGB32);
   for (int p = 0; p < 8; ++p) {
@@ -418,7 +419,7 @@ TEST_F(Picker, SwatchesShowThePalettesAndChooseOne) {
     }
   }
   EXPECT_EQ(picker.paletteSwatches->marked(), 7);
-  QSignalSpy redraws(&picker, &TilePicker::redrawn);
+  QSignalSpy redraws(&picker, &picker::TilePicker::redrawn);
   Click(picker.paletteSwatches, Qt::LeftButton, {16 * 3 + 5, 9});
   EXPECT_EQ(picker.paletteEdit->text(), "3");
   EXPECT_EQ(redraws.count(), 1);
@@ -443,7 +444,7 @@ TEST_F(Picker, TheZoomedSheetChoosesTheTileUnderThePointer) {
       {2, {0, 0}, {15, 15}, 0},     {2, {0, 0}, {16, 16}, 17},       {3, {0, 100}, {0, 0}, 64},
       {3, {0, 100}, {383, 20}, 95}, {8, {400, 1000}, {10, 10}, 246}, {8, {0, 1200}, {1023, 340}, 399},
   };
-  TilePicker picker(graphics_);
+  picker::TilePicker picker(graphics_);
   picker.show();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.zoom << "x at " << c.at.x() << "," << c.at.y());

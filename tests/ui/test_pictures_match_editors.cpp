@@ -35,7 +35,7 @@ class PicturesMatchEditors : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    testsupport::WriteFile(image_.toStdString(), testsupport::BuildImage(testsupport::SamplePlan()));
+    testsupport::WriteFile(image_.toStdString(), testsupport::SampleImage());
   }
 
   rom::LoadedRom Load(const rom::ProgramLayout& layout) const { return rom::LoadRom(image_.toStdString(), layout); }
@@ -51,7 +51,7 @@ TEST_F(PicturesMatchEditors, MapWindowAndPicker) {
   const rom::PixelCanvas map = rom::RenderMap(rom::EntryTable::FromLoaded(loaded.tables), loaded.graphics);
   EXPECT_TRUE(SameArea(windowtest::Drive(window).gridView("mapView")->canvas(), map, 0, 0, 256, 2048));
 
-  TilePicker& picker = *window.picker();
+  picker::TilePicker& picker = *window.picker();
   rom::TileEntry look;
   look.Palette = 7;  // what the picker starts with
   EXPECT_TRUE(SameArea(picker.sheetCanvas, rom::RenderSheet(look, loaded.graphics), 0, 0, 128, 256));

@@ -40,10 +40,10 @@ extern char** environ;
 
 namespace {
 
+using testsupport::SampleImage;
 using ui::RecoveryChoice;
 using windowtest::Click;
 using windowtest::ReadBytes;
-using windowtest::SampleImage;
 
 rom::EntryTable MapTableIn(const QString& path) {
   return rom::EntryTable::FromLoaded(rom::DecodeRom(ReadBytes(path), rom::MapLayout()).tables);
@@ -80,7 +80,7 @@ class Recovery : public ::testing::Test {
   windowtest::ImageFolder folder;
   QString image = folder.Write("game.smc", SampleImage());
   QString other = folder.Write("other.smc", SampleImage());
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
 };
 
 TEST_F(Recovery, IsWrittenSoonAfterAnEditWithoutHoldingUpTheWindow) {

@@ -41,7 +41,9 @@
 #include "rom/entrytable.h"
 #include "rom/freespace.h"
 #include "rom/pointerfields.h"
+#include "testsupport/filebytes.h"
 #include "testsupport/imagebuilder.h"
+#include "testsupport/scopedlimits.h"
 #include "ui/nativepath.h"
 #include "ui/romdialogs.h"
 #include "ui/romfile.h"
@@ -85,42 +87,6 @@ rom::Bytes ReadBytes(const QString& path) {
   return rom::Bytes(bytes.begin(), bytes.end());
 }
 
-// Files may grow to `bytes` only while it lives; the signal that would end
-// the process is ignored, so the write itself fails.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, saved_.rlim_max};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t previous_ = SIG_DFL;
-};
-
-// Permission checks do not apply to root: while it lives, a root process
-// acts as the unprivileged user for them.
-class WithoutRootsRights {
- public:
-  WithoutRootsRights() : dropped_(::geteuid() == 0 && ::setegid(65534) == 0 && ::seteuid(65534) == 0) {}
-  ~WithoutRootsRights() {
-    if (dropped_) {
-      [[maybe_unused]] const int uid = ::seteuid(0);
-      [[maybe_unused]] const int gid = ::setegid(0);
-    }
-  }
-
- private:
-  bool dropped_;
-};
-
 struct SaveFailure {
   std::string name;
   // Prepares the folder and gives the path the save dialog answers with.
@@ -152,8 +118,8 @@ std::vector<SaveFailure> SaveFailures() {
          QFile::setPermissions(image, QFileDevice::ReadOwner | QFileDevice::ReadOther);
          return image;
        },
-       [] { return std::make_shared<WithoutRootsRights>(); }, "Cannot save %1: Permission denied"},
-      {"WritesStopPartWay", same, [] { return std::make_shared<FileSizeLimit>(4096); },
+       [] { return std::make_shared<testsupport::WithoutRootsRights>(); }, "Cannot save %1: Permission denied"},
+      {"WritesStopPartWay", same, [] { return std::make_shared<testsupport::FileSizeLimit>(4096); },
        "Cannot save %1: File too large"},
       {"AFileFarLargerThanAnImage",
        [](const QTemporaryDir& dir, const QString&) {
@@ -371,11 +337,7 @@ TEST(NativePaths, NameAnImageWhoseNameIsNotUtf8) {
   const std::string folder = QFile::encodeName(dir.path()).toStdString();
   const std::string path = folder + "/bad\xff\xfe.smc";
   testsupport::WriteFile(path, testsupport::BuildImage(testsupport::SamplePlan(rom::kSize1M)));
-  const auto bytesOf = [](const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return rom::Bytes(std::istreambuf_iterator<char>(in), {});
-  };
-  const rom::Bytes before = bytesOf(path);
+  const rom::Bytes before = testsupport::ReadFile(path);
 
   mapworks::MapWindow window;
   QStringList errors;
@@ -391,7 +353,7 @@ TEST(NativePaths, NameAnImageWhoseNameIsNotUtf8) {
   windowtest::Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {100, 300});
   windowtest::Drive(window).action("saveRomAction")->trigger();
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-  EXPECT_FALSE(bytesOf(path) == before) << "the edit was not saved into the file";
+  EXPECT_FALSE(testsupport::ReadFile(path) == before) << "the edit was not saved into the file";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 

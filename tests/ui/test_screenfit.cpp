@@ -76,9 +76,9 @@ bool InsideWindow(const QWidget* child) {
 
 class WindowsOnScreen : public ::testing::Test {
  protected:
-  QString Image() { return folder.Write("image.smc", windowtest::SampleImage()); }
+  QString Image() { return folder.Write("image.smc", testsupport::SampleImage()); }
   windowtest::ImageFolder folder;
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
 };
 
 // The map window's status bar and horizontal scroll bar stay on screen.
@@ -90,7 +90,7 @@ TEST_F(WindowsOnScreen, TheMapWindowAndItsPicker) {
   EXPECT_TRUE(InsideWindow(windowtest::Drive(window).gridView("mapView")->horizontalScrollBar()) ||
               !windowtest::Drive(window).gridView("mapView")->horizontalScrollBar()->isVisible());
   ASSERT_TRUE(window.loadRomFile(Image()));
-  TilePicker& picker = *window.picker();
+  picker::TilePicker& picker = *window.picker();
   QApplication::processEvents();
   EXPECT_TRUE(ui::ScreenArea(&picker).contains(picker.frameGeometry()));
   EXPECT_TRUE(InsideWindow(picker.statusLine)) << "the controls below the sheet stay in the window";

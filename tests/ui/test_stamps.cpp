@@ -52,15 +52,15 @@ class StampTest : public ::testing::Test {
   StampTest() {
     dialogs.InstallIn(window);
     window.show();
-    EXPECT_TRUE(window.loadRomFile(folder.Write("image.smc", windowtest::SampleImage())));
+    EXPECT_TRUE(window.loadRomFile(folder.Write("image.smc", testsupport::SampleImage())));
     picker()->paletteEdit->setText("6");
   }
-  TilePicker* picker() { return window.picker(); }
+  picker::TilePicker* picker() { return window.picker(); }
   std::optional<rom::Stamp> stamp() { return picker()->brush().stamp; }
   void Trigger(const char* action) { windowtest::Drive(window).action(action)->trigger(); }
 
   windowtest::ImageFolder folder;
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   Window window;
 };
 

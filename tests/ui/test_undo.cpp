@@ -41,8 +41,8 @@ class UndoTest : public ::testing::Test {
   static QString Plain(const QAction* action) { return action->text().remove('&'); }
 
   windowtest::ImageFolder folder;
-  QString image = folder.Write("image.smc", windowtest::SampleImage());
-  windowtest::FakeDialogs dialogs;
+  QString image = folder.Write("image.smc", testsupport::SampleImage());
+  testsupport::FakeDialogs dialogs;
   mapworks::MapWindow window;
 };
 
@@ -139,10 +139,10 @@ TEST_F(UndoTest, SequencesLeaveTheEntriesTheMapAndTheEditMenuRight) {
 // The block editor shows the block an undo or redo changes.
 TEST(BlockUndo, UndoAndRedoShowTheBlockTheyChange) {
   windowtest::ImageFolder folder;
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   blockworks::BlockWindow window;
   dialogs.InstallIn(window);
-  ASSERT_TRUE(window.loadRomFile(folder.Write("image.smc", windowtest::SampleImage())));
+  ASSERT_TRUE(window.loadRomFile(folder.Write("image.smc", testsupport::SampleImage())));
   const rom::EntryTable loaded = window.document().table();
   window.picker()->selectedTile = 300;
   for (int i = 0; i < 4; ++i) QTest::keyClick(&window, Qt::Key_PageDown);

@@ -29,9 +29,9 @@
 
 namespace {
 
+using testsupport::SampleImage;
 using ui::UnsavedChoice;
 using windowtest::Click;
-using windowtest::SampleImage;
 
 // What an image holds for the map editor.
 rom::EntryTable MapTableIn(const QString& path) {
@@ -56,7 +56,7 @@ class UnsavedWork : public ::testing::Test {
   windowtest::ImageFolder folder;
   QString first = folder.Write("first.smc", SampleImage());
   QString second = folder.Write("second.smc", SampleImage());
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   mapworks::MapWindow window;
   rom::EntryTable edited;
 };

@@ -52,7 +52,7 @@ class Viewing : public ::testing::Test {
     map.show();
     blocks.show();
   }
-  QString Image(const QString& name) { return folder.Write(name, windowtest::SampleImage()); }
+  QString Image(const QString& name) { return folder.Write(name, testsupport::SampleImage()); }
   void Press(QWidget* target, const char* keys) {
     QApplication::setActiveWindow(target);
     QTest::keySequence(target, QKeySequence(QString::fromLatin1(keys)));
@@ -65,7 +65,7 @@ class Viewing : public ::testing::Test {
   }
 
   windowtest::ImageFolder folder;
-  windowtest::FakeDialogs dialogs;
+  testsupport::FakeDialogs dialogs;
   mapworks::MapWindow map;
   blockworks::BlockWindow blocks;
 };
@@ -126,7 +126,7 @@ TEST_F(Viewing, TheKeysZoomTheMainViewAndTheMapWindowGrowsWithIt) {
 // the picker grows around it.
 TEST_F(Viewing, TheKeysZoomThePickersSheetWhileItIsActive) {
   ASSERT_TRUE(map.loadRomFile(Image("a.smc")));
-  TilePicker* picker = map.picker();
+  picker::TilePicker* picker = map.picker();
   // Right of the main window, at the top of the screen: it grows to the
   // right and down.
   map.move(0, 0);
@@ -153,7 +153,7 @@ TEST_F(Viewing, TheKeysZoomThePickersSheetWhileItIsActive) {
 // Standing left of its main window, as it opens, the picker grows
 // leftwards, away from it, and never covers it: what does not fit scrolls.
 TEST_F(Viewing, ThePickerGrowsAwayFromTheMainWindowNeverOverIt) {
-  TilePicker* picker = map.picker();
+  picker::TilePicker* picker = map.picker();
   ASSERT_EQ(picker->pos(), QPoint(200, 108));
   ASSERT_LT(picker->x(), map.x());
   picker->setSheetZoom(2);
@@ -308,8 +308,10 @@ TEST_F(Viewing, TheStatusBarSaysWhatIsUnderThePointer) {
   Click(windowtest::Drive(map).gridView("mapView"), Qt::LeftButton, {2, 2});
   ASSERT_TRUE(map.save());
   const rom::Bytes saved = windowtest::ReadBytes(map.imagePath());
-  const QString low = editor::SnesAddressText(rom::SnesAddress(rom::ReadPointer(saved, rom::MapLowPointer, "low")));
-  const QString high = editor::SnesAddressText(rom::SnesAddress(rom::ReadPointer(saved, rom::MapHighPointer, "high")));
+  const QString low =
+      QString::fromStdString(rom::AddressText(rom::SnesAddress(rom::ReadPointer(saved, rom::MapLowPointer, "low"))));
+  const QString high =
+      QString::fromStdString(rom::AddressText(rom::SnesAddress(rom::ReadPointer(saved, rom::MapHighPointer, "high"))));
   EXPECT_EQ(map.statusBar()->currentMessage(), "Saved to " + low + "; size unchanged");
   const QString report = map.statusBar()->toolTip();
   EXPECT_TRUE(report.contains("\nthe map's low-byte stream at " + low + ", ")) << report.toStdString();
@@ -323,7 +325,7 @@ TEST_F(Viewing, TheStatusBarSaysWhatIsUnderThePointer) {
 // The View menu and the picker's own close box (or Alt+F4) show and hide
 // it alike, and a later load leaves a picker the user hid hidden.
 TEST_F(Viewing, TheViewMenuShowsAndHidesThePicker) {
-  TilePicker* picker = map.picker();
+  picker::TilePicker* picker = map.picker();
   ASSERT_TRUE(map.loadRomFile(Image("a.smc")));
   EXPECT_TRUE(picker->isVisible());
   EXPECT_TRUE(windowtest::Drive(map).action("pickerAction")->isChecked());

@@ -50,7 +50,7 @@ class PaintWatcher : public QObject {
 class ZoomedGridView : public ::testing::Test {
  protected:
   ZoomedGridView() {
-    const rom::LoadedRom loaded = rom::DecodeRom(windowtest::SampleImage(), rom::MapLayout());
+    const rom::LoadedRom loaded = rom::DecodeRom(testsupport::SampleImage(), rom::MapLayout());
     graphics = loaded.graphics;
     view.brushSource = [this] { return editor::TileBrush(brush.entry, brush.paint2x2); };
     view.setTool(&brushTool);
@@ -87,11 +87,11 @@ class ZoomedGridView : public ::testing::Test {
     return {canvas.Bits(), canvas.Bits() + static_cast<std::size_t>(canvas.Width()) * canvas.Height()};
   }
 
-  rom::GraphicsSet graphics;
+  rom::TilesAndPalettes graphics;
   editor::TableDocument document{rom::kMapEntries};
   editor::BrushTool brushTool;
   editor::GridView view{document, graphics, rom::kMapGrid};
-  Brush brush{{false, true, false, 5, 40}, false};
+  picker::Brush brush{{false, true, false, 5, 40}, false};
 };
 
 TEST_F(ZoomedGridView, PointerPixelsBecomeCellsAtEveryZoomAndScrollPosition) {

@@ -1,6 +1,6 @@
-// What the window tests share: images written by the image builder into a
-// temporary folder, dialogs that answer from the test and count what they
-// were asked, the driver that finds a window's actions and widgets by name,
+// What the window tests share besides testsupport/ (the fake dialogs,
+// scratch folders, sample images): images written into a scratch folder by
+// the paths windows take, the driver that finds a window's actions and widgets by name,
 // the mouse at exact pixels, and what a grid view should show.
 #pragma once
 
@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -30,28 +29,25 @@
 #include "rom/entrygrid.h"
 #include "rom/entrytable.h"
 #include "rom/tileentry.h"
+#include "testsupport/fakedialogs.h"
+#include "testsupport/filebytes.h"
 #include "testsupport/imagebuilder.h"
+#include "testsupport/scratchfolder.h"
 #include "ui/romdialogs.h"
 
 namespace windowtest {
 
+// What the file at a window's path holds.
 inline rom::Bytes ReadBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray data = file.readAll();
-  return rom::Bytes(data.begin(), data.end());
+  return testsupport::ReadFile(QFile::encodeName(path).toStdString());
 }
 
-// The builder's sample image, built once.
-inline const rom::Bytes& SampleImage() {
-  static const rom::Bytes image = testsupport::BuildImage(testsupport::SamplePlan());
-  return image;
-}
-
-// Images in a folder of their own that lives as long as the test.
+// Images in a scratch folder, named as the windows take paths.
 class ImageFolder {
  public:
-  QString Path(const QString& name) const { return dir_.filePath(name); }
+  QString Path(const QString& name) const {
+    return QFile::decodeName(folder_.Path(QFile::encodeName(name).toStdString()).c_str());
+  }
   QString Write(const QString& name, const rom::Bytes& image) const {
     const QString path = Path(name);
     testsupport::WriteFile(QFile::encodeName(path).toStdString(), image);
@@ -59,7 +55,7 @@ class ImageFolder {
   }
 
  private:
-  QTemporaryDir dir_;
+  testsupport::ScratchFolder folder_;
 };
 
 // A main window keeps its widgets to itself; tests reach its actions,
@@ -132,64 +128,6 @@ inline void Drag(QWidget* widget, const std::vector<QPoint>& path) {
   SendMouse(widget, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, path.back());
 }
 
-// Dialogs that answer what the test says and count the questions.
-struct FakeDialogs {
-  QString loadChoice;
-  QString saveChoice;
-  ui::UnsavedChoice unsavedChoice = ui::UnsavedChoice::Discard;
-  QStringList errors;
-  int loadQuestions = 0;
-  int saveQuestions = 0;
-  QStringList unsavedQuestions;                  // the image names asked about
-  std::optional<ui::ExportChoice> exportChoice;  // none: cancelled
-  std::vector<ui::ExportOffer> exportOffers;     // what was offered last
-  bool confirmAnswer = false;
-  QStringList confirmations;  // the questions asked
-  QString cleanChoice;
-  QString patchChoice;
-  QString patchSuggested;  // where the patch dialog started last
-  QStringList told;        // what the user was told to do
-  QStringList foldersShown;
-  ui::RecoveryChoice recoveryChoice = ui::RecoveryChoice::Later;
-  QStringList recoveryQuestions;
-
-  // The window must not outlive these dialogs.
-  void InstallIn(editor::EditorWindow& window) {
-    window.dialogs.ChooseLoad = [this](QWidget*) {
-      ++loadQuestions;
-      return loadChoice;
-    };
-    window.dialogs.ChooseSave = [this](QWidget*) {
-      ++saveQuestions;
-      return saveChoice;
-    };
-    window.dialogs.ShowError = [this](QWidget*, const QString& message) { errors << message; };
-    window.dialogs.AskToSave = [this](QWidget*, const QString& name) {
-      unsavedQuestions << name;
-      return unsavedChoice;
-    };
-    window.dialogs.ShowFolder = [this](const QString& folder) { foldersShown << folder; };
-    window.dialogs.AskToRecover = [this](QWidget*, const QString& question) {
-      recoveryQuestions << question;
-      return recoveryChoice;
-    };
-    window.dialogs.ChooseExport = [this](QWidget*, const std::vector<ui::ExportOffer>& offers) {
-      exportOffers = offers;
-      return exportChoice;
-    };
-    window.dialogs.Confirm = [this](QWidget*, const QString& question) {
-      confirmations << question;
-      return confirmAnswer;
-    };
-    window.dialogs.ChooseCleanImage = [this](QWidget*) { return cleanChoice; };
-    window.dialogs.ChoosePatchFile = [this](QWidget*, const QString& suggested) {
-      patchSuggested = suggested;
-      return patchChoice;
-    };
-    window.dialogs.Tell = [this](QWidget*, const QString& message) { told << message; };
-  }
-};
-
 // The 8 x 8 pixels of a cell of a canvas, row by row.
 inline std::vector<std::uint32_t> CellPixels(const rom::PixelCanvas& canvas, rom::GridCell cell) {
   std::vector<std::uint32_t> pixels;
@@ -199,7 +137,7 @@ inline std::vector<std::uint32_t> CellPixels(const rom::PixelCanvas& canvas, rom
 }
 
 // An entry drawn apart from any window.
-inline std::vector<std::uint32_t> DrawnEntry(std::uint16_t word, const rom::GraphicsSet& graphics) {
+inline std::vector<std::uint32_t> DrawnEntry(std::uint16_t word, const rom::TilesAndPalettes& graphics) {
   rom::PixelCanvas canvas(8, 8);
   rom::DrawTileEntry(canvas, 0, 0, rom::UnpackTileEntry(word), graphics);
   return CellPixels(canvas, {0, 0});
@@ -207,7 +145,7 @@ inline std::vector<std::uint32_t> DrawnEntry(std::uint16_t word, const rom::Grap
 
 // Every cell of the view shows the entry the table holds for it.
 inline ::testing::AssertionResult ShowsTable(const editor::GridView& view, const rom::EntryTable& table,
-                                             const rom::GraphicsSet& graphics) {
+                                             const rom::TilesAndPalettes& graphics) {
   const rom::EntryGrid& grid = view.grid();
   for (int row = 0; row < grid.rows; ++row) {
     for (int column = 0; column < grid.columns; ++column) {

@@ -1,8 +1,7 @@
-// Helpers for the tests that touch real files: a scratch folder per test,
-// a file's bytes, a step's refusal, a save that asks nothing, and running
-// one step in a child process (without root's privileges, under a file
+// Running one step of a test in a child process, to see how it ends where
+// the test itself must not go: without root's privileges, under a file
 // size limit, with system calls that fail, or with a small file system of
-// its own) to see how it ended.
+// its own.
 #pragma once
 
 #include <fcntl.h>
@@ -16,101 +15,21 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "rom/bytes.h"
-#include "rom/layout.h"
-#include "rom/relocate.h"
 
-namespace romtest {
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = ::testing::TempDir() + "romfilesXXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-    // Readable by the unprivileged user that some tests switch to.
-    std::filesystem::permissions(root_, std::filesystem::perms(0777));
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::permissions(root_, std::filesystem::perms(0777), ignored);
-    std::filesystem::remove_all(root_, ignored);
-  }
-
-  std::string Path(const std::string& name) const { return root_ + "/" + name; }
-  const std::string& Root() const { return root_; }
-
-  std::size_t Entries() const {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(root_)) ++count;
-    return count;
-  }
-
- private:
-  std::string root_;
-};
-
-// An environment variable set (or, given nothing, unset) for as long as
-// this object lives, then put back as it was.
-class EnvironmentVariable {
- public:
-  EnvironmentVariable(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
-    if (const char* old = std::getenv(name_.c_str())) old_ = old;
-    Set(value);
-  }
-  EnvironmentVariable(const EnvironmentVariable&) = delete;
-  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-  ~EnvironmentVariable() { Set(old_); }
-
- private:
-  void Set(const std::optional<std::string>& value) const {
-    if (value)
-      ::setenv(name_.c_str(), value->c_str(), 1);
-    else
-      ::unsetenv(name_.c_str());
-  }
-
-  std::string name_;
-  std::optional<std::string> old_;
-};
-
-inline void WriteBytes(const std::string& path, const rom::Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-inline rom::Bytes Pattern(std::size_t size, std::uint8_t seed) {
-  rom::Bytes bytes(size);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + seed);
-  return bytes;
-}
-
-inline unsigned Mode(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return 0;
-  return status.st_mode & 07777;
-}
+namespace testsupport {
 
 // Permission checks do not apply to root, so a child that must meet them
 // gives up root's rights first.
@@ -213,67 +132,29 @@ inline std::string InChild(const std::function<std::string()>& work) {
   return report;
 }
 
-// The message of the RomError a step raises, or "no error".
-inline std::string ErrorOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const rom::RomError& error) {
-    return error.what();
-  }
-  return "no error";
-}
-
-// What a file holds, read past the data layer.
-inline rom::Bytes OnDisk(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return rom::Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-// A save that must go through without asking anything: a question is a
-// failure of the test like any refusal.
-inline void Save(const std::string& path, const rom::ProgramLayout& layout, const std::vector<rom::Bytes>& tables) {
-  if (const auto question = rom::RelocateData(path, layout, tables)) {
-    throw rom::RomError("the save asked: " + question->text);
-  }
-}
-
 struct ChildOutcome {
   bool ran = false;     // the child got to run the step at all
   bool threw = false;   // the step raised rom::RomError
   std::string message;  // its message
 };
 
+// Runs `prepare` in a child and, when it succeeds, `step`: how the step
+// ended.
 inline ChildOutcome RunInChild(const std::function<bool()>& prepare, const std::function<void()>& step) {
-  int channel[2];
-  if (::pipe(channel) != 0) return {};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    std::string report = "-";
-    if (prepare()) {
-      try {
-        step();
-        report = "+";
-      } catch (const rom::RomError& error) {
-        report = std::string("!") + error.what();
-      }
+  const std::string report = InChild([&]() -> std::string {
+    if (!prepare()) return "-";
+    try {
+      step();
+      return "+";
+    } catch (const rom::RomError& error) {
+      return std::string("!") + error.what();
     }
-    [[maybe_unused]] const ssize_t written = ::write(channel[1], report.data(), report.size());
-    std::_Exit(0);
-  }
-  ::close(channel[1]);
-  std::string report;
-  char buffer[512];
-  for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-    report.append(buffer, static_cast<std::size_t>(count));
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  });
   ChildOutcome outcome;
-  outcome.ran = !report.empty() && report[0] != '-';
+  outcome.ran = report == "+" || (!report.empty() && report[0] == '!');
   outcome.threw = !report.empty() && report[0] == '!';
   if (outcome.threw) outcome.message = report.substr(1);
   return outcome;
 }
 
-}  // namespace romtest
+}  // namespace testsupport
