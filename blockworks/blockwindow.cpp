@@ -56,6 +56,7 @@ BlockWindow::BlockWindow()
   move(388, 107);
   createControls();
   createOverview();
+  createNavigation();
   // Nothing inside takes the keyboard, so the window itself must.
   setFocusPolicy(Qt::StrongFocus);
   setFocus();
@@ -84,6 +85,16 @@ void BlockWindow::createControls() {
   minorCaption = MakeLabel(client_, "minorCaption", "Minor Number");
   majorNumberLabel = MakeLabel(client_, "majorNumberLabel", "9");
   minorNumberLabel = MakeLabel(client_, "minorNumberLabel", "0");
+  // The numbers split the block's first entry in the change table as 256
+  // times the major number plus the minor number.
+  const QString major = QStringLiteral(
+      "Major Number: the block's first entry in the change table divided by 256 (9 to 12); "
+      "the entry is 256 x Major + Minor");
+  const QString minor = QStringLiteral(
+      "Minor Number: what is left of the block's first entry after 256 x Major (0 to 252, in steps of 4: "
+      "a block is four entries)");
+  for (QLabel* label : {majorCaption, majorNumberLabel}) label->setToolTip(major);
+  for (QLabel* label : {minorCaption, minorNumberLabel}) label->setToolTip(minor);
   setCentralWidget(client_);
 }
 
@@ -104,6 +115,27 @@ void BlockWindow::createOverview() {
   overviewAction->setCheckable(true);
   overviewAction->setChecked(settings().flag(kOverviewShown, true));
   overview->setVisible(overviewAction->isChecked());
+}
+
+// The keys that browse the blocks, as actions of the Edit menu.
+void BlockWindow::createNavigation() {
+  editMenu->addSeparator();
+  const auto add = [this](const char* name, const QString& text, QList<QKeySequence> keys, auto go) {
+    QAction* action = ui::Named(editMenu->addAction(text, this, go), name);
+    action->setShortcuts(keys);
+    addImageAction(action);
+    return action;
+  };
+  nextBlockAction = add("nextBlockAction", QStringLiteral("&Next Block"),
+                        {QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Down), QKeySequence(Qt::Key_Right)},
+                        [this] { stepBlocks(1); });
+  previousBlockAction = add("previousBlockAction", QStringLiteral("&Previous Block"),
+                            {QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::Key_Up), QKeySequence(Qt::Key_Left)},
+                            [this] { stepBlocks(-1); });
+  firstBlockAction = add("firstBlockAction", QStringLiteral("&First Block"), {QKeySequence(Qt::Key_Home)},
+                         [this] { showBlock(rom::kFirstBlockEntry); });
+  lastBlockAction = add("lastBlockAction", QStringLiteral("&Last Block"), {QKeySequence(Qt::Key_End)},
+                        [this] { showBlock(rom::kLastBlockStart); });
 }
 
 void BlockWindow::setOverviewShown(bool shown) {
@@ -180,18 +212,13 @@ void BlockWindow::stepBlocks(int steps) {
   showBlock(rom::BlockStart(next));
 }
 
+// The keys with Shift, Ctrl or Alt, which no shortcut takes, browse too.
 void BlockWindow::keyPressEvent(QKeyEvent* event) {
-  if (romLoaded()) {
-    switch (event->key()) {
-      case Qt::Key_PageDown:
-      case Qt::Key_Down:
-      case Qt::Key_Right: stepBlocks(1); break;
-      case Qt::Key_PageUp:
-      case Qt::Key_Up:
-      case Qt::Key_Left: stepBlocks(-1); break;
-      case Qt::Key_Home: showBlock(rom::kFirstBlockEntry); break;
-      case Qt::Key_End: showBlock(rom::kLastBlockStart); break;
-      default: break;
+  const QKeySequence bare(event->key());
+  for (QAction* action : {nextBlockAction, previousBlockAction, firstBlockAction, lastBlockAction}) {
+    if (action->isEnabled() && action->shortcuts().contains(bare)) {
+      action->trigger();
+      break;
     }
   }
   EditorWindow::keyPressEvent(event);

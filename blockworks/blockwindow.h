@@ -38,9 +38,11 @@ class BlockWindow : public editor::EditorWindow {
   void goToEntry(std::size_t position) override;
 
  protected:
-  // Page Down, Down and Right move one block on, Page Up, Up and Left one
-  // back, stopping at the first and the last; Home and End go to them.
-  // Every other key is ignored. Nothing moves before a load.
+  // Edit > Next Block (Page Down, Down and Right) moves one block on,
+  // Previous Block (Page Up, Up and Left) one back, stopping at the first
+  // and the last; First Block (Home) and Last Block (End) go to them. With
+  // modifiers the keys do the same. Every other key is ignored. Nothing
+  // moves before a load.
   void keyPressEvent(QKeyEvent* event) override;
   // The wheel steps like the keys, anywhere in the window.
   void wheelEvent(QWheelEvent* event) override;
@@ -54,6 +56,7 @@ class BlockWindow : public editor::EditorWindow {
  private:
   void createControls();
   void createOverview();
+  void createNavigation();
   void arrange();
   int overviewZoom(int overviewLeft) const;
   void stepBlocks(int steps);
@@ -68,6 +71,10 @@ class BlockWindow : public editor::EditorWindow {
   QLabel* minorNumberLabel = nullptr;
   BlockOverview* overview = nullptr;
   QAction* overviewAction = nullptr;
+  QAction* nextBlockAction = nullptr;
+  QAction* previousBlockAction = nullptr;
+  QAction* firstBlockAction = nullptr;
+  QAction* lastBlockAction = nullptr;
   QWidget* client_ = nullptr;
   ui::WheelNotches wheel_;
 };

@@ -27,6 +27,7 @@
 #include "editor/emptystate.h"
 #include "editor/finduses.h"
 #include "editor/gridview.h"
+#include "editor/helpmenu.h"
 #include "editor/regioncommands.h"
 #include "editor/statustext.h"
 #include "editor/toolbox.h"
@@ -89,6 +90,7 @@ EditorWindow::EditorWindow(const rom::ProgramLayout& layout, const QString& prog
   createTools();
   enableImageActions(false);
   cleanCommands_ = new CleanImageCommands(*this, cleanImage_, settings_, layout_, program);
+  helpMenu_ = new HelpMenu(*this, programTitle, [this] { return std::vector<const QWidget*>{this, picker()}; });
   connect(&cleanImage_, &CleanImage::marksChanged, this, [this] { refreshReadout({}); });
   connect(document_.undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
     setWindowModified(!clean);
@@ -183,12 +185,16 @@ void EditorWindow::createViewMenu() {
   viewMenu = ui::Named(menuBar()->addMenu("&View"), "viewMenu");
   zoomInAction = ui::Named(viewMenu->addAction("Zoom &In", this, [this] { zoomActiveViewBy(1); }), "zoomInAction");
   zoomInAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+  const QString onTheSheet = QStringLiteral(": the view, or the tile sheet while the Tiles window is active");
+  zoomInAction->setStatusTip(QStringLiteral("Zooms in") + onTheSheet);
   zoomOutAction = ui::Named(
       viewMenu->addAction("Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus), this, [this] { zoomActiveViewBy(-1); }),
       "zoomOutAction");
   actualSizeAction = ui::Named(
       viewMenu->addAction("&Actual Size", QKeySequence(Qt::CTRL | Qt::Key_0), this, [this] { resetActiveViewZoom(); }),
       "actualSizeAction");
+  zoomOutAction->setStatusTip(QStringLiteral("Zooms out") + onTheSheet);
+  actualSizeAction->setStatusTip(QStringLiteral("Back to 1x") + onTheSheet);
   viewMenu->addSeparator();
   gridAction = ui::Named(viewMenu->addAction("Show &Grid", QKeySequence(Qt::CTRL | Qt::Key_G), this,
                                              [this](bool shown) { setGridShown(shown); }),
@@ -205,7 +211,7 @@ void EditorWindow::createViewMenu() {
 }
 
 // The readout of the entry under the pointer on the left, the zoom on the
-// right; a save's report takes the readout's place until the pointer
+// right; a save's sentence takes the readout's place until the pointer
 // reaches an entry or the next edit.
 void EditorWindow::createStatusBar() {
   statusBar()->setSizeGripEnabled(false);
@@ -219,6 +225,11 @@ void EditorWindow::createStatusBar() {
   zoomLabel = ui::Named(new QLabel(ZoomText(viewZoom_)), "zoomLabel");
   zoomLabel->setToolTip(QStringLiteral("Zoom"));
   statusBar()->addPermanentWidget(zoomLabel);
+  // The save's sentence carries the whole report as its tooltip, for as
+  // long as it shows.
+  connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+    if (message.isEmpty() || message != saveSentence_) statusBar()->setToolTip(QString());
+  });
 }
 
 void EditorWindow::createTools() {
@@ -545,8 +556,11 @@ bool EditorWindow::saveInto(const QString& path) {
   showTitle();
   settings_.addRecentImage(imagePath_);
   refreshRecentMenu();
-  statusBar()->showMessage(DescribeSave(imageName(), saved->report) +
-                           DescribeBackupProblem(QFile::decodeName(saved->backup.problem.c_str())));
+  const QString report = SaveReportText(QDir::toNativeSeparators(imagePath_), saved->report, saved->backup);
+  saveSentence_ = SaveSentence(saved->report, saved->backup);
+  statusBar()->showMessage(saveSentence_);
+  statusBar()->setToolTip(report);
+  helpMenu_->setSaveReport(report);
   return true;
 }
 

@@ -52,6 +52,7 @@ class DiskChangeBar;
 class DiskWatch;
 class EmptyState;
 class FindUses;
+class HelpMenu;
 class GridView;
 class RegionCommands;
 class ToolBox;
@@ -270,6 +271,9 @@ class EditorWindow : public QMainWindow {
   CleanImage cleanImage_;
   CleanImageCommands* cleanCommands_ = nullptr;
   FindUses* findUses_ = nullptr;
+  HelpMenu* helpMenu_ = nullptr;
+  // The short sentence of the last save while the status bar shows it.
+  QString saveSentence_;
   QString imagePath_;
   // What the window keeps from save to save: the table as it was in the
   // image at the last load or save, so that a save can tell when another

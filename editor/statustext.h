@@ -1,5 +1,5 @@
 // The texts of the main windows' status bars: the entry under the pointer
-// and what a save did.
+// and what a save did, short and in full.
 #pragma once
 
 #include <QString>
@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "rom/backups.h"
 #include "rom/relocate.h"
 
 namespace editor {
@@ -16,10 +17,14 @@ namespace editor {
 // the mirrors and P for priority, "-" where clear.
 QString DescribeEntry(const QString& place, std::size_t position, std::uint16_t word);
 
-// One line: where each table went, its size, and whether the image grew.
-QString DescribeSave(const QString& imageName, const rom::SaveReport& report);
-// What follows it when the backup before the save failed: "; no backup
-// was made: <why>", or nothing.
-QString DescribeBackupProblem(const QString& problem);
+// A save in a sentence short enough for a narrow status bar: where the
+// tables went (back to back from the first one's address), and whether and
+// to what size the image grew; "no backup" when the backup due before it
+// could not be made.
+QString SaveSentence(const rom::SaveReport& report, const rom::BackupOutcome& backup);
+// The whole report, a line each: the image saved, where each table went
+// and its size, the image's size before and after, and the backup made
+// before the save or why none could be.
+QString SaveReportText(const QString& imagePath, const rom::SaveReport& report, const rom::BackupOutcome& backup);
 
 }  // namespace editor

@@ -80,6 +80,8 @@ void TilePicker::createControls() {
   previewView->move(kPreviewAt);
   flipYBox = MakeCheckBox(this, "flipYBox", "Flip Y", 293);
   paint2x2Box = MakeCheckBox(this, "paint2x2Box", "Paint 2 x 2", 314);
+  paint2x2Box->setToolTip(
+      QStringLiteral("A click puts the same tile in all four cells of the 2 x 2 square whose top-left cell it is"));
   paletteLabel = Named(new QLabel(QStringLiteral("Palette"), this), "paletteLabel");
   // A label fits its text: 33 x 13 at the design's font, wider where the
   // fonts at hand are wider, never cut off.

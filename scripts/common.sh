@@ -32,7 +32,7 @@ BENCH_PACKAGES=(xvfb xdelta3)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 configure_project() {
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 }
 
 build_project() {

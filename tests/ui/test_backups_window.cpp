@@ -89,8 +89,9 @@ TEST_F(WindowBackups, AFailedBackupIsReportedWhileTheSaveGoesOn) {
   Edit(window, 40);
   ASSERT_TRUE(window.save());
   const QString message = window.statusBar()->currentMessage();
-  EXPECT_TRUE(message.startsWith(QStringLiteral("Saved game.smc: "))) << message.toStdString();
-  EXPECT_TRUE(message.contains(QStringLiteral("; no backup was made: Cannot back up "))) << message.toStdString();
+  EXPECT_TRUE(message.endsWith(QStringLiteral("; no backup"))) << message.toStdString();
+  const QString report = window.statusBar()->toolTip();
+  EXPECT_TRUE(report.contains(QStringLiteral("\nNo backup was made: Cannot back up "))) << report.toStdString();
   EXPECT_FALSE(window.isWindowModified());
   EXPECT_EQ(MapTableIn(image), window.document().table());
   EXPECT_TRUE(dialogs.errors.isEmpty());

@@ -3,6 +3,7 @@
 // Quit would lose edits, saving straight into the current image, the
 // status line after a save, and the File and Edit menus' items and keys.
 #include <QAction>
+#include <QDir>
 #include <QKeySequence>
 #include <QMenu>
 #include <QStatusBar>
@@ -157,7 +158,8 @@ TEST_F(UnsavedWork, SaveWritesIntoTheImageLastLoadedOrSavedAndSaysSo) {
   EXPECT_EQ(dialogs.saveQuestions, 0);
   EXPECT_TRUE(MapTableIn(first) == edited);
   EXPECT_FALSE(window.isWindowModified());
-  EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Saved first.smc: the map's low-byte stream at $"));
+  EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Saved to $"));
+  EXPECT_TRUE(window.statusBar()->toolTip().startsWith("Saved " + QDir::toNativeSeparators(first)));
 
   // Save Rom asks, and the image chosen becomes the one Save writes into.
   Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {100, 100});
@@ -169,7 +171,7 @@ TEST_F(UnsavedWork, SaveWritesIntoTheImageLastLoadedOrSavedAndSaysSo) {
   EXPECT_TRUE(MapTableIn(second) == twice);
   EXPECT_TRUE(MapTableIn(first) == edited);
   EXPECT_EQ(window.windowTitle(), "second.smc[*] - Vanto Overworld Editor");
-  EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Saved second.smc: "));
+  EXPECT_TRUE(window.statusBar()->toolTip().startsWith("Saved " + QDir::toNativeSeparators(second)));
   Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {200, 200});
   windowtest::Drive(window).action("saveAction")->trigger();
   EXPECT_EQ(dialogs.saveQuestions, 1);

@@ -268,21 +268,6 @@ TEST(DescribeEntry, NamesEveryFieldOfTheEntry) {
   EXPECT_EQ(editor::DescribeEntry("(31,255)", 8191, 0x0001), "(31,255) #8191 tile 1 pal 0 --- $0001");
 }
 
-TEST(DescribeSave, SaysWhereEachTableWentAndWhetherTheImageGrew) {
-  const rom::SaveReport kept{
-      {{"the map's low-byte stream", 0x108000, 1234}, {"the map's high-byte stream", 0x1084D2, 56}},
-      rom::kSize1M,
-      rom::kSize1M};
-  EXPECT_EQ(editor::DescribeSave("a.smc", kept),
-            "Saved a.smc: the map's low-byte stream at $10:8000 (1234 bytes), the map's high-byte stream at "
-            "$10:84D2 (56 bytes); the image kept its size, 1 MiB");
-  const rom::SaveReport grown{{{"the change table's low bytes", 0x208000, 3328}}, rom::kSize512K, rom::kSize1M};
-  EXPECT_EQ(editor::DescribeSave("b.smc", grown),
-            "Saved b.smc: the change table's low bytes at $20:8000 (3328 bytes); the image grew from 512 KiB to 1 MiB");
-  const rom::SaveReport odd{{}, 600000, 600000};
-  EXPECT_TRUE(editor::DescribeSave("c.smc", odd).endsWith("the image kept its size, 600000 bytes"));
-}
-
 // The readout names the entry under the pointer in either window, follows
 // edits and undo under it, and gives way to nothing when the pointer
 // leaves; a save's report stands until the pointer reaches an entry.
@@ -318,16 +303,20 @@ TEST_F(Viewing, TheStatusBarSaysWhatIsUnderThePointer) {
   EXPECT_TRUE(
       windowtest::Drive(blocks).label("readoutLabel")->text().startsWith("Block 256 of 256, bottom right #3327 tile "));
 
-  // The report names the addresses the image's pointers now hold.
+  // The save's sentence and report name the addresses the image's pointers
+  // now hold.
   Click(windowtest::Drive(map).gridView("mapView"), Qt::LeftButton, {2, 2});
   ASSERT_TRUE(map.save());
   const rom::Bytes saved = windowtest::ReadBytes(map.imagePath());
-  const std::int64_t low = rom::ReadPointer(saved, rom::MapLowPointer, "low");
-  const QString message = map.statusBar()->currentMessage();
-  EXPECT_TRUE(message.startsWith("Saved a.smc: the map's low-byte stream at " +
-                                 QString::fromStdString(rom::AddressText(rom::SnesAddress(low))) + " ("))
-      << message.toStdString();
-  EXPECT_TRUE(message.endsWith("; the image kept its size, 1 MiB")) << message.toStdString();
+  const QString low =
+      QString::fromStdString(rom::AddressText(rom::SnesAddress(rom::ReadPointer(saved, rom::MapLowPointer, "low"))));
+  const QString high =
+      QString::fromStdString(rom::AddressText(rom::SnesAddress(rom::ReadPointer(saved, rom::MapHighPointer, "high"))));
+  EXPECT_EQ(map.statusBar()->currentMessage(), "Saved to " + low + "; size unchanged");
+  const QString report = map.statusBar()->toolTip();
+  EXPECT_TRUE(report.contains("\nthe map's low-byte stream at " + low + ", ")) << report.toStdString();
+  EXPECT_TRUE(report.contains("\nthe map's high-byte stream at " + high + ", ")) << report.toStdString();
+  EXPECT_TRUE(report.contains("\nThe image kept its size, 1 MiB")) << report.toStdString();
   Hover(windowtest::Drive(map).gridView("mapView"), {40, 40});
   EXPECT_TRUE(map.statusBar()->currentMessage().isEmpty());
   EXPECT_FALSE(windowtest::Drive(map).label("readoutLabel")->text().isEmpty());
