@@ -14,7 +14,7 @@
 #include "rom/imagefile.h"
 #include "rom/layout.h"
 #include "rom/load.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 
 namespace bench {
 
@@ -23,7 +23,7 @@ namespace {
 // A save that knows nothing of earlier ones asks nothing either; one that
 // asked would not have saved.
 void Save(const std::string& path, const std::vector<rom::Bytes>& tables) {
-  if (rom::RelocateData(path, rom::MapLayout(), tables)) throw std::runtime_error("a save asked first, saving " + path);
+  if (rom::SaveTables(path, rom::MapLayout(), tables)) throw std::runtime_error("a save asked first, saving " + path);
 }
 
 Pair LoadAndDrawPair(const WorkFolder& folder, std::int32_t size) {

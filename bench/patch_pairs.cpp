@@ -10,7 +10,7 @@
 #include "bench/fixtures.h"
 #include "patch/patchfile.h"
 #include "rom/layout.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 
 namespace bench {
 
@@ -35,7 +35,7 @@ SavedPair MakeSavedPair(const WorkFolder& folder) {
     const std::size_t cell = (static_cast<std::size_t>(k) * 229 + 17) % rom::kMapEntries;
     plan.mapLow[cell] = static_cast<std::uint8_t>(plan.mapLow[cell] + 1);
   }
-  if (rom::RelocateData(pair.edited, rom::MapLayout(), {plan.mapLow, plan.mapHigh})) {
+  if (rom::SaveTables(pair.edited, rom::MapLayout(), {plan.mapLow, plan.mapHigh})) {
     throw std::runtime_error("a save asked first, saving " + pair.edited);
   }
   patch::MakePatchFile(pair.clean, pair.edited, pair.patch, true, "vanto_bench");

@@ -20,7 +20,7 @@
 #include "rom/checksum.h"
 #include "rom/imagefile.h"
 #include "rom/layout.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 #include "rom/userfolders.h"
 #include "rom/wording.h"
 #include "ui/imageexport.h"

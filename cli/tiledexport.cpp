@@ -9,7 +9,7 @@
 #include "rom/load.h"
 #include "rom/outputfile.h"
 #include "rom/paths.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 #include "rom/render.h"
 #include "tmx/tmxfile.h"
 #include "ui/imageexport.h"
@@ -104,7 +104,7 @@ ImportResult ImportFromTiled(const std::string& imagePath, const std::string& ma
   if (result.changedEntries == 0) return result;
   // Nobody can be asked here: what a save would need the user's word on
   // refuses it.
-  if (const auto question = rom::RelocateData(imagePath, layout, after.ToTables(), context)) {
+  if (const auto question = rom::SaveTables(imagePath, layout, after.ToTables(), context)) {
     throw rom::RomError("Cannot save " + imagePath + ": " + question->text + " Nothing was saved.");
   }
   return result;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/tiledtables.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 
 namespace cli {
 

@@ -26,7 +26,7 @@
 #include "rom/entrygrid.h"
 #include "rom/layout.h"
 #include "rom/recoveryslot.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 #include "ui/romdialogs.h"
 
 class QAction;

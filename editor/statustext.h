@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "rom/backups.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 
 namespace editor {
 

@@ -17,6 +17,7 @@
 #include "rom/imagefile.h"
 #include "rom/layout.h"
 #include "rom/load.h"
+#include "rom/savechecks.h"
 #include "rom/tiles.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The save sequence on a damaged image: RelocateInImage either refuses with
+// The save sequence on a damaged image: SaveTablesInImage either refuses with
 // a RomError and leaves the image as it was, or the saving editor reads its
 // tables back exactly from where the pointer fields can name them (below
 // bank $100), the other editor's tables that could be read before read back
@@ -26,7 +26,7 @@
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/pointerfields.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 #include "rom/tilemaprle.h"
 
 namespace {
@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<Tables> otherBefore = TryRead(image, other);
   saved = image;
   try {
-    rom::RelocateInImage(saved, saving, tables);
+    rom::SaveTablesInImage(saved, saving, tables);
   } catch (const rom::RomError& error) {
     FUZZ_REQUIRE(saved == image);
     FUZZ_REQUIRE(std::strstr(error.what(), "would not read back as saved") == nullptr);

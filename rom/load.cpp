@@ -8,20 +8,12 @@
 #include "rom/imagefile.h"
 #include "rom/palette.h"
 #include "rom/paths.h"
+#include "rom/shortestimage.h"
 #include "rom/wording.h"
 
 namespace rom {
 
 namespace {
-
-// A load reads the graphics pointer tables (up to the largest file number
-// of the overworld set) and four overlapping rows of 17 colour words, 7
-// words apart.
-constexpr std::int64_t kGraphicsTablesEnd =
-    kGraphicsBankTable + *std::max_element(kOverworldGraphicsFiles.begin(), kOverworldGraphicsFiles.end()) + 1;
-constexpr std::int64_t kShortestLoadableImage = std::max<std::int64_t>(kGraphicsTablesEnd, kOverworldPaletteEnd);
-// The console sees cartridge contents only in the upper half of a bank.
-constexpr std::uint32_t kCartridgeHalf = 0x8000;
 
 struct TableRead {
   Bytes entries;
@@ -52,36 +44,6 @@ LoadedTable ReadWholeTable(ByteView image, const TableLayout& table, RleReading 
     throw RomError(std::string(table.name) + " runs past the end of the image");
   }
   return LoadedTable{std::move(read.entries), read.consumed, offset};
-}
-
-void RequireLoadableLength(ByteView image) {
-  if (static_cast<std::int64_t>(image.size()) < kShortestLoadableImage) {
-    throw RomError(
-        "the file is too short to be an image of the game: it ends before the graphics pointer tables "
-        "and the palettes");
-  }
-}
-
-void RequireCartridgeAddress(std::uint32_t address, const std::string& what) {
-  if ((address & 0xFFFF) < kCartridgeHalf) {
-    throw RomError("the pointer to " + what + " (" + AddressText(address) + ") is not a cartridge address");
-  }
-}
-
-void CheckGraphicsFile(ByteView image, unsigned file, std::span<std::uint8_t> scratch) {
-  const std::string what = "graphics file " + std::to_string(file);
-  const std::uint32_t address = StoredGraphicsAddress(image, file);
-  RequireCartridgeAddress(address, what);
-  const std::int64_t offset = RomOffset(address);
-  if (offset >= static_cast<std::int64_t>(image.size())) {
-    throw RomError(what + " lies outside the image (its pointer says " + AddressText(address) + ")");
-  }
-  bool ended = false;
-  const std::uint32_t length = DecompressGraphics(image, offset, scratch, &ended);
-  if (!ended) throw RomError(what + " runs past the end of the image");
-  if (length > kGraphicsQuarterSize) {
-    throw RomError(what + " holds more than the 128 tiles of its place in the overworld graphics");
-  }
 }
 
 // A load reads each stream in a window of this many bytes at first, grown
@@ -187,16 +149,6 @@ LoadedRom LoadRom(const std::string& path, const ProgramLayout& layout) {
     loaded.image = RealPath(path).value_or(path);
     return loaded;
   });
-}
-
-void CheckSavableImage(ByteView image, const ProgramLayout& layout) {
-  RequireLoadableLength(image);
-  Bytes scratch(kGraphicsQuarterSize);
-  for (const unsigned file : kOverworldGraphicsFiles) CheckGraphicsFile(image, file, scratch);
-  for (const TableLayout& table : layout.tables) {
-    RequireCartridgeAddress(StoredAddress(image, table.pointer, table.name), table.name);
-    ReadWholeTable(image, table, layout.reading);
-  }
 }
 
 }  // namespace rom

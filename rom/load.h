@@ -1,6 +1,5 @@
 // The one load path of both editors: reading an editor's tables, the
-// overworld tile sheet and the palettes out of an image, and judging whether a file
-// is an image a save may write into.
+// overworld tile sheet and the palettes out of an image.
 #pragma once
 
 #include <cstddef>
@@ -64,14 +63,5 @@ bool ReadWhatDecodingReads(ImageFileForLoading& file, const ProgramLayout& layou
 // "Cannot open <path>: <why>" when it cannot be read, "Cannot load <path>:
 // <what is wrong with the image>" when it is no image the editor can use.
 LoadedRom LoadRom(const std::string& path, const ProgramLayout& layout);
-
-// Whether an image is one a save of `layout`'s tables may write into: its
-// overworld graphics files and this editor's tables are where their
-// pointers say, at cartridge addresses (the upper half of a bank), inside
-// the image, and complete (the graphics files end with their end marker
-// and hold no more than their quarter of the tile sheet). Loading is more
-// lenient; a save never writes into a file that is not plainly an image of
-// the game. Throws RomError saying what is wrong.
-void CheckSavableImage(ByteView image, const ProgramLayout& layout);
 
 }  // namespace rom

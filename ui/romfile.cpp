@@ -71,7 +71,7 @@ std::optional<SavedRom> SaveRomFile(QWidget* parent, const RomDialogs& dialogs, 
   SaveWait wait(parent, QFileInfo(path).fileName());
   saving.whileLocked = [&wait] { return wait.Wait(); };
   const bool done = Reporting(parent, dialogs, QStringLiteral("Cannot save"), path, [&] {
-    while (const auto question = rom::RelocateData(NativePath(path), layout, tables, saving)) {
+    while (const auto question = rom::SaveTables(NativePath(path), layout, tables, saving)) {
       const QString ask = MessageOf(question->text.c_str()) + QStringLiteral(" Save anyway?");
       if (!dialogs.Confirm || !dialogs.Confirm(parent, ask)) return false;
       question->Agree(saving);

@@ -11,7 +11,7 @@
 #include "rom/bytes.h"
 #include "rom/layout.h"
 #include "rom/load.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 #include "ui/romdialogs.h"
 
 class QWidget;

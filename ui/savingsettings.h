@@ -8,7 +8,7 @@
 #pragma once
 
 #include "rom/backups.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 
 namespace ui {
 

@@ -16,7 +16,7 @@
 
 #include "rom/bytes.h"
 #include "rom/layout.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 #include "testsupport/childprocess.h"
 #include "testsupport/filebytes.h"
 #include "testsupport/scratchfolder.h"
@@ -72,7 +72,7 @@ inline std::string ErrorOf(const std::function<void()>& step) {
 // A save that must go through without asking anything: a question is a
 // failure of the test like any refusal.
 inline void Save(const std::string& path, const rom::ProgramLayout& layout, const std::vector<rom::Bytes>& tables) {
-  if (const auto question = rom::RelocateData(path, layout, tables)) {
+  if (const auto question = rom::SaveTables(path, layout, tables)) {
     throw rom::RomError("the save asked: " + question->text);
   }
 }

@@ -18,7 +18,7 @@
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/newbackup.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 #include "rom/replacement.h"
 #include "romtest.h"
 #include "testsupport/imagebuilder.h"
@@ -51,7 +51,7 @@ std::vector<Bytes> MapChangedBy(int step) {
 class Backups : public ::testing::Test {
  protected:
   std::string Save(SaveContext& context, int step) {
-    if (const auto question = RelocateData(image_, MapLayout(), MapChangedBy(step), context)) return question->text;
+    if (const auto question = SaveTables(image_, MapLayout(), MapChangedBy(step), context)) return question->text;
     return {};
   }
   std::string Target() const { return ResolvedImagePath(image_); }
@@ -116,7 +116,7 @@ TEST_F(Backups, HoldTheFileAsItIs) {
   std::filesystem::create_symlink(image_, link);
   SaveContext run;
   run.backups = Plan(1);
-  ASSERT_FALSE(RelocateData(link, MapLayout(), MapChangedBy(1), run).has_value());
+  ASSERT_FALSE(SaveTables(link, MapLayout(), MapChangedBy(1), run).has_value());
   EXPECT_EQ(ReadFile(run.lastBackup.made), withoutHeader);
   EXPECT_EQ(ListBackups(backups_, Target()).size(), 1u);
   EXPECT_EQ(run.lastBackup.made.substr(run.lastBackup.made.size() - 4), ".smc");

@@ -11,7 +11,7 @@
 #include "rom/freespace.h"
 #include "rom/imagefile.h"
 #include "rom/layout.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 #include "romtest.h"
 #include "testsupport/imagebuilder.h"
 
@@ -127,7 +127,7 @@ TEST(Checksum, SetByASaveOnlyWhenAsked) {
 
       SaveContext context;
       context.fixChecksum = fix;
-      ASSERT_FALSE(RelocateData(path, MapLayout(), {plan.mapLow, plan.mapHigh}, context).has_value());
+      ASSERT_FALSE(SaveTables(path, MapLayout(), {plan.mapLow, plan.mapHigh}, context).has_value());
       const Bytes saved = ReadImageFile(path);
       EXPECT_EQ(saved.size(), c.sizeAfter);
       EXPECT_EQ(ReadChecksum(saved).Matches(), fix);

@@ -1,5 +1,5 @@
 // Damaged images through the editors' one load path (LoadRom) and one save
-// path (RelocateData): each is refused with a message that names what is
+// path (SaveTables): each is refused with a message that names what is
 // wrong, or gives what is sound in it; none crashes, and none takes long.
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/pointerfields.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 #include "rom/tilemaprle.h"
 #include "rom/tiles.h"
 #include "romtest.h"

@@ -5,7 +5,7 @@
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/pointerfields.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 #include "rom/replacement.h"
 
 #include <gmock/gmock.h>

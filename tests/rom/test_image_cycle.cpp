@@ -19,7 +19,7 @@
 #include "rom/load.h"
 #include "rom/palette.h"
 #include "rom/pointerfields.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 #include "rom/tileentry.h"
 #include "rom/tilemaprle.h"
 #include "rom/tiles.h"
@@ -151,8 +151,8 @@ enum class Way { InMemory, ThroughFile };
 
 rom::Bytes SaveBoth(Way way, rom::Bytes image, const Planes& planes) {
   if (way == Way::InMemory) {
-    rom::RelocateInImage(image, rom::MapLayout(), planes.Map());
-    rom::RelocateInImage(image, rom::BlockLayout(), planes.Block());
+    rom::SaveTablesInImage(image, rom::MapLayout(), planes.Map());
+    rom::SaveTablesInImage(image, rom::BlockLayout(), planes.Block());
     return image;
   }
   testsupport::ScratchFolder folder;
@@ -214,13 +214,13 @@ TEST(ImageCycle, FullImageIsLeftUntouched) {
        {std::pair(&rom::MapLayout(), edited.Map()), std::pair(&rom::BlockLayout(), edited.Block())}) {
     SCOPED_TRACE(layout->name);
     rom::Bytes image = full;
-    EXPECT_THROW(rom::RelocateInImage(image, *layout, tables), rom::RomError);
+    EXPECT_THROW(rom::SaveTablesInImage(image, *layout, tables), rom::RomError);
     EXPECT_TRUE(image == full);
 
     testsupport::ScratchFolder folder;
     const std::string path = folder.Path("full.smc");
     WriteFile(path, full);
-    EXPECT_THROW(rom::RelocateData(path, *layout, tables), rom::RomError);
+    EXPECT_THROW(rom::SaveTables(path, *layout, tables), rom::RomError);
     EXPECT_TRUE(rom::ReadImageFile(path) == full);
   }
 }

@@ -6,7 +6,7 @@
 #include "rom/load.h"
 #include "rom/palette.h"
 #include "rom/pointerfields.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 #include "rom/tilemaprle.h"
 #include "rom/wording.h"
 
@@ -182,7 +182,7 @@ TEST(DecodeRom, ReadsTheTablesOfAnImageWhateverItsGraphics) {
 
 // ---- Relocation -------------------------------------------------------------
 
-TEST(RelocateInImage, PutsBothMapStreamsBackToBackInOneBank) {
+TEST(SaveTablesInImage, PutsBothMapStreamsBackToBackInOneBank) {
   const Planes before = VariedPlanes();
   Bytes image = SmallImage(kSize1M, before);
   const Planes after = UniformPlanes(3);
@@ -190,7 +190,7 @@ TEST(RelocateInImage, PutsBothMapStreamsBackToBackInOneBank) {
   const auto oldSize =
       static_cast<std::int64_t>(EncodeRleStream(before.mapLow).size() + EncodeRleStream(before.mapHigh).size());
 
-  RelocateInImage(image, MapLayout(), after.Map());
+  SaveTablesInImage(image, MapLayout(), after.Map());
 
   EXPECT_EQ(ReadPointer(image, MapLowPointer, "the map"), kFree);
   const auto address = [&](std::int32_t at) { return image[at] | image[at + 1] << 8; };
@@ -201,14 +201,14 @@ TEST(RelocateInImage, PutsBothMapStreamsBackToBackInOneBank) {
   EXPECT_EQ(EntriesOf(ReadTables(image, BlockLayout())), before.Block());
 }
 
-TEST(RelocateInImage, PutsTheChangeTableStreamRightAfterItsLowBytes) {
+TEST(SaveTablesInImage, PutsTheChangeTableStreamRightAfterItsLowBytes) {
   const Planes before = VariedPlanes();
   Bytes image = SmallImage(kSize1M, before);
   Planes after = before;
   std::reverse(after.blockLow.begin(), after.blockLow.end());
   std::fill_n(after.blockHigh.begin(), 100, 0x24);
 
-  const SaveReport report = RelocateInImage(image, BlockLayout(), after.Block());
+  const SaveReport report = SaveTablesInImage(image, BlockLayout(), after.Block());
 
   const std::int64_t low = ReadPointer(image, BlockLowPointer, "the low bytes");
   const std::int64_t high = ReadPointer(image, BlockHighPointer, "the high bytes");
@@ -230,18 +230,18 @@ TEST(RelocateInImage, PutsTheChangeTableStreamRightAfterItsLowBytes) {
   EXPECT_EQ(EntriesOf(ReadTables(image, MapLayout())), before.Map());
 }
 
-TEST(RelocateInImage, ASecondSaveErasesOnlyWhatIsThereAndReusesIt) {
+TEST(SaveTablesInImage, ASecondSaveErasesOnlyWhatIsThereAndReusesIt) {
   const Planes first = VariedPlanes();
   Bytes image = SmallImage(kSize1M, first);
-  RelocateInImage(image, MapLayout(), first.Map());
+  SaveTablesInImage(image, MapLayout(), first.Map());
   const auto firstSize =
       static_cast<std::int64_t>(EncodeRleStream(first.mapLow).size() + EncodeRleStream(first.mapHigh).size());
   // The change table lands right behind the map.
-  RelocateInImage(image, BlockLayout(), first.Block());
+  SaveTablesInImage(image, BlockLayout(), first.Block());
   ASSERT_EQ(ReadTables(image, BlockLayout())[0].offset, kFree + firstSize);
 
   const Planes second = UniformPlanes(7);
-  RelocateInImage(image, MapLayout(), second.Map());
+  SaveTablesInImage(image, MapLayout(), second.Map());
   const auto map = ReadTables(image, MapLayout());
   EXPECT_EQ(map[0].offset, kFree);
   EXPECT_EQ(EntriesOf(map), second.Map());
@@ -251,10 +251,10 @@ TEST(RelocateInImage, ASecondSaveErasesOnlyWhatIsThereAndReusesIt) {
   EXPECT_EQ(image.size(), static_cast<std::size_t>(kSize1M));
 }
 
-TEST(RelocateInImage, GrowsAFullImageAndWritesAtTheStartOfTheGrowth) {
+TEST(SaveTablesInImage, GrowsAFullImageAndWritesAtTheStartOfTheGrowth) {
   const Planes planes = VariedPlanes();
   Bytes image = SmallImage(kSize512K, planes);
-  const SaveReport report = RelocateInImage(image, MapLayout(), planes.Map());
+  const SaveReport report = SaveTablesInImage(image, MapLayout(), planes.Map());
   EXPECT_EQ(image.size(), static_cast<std::size_t>(kSize1M));
   EXPECT_EQ(report.sizeBefore, static_cast<std::size_t>(kSize512K));
   EXPECT_EQ(report.sizeAfter, static_cast<std::size_t>(kSize1M));
@@ -266,7 +266,7 @@ TEST(RelocateInImage, GrowsAFullImageAndWritesAtTheStartOfTheGrowth) {
   EXPECT_EQ(EntriesOf(ReadTables(image, MapLayout())), planes.Map());
 }
 
-TEST(RelocateInImage, WithoutRoomChangesNothingAndSaysHowMuchWasNeeded) {
+TEST(SaveTablesInImage, WithoutRoomChangesNothingAndSaysHowMuchWasNeeded) {
   const Planes planes = VariedPlanes();
   const std::size_t needed = kBlockEntries + EncodeRleStream(planes.blockHigh).size();
   for (const std::size_t size : {std::size_t{kSize3M}, std::size_t{kSize1M} + 1}) {
@@ -274,32 +274,32 @@ TEST(RelocateInImage, WithoutRoomChangesNothingAndSaysHowMuchWasNeeded) {
     Bytes image = SmallImage(size, planes);
     std::fill(image.begin() + kFree, image.end(), 0xEA);
     const Bytes before = image;
-    EXPECT_THAT(ErrorOf([&] { RelocateInImage(image, BlockLayout(), planes.Block()); }),
+    EXPECT_THAT(ErrorOf([&] { SaveTablesInImage(image, BlockLayout(), planes.Block()); }),
                 HasSubstr(ByteCount(static_cast<std::int64_t>(needed))));
     EXPECT_EQ(image, before);
   }
 }
 
-TEST(RelocateInImage, RefusesOldPointersItCannotFollow) {
+TEST(SaveTablesInImage, RefusesOldPointersItCannotFollow) {
   Bytes image = SmallImage(kSize1M, VariedPlanes());
   WritePointer(image, BlockHighPointer, kSize1M + 10);
   const Bytes before = image;
-  EXPECT_EQ(ErrorOf([&] { RelocateInImage(image, BlockLayout(), UniformPlanes(1).Block()); }),
+  EXPECT_EQ(ErrorOf([&] { SaveTablesInImage(image, BlockLayout(), UniformPlanes(1).Block()); }),
             "the change table's high-byte stream lies outside the image (its pointer says $20:800A)");
   EXPECT_EQ(image, before);
 }
 
-TEST(RelocateInImage, NeverErasesTheCopierHeader) {
+TEST(SaveTablesInImage, NeverErasesTheCopierHeader) {
   Bytes image = SmallImage(kSize1M, VariedPlanes());
   std::fill_n(image.begin(), kHeaderSize, 0x11);
   WritePointer(image, MapLowPointer, 100);
-  RelocateInImage(image, MapLayout(), UniformPlanes(1).Map());
+  SaveTablesInImage(image, MapLayout(), UniformPlanes(1).Map());
   EXPECT_TRUE(std::all_of(image.begin(), image.begin() + kHeaderSize, [](std::uint8_t b) { return b == 0x11; }));
 }
 
 // The other editor's live tables may end in zero bytes or hold long runs of
 // them; a save must neither erase nor overwrite them.
-TEST(RelocateInImage, KeepsTheOtherEditorsTablesWhole) {
+TEST(SaveTablesInImage, KeepsTheOtherEditorsTablesWhole) {
   struct Case {
     const char* what;
     Planes planes;
@@ -322,26 +322,26 @@ TEST(RelocateInImage, KeepsTheOtherEditorsTablesWhole) {
     const auto tablesOf = [&](const ProgramLayout& layout) {
       return &layout == &MapLayout() ? c.planes.Map() : c.planes.Block();
     };
-    RelocateInImage(image, c.first, tablesOf(c.first));
-    RelocateInImage(image, c.second, tablesOf(c.second));
+    SaveTablesInImage(image, c.first, tablesOf(c.first));
+    SaveTablesInImage(image, c.second, tablesOf(c.second));
     EXPECT_EQ(EntriesOf(ReadTables(image, c.first)), tablesOf(c.first));
     EXPECT_EQ(EntriesOf(ReadTables(image, c.second)), tablesOf(c.second));
   }
 }
 
-TEST(RelocateInImage, ErasingSkipsBytesTheOtherEditorStillUses) {
+TEST(SaveTablesInImage, ErasingSkipsBytesTheOtherEditorStillUses) {
   const Planes planes = VariedPlanes();
   Bytes image = SmallImage(kSize1M, planes);
   // The map's old low stream claims to start inside the change table.
   WritePointer(image, MapLowPointer, kBlockAt);
-  RelocateInImage(image, MapLayout(), planes.Map());
+  SaveTablesInImage(image, MapLayout(), planes.Map());
   EXPECT_EQ(EntriesOf(ReadTables(image, BlockLayout())), planes.Block());
   EXPECT_EQ(EntriesOf(ReadTables(image, MapLayout())), planes.Map());
 }
 
 // Only what a bank byte can name is free space: nothing at or past bank
 // $100 (kLargestImage), however large the image in memory is.
-TEST(RelocateInImage, UsesOnlySpaceThePointerFieldsCanName) {
+TEST(SaveTablesInImage, UsesOnlySpaceThePointerFieldsCanName) {
   const Planes planes = VariedPlanes();
   const Planes edited = UniformPlanes(2);
   const std::int64_t needed =
@@ -363,7 +363,7 @@ TEST(RelocateInImage, UsesOnlySpaceThePointerFieldsCanName) {
     Bytes image = whole;
     for (const Extent& zero : c.zeros) std::fill_n(image.begin() + zero.offset, zero.length, 0);
     const Bytes before = image;
-    const std::string error = ErrorOf([&] { RelocateInImage(image, MapLayout(), edited.Map()); });
+    const std::string error = ErrorOf([&] { SaveTablesInImage(image, MapLayout(), edited.Map()); });
     if (c.expected == 0) {
       EXPECT_THAT(error, HasSubstr("No free space"));
       EXPECT_TRUE(image == before) << "the image changed";
@@ -379,7 +379,7 @@ TEST(RelocateInImage, UsesOnlySpaceThePointerFieldsCanName) {
 // The relocated image is read back as a load would read it; where erasing
 // the old tables or writing the new ones would change what else a load
 // reads, nothing is saved.
-TEST(RelocateInImage, RefusesAnImageThatWouldNotReadBackAsMeant) {
+TEST(SaveTablesInImage, RefusesAnImageThatWouldNotReadBackAsMeant) {
   const testsupport::ImagePlan plan = testsupport::SamplePlan(kSize1M);
   const Bytes sound = testsupport::BuildImage(plan);
   const std::int64_t mapAt = ReadTables(sound, MapLayout())[0].offset;
@@ -407,7 +407,7 @@ TEST(RelocateInImage, RefusesAnImageThatWouldNotReadBackAsMeant) {
     const Bytes before = image;
     const std::vector<Bytes> tables = &c.saving == &MapLayout() ? std::vector<Bytes>{plan.mapLow, plan.mapHigh}
                                                                 : std::vector<Bytes>{plan.blockLow, plan.blockHigh};
-    EXPECT_EQ(ErrorOf([&] { RelocateInImage(image, c.saving, tables); }),
+    EXPECT_EQ(ErrorOf([&] { SaveTablesInImage(image, c.saving, tables); }),
               "the saved image would not read back as meant: " + c.difference + "; nothing was saved");
     EXPECT_TRUE(image == before) << "the image changed";
   }
@@ -513,8 +513,8 @@ TEST_F(SaveFile, WritesWhatTheImageInMemoryBecomes) {
   Bytes image = BuiltImage(kSize512K, planes_);
   testsupport::WriteFile(path_, image);
   const Planes edited = UniformPlanes(6);
-  EXPECT_FALSE(RelocateData(path_, MapLayout(), edited.Map()).has_value());
-  RelocateInImage(image, MapLayout(), edited.Map());
+  EXPECT_FALSE(SaveTables(path_, MapLayout(), edited.Map()).has_value());
+  SaveTablesInImage(image, MapLayout(), edited.Map());
   EXPECT_EQ(ReadFile(path_), image);
   EXPECT_EQ(EntriesOf(LoadRom(path_, MapLayout()).tables), edited.Map());
 }
@@ -566,8 +566,8 @@ TEST_F(SaveFile, KeepsAnImageWithoutCopierHeaderWithout) {
   ASSERT_EQ(EntriesOf(LoadRom(path_, BlockLayout()).tables), planes_.Block());
 
   const Planes edited = UniformPlanes(6);
-  EXPECT_FALSE(RelocateData(path_, MapLayout(), edited.Map()).has_value());
-  RelocateInImage(image, MapLayout(), edited.Map());
+  EXPECT_FALSE(SaveTables(path_, MapLayout(), edited.Map()).has_value());
+  SaveTablesInImage(image, MapLayout(), edited.Map());
   EXPECT_EQ(image.size(), static_cast<std::size_t>(kSize1M));
   EXPECT_EQ(ReadFile(path_), Bytes(image.begin() + kHeaderSize, image.end()));
   EXPECT_EQ(std::filesystem::file_size(path_), 1u << 20);
@@ -591,7 +591,7 @@ TEST_F(SaveFile, AsksBeforeGivingOneOfAFilesNamesANewFile) {
   const Planes edited = UniformPlanes(6);
 
   SaveContext context;
-  const auto question = RelocateData(path_, MapLayout(), edited.Map(), context);
+  const auto question = SaveTables(path_, MapLayout(), edited.Map(), context);
   ASSERT_TRUE(question.has_value());
   EXPECT_EQ(question->kind, SaveQuestion::Kind::FileHasOtherNames);
   EXPECT_THAT(question->text, HasSubstr(path_ + " has 2 names (hard links)"));
@@ -599,7 +599,7 @@ TEST_F(SaveFile, AsksBeforeGivingOneOfAFilesNamesANewFile) {
   EXPECT_EQ(ReadFile(path_), image);
 
   question->Agree(context);
-  EXPECT_FALSE(RelocateData(path_, MapLayout(), edited.Map(), context).has_value());
+  EXPECT_FALSE(SaveTables(path_, MapLayout(), edited.Map(), context).has_value());
   EXPECT_EQ(EntriesOf(LoadRom(path_, MapLayout()).tables), edited.Map());
   EXPECT_EQ(ReadFile(other), image);
 }
@@ -616,23 +616,23 @@ TEST_F(SaveFile, AsksBeforeReplacingTablesChangedSinceTheLastLoadOrSave) {
   const Planes mine = UniformPlanes(6);
   const Planes theirs = UniformPlanes(9);
 
-  EXPECT_FALSE(RelocateData(path_, MapLayout(), mine.Map(), first).has_value());
-  EXPECT_FALSE(RelocateData(path_, BlockLayout(), mine.Block(), block).has_value());
+  EXPECT_FALSE(SaveTables(path_, MapLayout(), mine.Map(), first).has_value());
+  EXPECT_FALSE(SaveTables(path_, BlockLayout(), mine.Block(), block).has_value());
   const Bytes afterFirst = ReadFile(path_);
-  const auto question = RelocateData(path_, MapLayout(), theirs.Map(), second);
+  const auto question = SaveTables(path_, MapLayout(), theirs.Map(), second);
   ASSERT_TRUE(question.has_value());
   EXPECT_EQ(question->kind, SaveQuestion::Kind::TablesChangedOnDisk);
   EXPECT_THAT(question->text, HasSubstr("The map in " + path_ + " has been changed since you last loaded or saved it"));
   EXPECT_EQ(ReadFile(path_), afterFirst);
 
   question->Agree(second);
-  EXPECT_FALSE(RelocateData(path_, MapLayout(), theirs.Map(), second).has_value());
+  EXPECT_FALSE(SaveTables(path_, MapLayout(), theirs.Map(), second).has_value());
   EXPECT_EQ(EntriesOf(LoadRom(path_, MapLayout()).tables), theirs.Map());
   EXPECT_EQ(EntriesOf(LoadRom(path_, BlockLayout()).tables), mine.Block());
   // The first editor's memory of the image is out of date now; its own
   // further saves ask too, the second's do not.
-  EXPECT_TRUE(RelocateData(path_, MapLayout(), mine.Map(), first).has_value());
-  EXPECT_FALSE(RelocateData(path_, MapLayout(), mine.Map(), second).has_value());
+  EXPECT_TRUE(SaveTables(path_, MapLayout(), mine.Map(), first).has_value());
+  EXPECT_FALSE(SaveTables(path_, MapLayout(), mine.Map(), second).has_value());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Saving (RelocateData) while the system refuses part of the work: the file
+// Saving (SaveTables) while the system refuses part of the work: the file
 // may not be written, its folder may not take a new file, writes stop
 // part-way, the disk fills up. Every time the save says why, and the folder
 // holds exactly what it held before: the image byte for byte, no leftovers.
@@ -28,7 +28,7 @@
 #include "rom/freespace.h"
 #include "rom/layout.h"
 #include "rom/load.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 #include "romtest.h"
 #include "testsupport/imagebuilder.h"
 
@@ -235,7 +235,7 @@ TEST(KilledSaves, LeaveTheOldOrTheNewImageAndNothingElse) {
   const std::string path = folder.Path("game.smc");
   const Bytes old = testsupport::BuildImage(testsupport::SamplePlan(kSize3M));
   Bytes fresh = old;
-  RelocateInImage(fresh, MapLayout(), NewMap());
+  SaveTablesInImage(fresh, MapLayout(), NewMap());
   testsupport::WriteFile(path, old);
 
   const auto started = std::chrono::steady_clock::now();

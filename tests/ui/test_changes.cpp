@@ -25,7 +25,7 @@
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/palette.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 #include "windowtest.h"
 
 namespace {
@@ -60,10 +60,10 @@ class ChangesTest : public ::testing::Test {
     const std::string path = QFile::encodeName(game).toStdString();
     rom::EntryTable map = rom::EntryTable::FromLoaded(rom::LoadRom(path, rom::MapLayout()).tables);
     map.Set(kSavedEdit, kSavedWord);
-    EXPECT_FALSE(rom::RelocateData(path, rom::MapLayout(), map.ToTables()));
+    EXPECT_FALSE(rom::SaveTables(path, rom::MapLayout(), map.ToTables()));
     rom::EntryTable blocks = rom::EntryTable::FromLoaded(rom::LoadRom(path, rom::BlockLayout()).tables);
     blocks.Set(kSavedBlockEdit, 0x0007);
-    EXPECT_FALSE(rom::RelocateData(path, rom::BlockLayout(), blocks.ToTables()));
+    EXPECT_FALSE(rom::SaveTables(path, rom::BlockLayout(), blocks.ToTables()));
     dialogs.cleanChoice = clean;
   }
 

@@ -30,7 +30,7 @@
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/recovery.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 #include "rom/tileentry.h"
 #include "rom/userfolders.h"
 #include "ui/savingsettings.h"
@@ -253,7 +253,7 @@ TEST_F(Recovery, SaysWhenTheImageChangedOnDiskSince) {
   rom::EntryTable onDisk = loaded;
   onDisk.Set(500, static_cast<std::uint16_t>(loaded.At(500) ^ 0x0155));
   rom::SaveContext elsewhere;
-  ASSERT_FALSE(rom::RelocateData(image.toStdString(), rom::MapLayout(), onDisk.ToTables(), elsewhere).has_value());
+  ASSERT_FALSE(rom::SaveTables(image.toStdString(), rom::MapLayout(), onDisk.ToTables(), elsewhere).has_value());
 
   // Later leaves the file for the next load; Discard removes it.
   for (const RecoveryChoice choice : {RecoveryChoice::Later, RecoveryChoice::Discard}) {
@@ -277,7 +277,7 @@ TEST_F(Recovery, SaysWhenTheImageChangedOnDiskSince) {
     Place(*crashed, 41, {12, 4});
     crashed->finishRecoveryFile();
   }
-  ASSERT_FALSE(rom::RelocateData(image.toStdString(), rom::MapLayout(), loaded.ToTables(), elsewhere).has_value());
+  ASSERT_FALSE(rom::SaveTables(image.toStdString(), rom::MapLayout(), loaded.ToTables(), elsewhere).has_value());
   dialogs.recoveryChoice = RecoveryChoice::Recover;
   auto window = Run();
   ASSERT_TRUE(window->loadRomFile(image));

@@ -32,7 +32,7 @@
 #include "rom/address.h"
 #include "rom/freespace.h"
 #include "rom/pointerfields.h"
-#include "rom/relocate.h"
+#include "rom/save.h"
 #include "rom/tileentry.h"
 #include "testsupport/imagebuilder.h"
 #include "ui/screenroom.h"
