@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "editor/finduses.h"
@@ -161,14 +162,16 @@ std::vector<rom::GridCell> GridView::cellsShowing(const std::vector<std::size_t>
       if (const auto cell = grid_.CellOf(position)) cells.push_back(*cell);
     return cells;
   }
-  std::vector<bool> marked(document_.table().Size(), false);
+  std::vector<std::uint8_t> marked(document_.table().Size(), 0);
   for (const std::size_t position : positions)
-    if (position < marked.size()) marked[position] = true;
+    if (position < marked.size()) marked[position] = 1;
+  cells.reserve(positions.size());
   for (int row = 0; row < grid_.rows; ++row) {
-    for (int column = 0; column < grid_.columns; ++column) {
-      const std::size_t position = grid_.PositionOf({column, row});
-      if (position < marked.size() && marked[position]) cells.push_back({column, row});
-    }
+    const std::size_t rowStart = grid_.PositionOf({0, row});
+    const std::size_t columns =
+        std::min(static_cast<std::size_t>(grid_.columns), marked.size() - std::min(rowStart, marked.size()));
+    for (std::size_t column = 0; column < columns; ++column)
+      if (marked[rowStart + column]) cells.push_back({static_cast<int>(column), row});
   }
   return cells;
 }

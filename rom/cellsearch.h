@@ -14,7 +14,7 @@ namespace rom {
 
 // The cells reached from `start` by steps to a cell sharing a side, through
 // cells of `area` that hold exactly the entry `start` holds (all sixteen
-// bits); `start` first, then in the order reached. None when `start` lies
+// bits); `start` first, then the others row by row. None when `start` lies
 // outside `area` or the grid.
 std::vector<GridCell> FloodFill(const EntryTable& table, const EntryGrid& grid, GridCell start, const CellRect& area);
 

@@ -41,8 +41,11 @@ bool Stamp::IsUniform() const {
   return std::all_of(words_.begin(), words_.end(), [&](std::uint16_t word) { return word == words_.front(); });
 }
 
+// The remainders lie inside the stamp: no check on the index.
 std::uint16_t Stamp::TiledAt(GridCell anchor, GridCell cell) const {
-  return At(FloorMod(cell.column - anchor.column, columns_), FloorMod(cell.row - anchor.row, rows_));
+  const int column = FloorMod(cell.column - anchor.column, columns_);
+  const int row = FloorMod(cell.row - anchor.row, rows_);
+  return words_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
 }
 
 Stamp Stamp::FlippedX() const {
@@ -67,8 +70,13 @@ std::vector<EntryWrite> TileCells(const Stamp& stamp, const EntryGrid& grid, con
                                   GridCell anchor) {
   std::vector<EntryWrite> writes;
   writes.reserve(cells.size());
-  for (const GridCell cell : cells)
-    if (grid.Contains(cell)) writes.push_back({grid.PositionOf(cell), stamp.TiledAt(anchor, cell)});
+  // A one-entry stamp (a fill's, a single tile's) writes its word everywhere.
+  const bool single = stamp.Columns() == 1 && stamp.Rows() == 1;
+  const std::uint16_t only = stamp.At(0, 0);
+  for (const GridCell cell : cells) {
+    if (!grid.Contains(cell)) continue;
+    writes.push_back({grid.PositionOf(cell), single ? only : stamp.TiledAt(anchor, cell)});
+  }
   return writes;
 }
 

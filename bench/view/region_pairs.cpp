@@ -68,16 +68,22 @@ void Measure(benchmark::State& state, EditedMap& map) {
   }
 }
 
-// Writing and drawing the same 8192 cells, nothing else.
-Body PlainLoop() {
+// Writing and drawing the same 8192 cells with the same entries as the
+// edit, nothing else: `first` and `second` in turn, as the edit alternates
+// between them (drawing varied and mirrored tiles costs more than one tile).
+Body PlainLoop(std::vector<std::uint16_t> first, std::vector<std::uint16_t> second) {
   auto table = std::make_shared<rom::EntryTable>(kCells);
   auto canvas = std::make_shared<rom::PixelCanvas>(rom::kTilePixels * 32, rom::kTilePixels * 256);
-  return [table, canvas](benchmark::State& state) {
+  auto words = std::make_shared<std::pair<std::vector<std::uint16_t>, std::vector<std::uint16_t>>>(std::move(first),
+                                                                                                   std::move(second));
+  return [table, canvas, words](benchmark::State& state) {
     const rom::TilesAndPalettes& graphics = LoadedDemoMap().graphics;
+    bool firstNext = true;
     for (auto _ : state) {
-      const std::uint16_t word = table->At(0) == kFirst ? kSecond : kFirst;
+      const std::vector<std::uint16_t>& next = firstNext ? words->first : words->second;
+      firstNext = !firstNext;
       for (std::size_t i = 0; i < kCells; ++i) {
-        table->Set(i, word);
+        table->Set(i, next[i]);
         rom::DrawGridCell(*canvas, *table, rom::kMapGrid, {static_cast<int>(i % 32), static_cast<int>(i / 32)},
                           graphics);
       }
@@ -95,7 +101,8 @@ Pair FillPair() {
   map->view.brushSource = [edited] {
     return editor::StampBrush{rom::Stamp(edited->next()), QStringLiteral("Fill"), false};
   };
-  return {"fill_map", [tool, map](benchmark::State& state) { Measure(state, *map); }, PlainLoop()};
+  return {"fill_map", [tool, map](benchmark::State& state) { Measure(state, *map); },
+          PlainLoop(std::vector<std::uint16_t>(kCells, kFirst), std::vector<std::uint16_t>(kCells, kSecond))};
 }
 
 // The stamps are the demo's map and the same map with every entry
@@ -111,15 +118,16 @@ Pair PastePair() {
     mirroredWords.push_back(static_cast<std::uint16_t>(demo.At(i) ^ rom::kFlipXBit));
     start.Set(i, mirroredWords.back());
   }
-  const rom::Stamp stamp(32, 256, std::move(words));
-  const rom::Stamp mirrored(32, 256, std::move(mirroredWords));
+  const rom::Stamp stamp(32, 256, words);
+  const rom::Stamp mirrored(32, 256, mirroredWords);
   auto map = std::make_shared<EditedMap>(*tool, std::move(start));
   EditedMap* edited = map.get();
   map->view.brushSource = [edited, stamp, mirrored] {
     return editor::StampBrush{edited->document.table().At(0) == stamp.At(0, 0) ? mirrored : stamp,
                               QStringLiteral("Paste"), true};
   };
-  return {"paste_32x256", [tool, map](benchmark::State& state) { Measure(state, *map); }, PlainLoop()};
+  return {"paste_32x256", [tool, map](benchmark::State& state) { Measure(state, *map); },
+          PlainLoop(std::move(words), std::move(mirroredWords))};
 }
 
 }  // namespace

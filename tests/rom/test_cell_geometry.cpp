@@ -122,6 +122,16 @@ TEST(FloodFill, FillsTheConnectedCellsOfExactlyTheStartsEntry) {
        all,
        {"......", "......", "..##..", "......"}},
       {"the whole grid", {"xxxx", "xxxx", "xxxx"}, {3, 2}, all, {"####", "####", "####"}},
+      {"a comb reached through its back, up every tooth",
+       {"x.x.x", "x.x.x", "xxxxx"},
+       {0, 0},
+       all,
+       {"#.#.#", "#.#.#", "#####"}},
+      {"a spiral, in and out again",
+       {"xxxxx", "....x", "xxx.x", "x...x", "xxxxx"},
+       {0, 2},
+       all,
+       {"#####", "....#", "###.#", "#...#", "#####"}},
       {"from the last corner", {"xxy", "xyy", "yyy"}, {2, 2}, all, {"..#", ".##", "###"}},
       {"confined to a selection", {"xxxx", "xxxx", "xxxx"}, {1, 1}, {1, 0, 2, 2}, {".##.", ".##.", "...."}},
       {"a start outside the selection fills nothing", {"xxxx", "xxxx"}, {0, 0}, {1, 0, 2, 2}, {"....", "...."}},
@@ -149,6 +159,39 @@ TEST(FloodFill, EveryBitOfTheEntryCounts) {
     EXPECT_EQ(Picture(drawn.grid, rom::FloodFill(drawn.table, drawn.grid, {0, 0}, CellRect::Of(drawn.grid))),
               (std::vector<std::string>{"#.."}))
         << std::hex << bit;
+  }
+}
+
+// On random grids of two entries, the fill is every cell joined to the
+// start through cells holding its entry, found here the slow way: by
+// joining neighbours until nothing more joins.
+TEST(FloodFill, MatchesJoiningNeighboursUntilNothingJoins) {
+  std::srand(7);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::string> rows(9, std::string(11, '.'));
+    for (std::string& row : rows)
+      for (char& cell : row) cell = std::rand() % 3 == 0 ? 'o' : 'x';
+    const Drawn drawn = Draw(rows);
+    const GridCell start{std::rand() % 11, std::rand() % 9};
+    const CellRect area = round % 2 ? CellRect::Of(drawn.grid) : CellRect{1, 2, 8, 6};
+    std::vector<std::string> expected(9, std::string(11, '.'));
+    if (area.Contains(start)) expected[start.row][start.column] = '#';
+    for (bool joined = true; joined;) {
+      joined = false;
+      for (int row = 0; row < 9; ++row) {
+        for (int column = 0; column < 11; ++column) {
+          const bool besideJoined =
+              (column > 0 && expected[row][column - 1] == '#') || (column < 10 && expected[row][column + 1] == '#') ||
+              (row > 0 && expected[row - 1][column] == '#') || (row < 8 && expected[row + 1][column] == '#');
+          if (expected[row][column] == '.' && besideJoined && area.Contains({column, row}) &&
+              rows[row][column] == rows[start.row][start.column]) {
+            expected[row][column] = '#';
+            joined = true;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(Picture(drawn.grid, rom::FloodFill(drawn.table, drawn.grid, start, area)), expected) << "round " << round;
   }
 }
 
