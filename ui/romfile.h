@@ -42,8 +42,8 @@ struct SavedRom {
   rom::BackupOutcome backup;
 };
 
-// Relocates the editor's tables into the existing image `path`, or the one
-// the user chooses when `path` is empty, asking first when the data layer
+// Saves the editor's tables into the existing image `path` (rom::SaveTables),
+// or the one the user chooses when `path` is empty, asking first when the data layer
 // needs the user's word (the tables in `context`'s image changed since, or
 // the file has other names). Gives the path saved into and what the save
 // did, or nothing when the user cancels, says no, or the save fails (its
