@@ -1,6 +1,6 @@
-// The one fake of the editors' dialogs: every dialog a main window asks
-// through answers what the test says, and what was asked is kept for the
-// test to look at.
+// The one fake of the editors' dialogs: every dialog a main window (or the
+// load and save glue under it) asks through answers what the test says, and
+// what was asked is kept for the test to look at.
 #pragma once
 
 #include <QString>
@@ -34,41 +34,53 @@ struct FakeDialogs {
   QStringList foldersShown;
   ui::RecoveryChoice recoveryChoice = ui::RecoveryChoice::Later;
   QStringList recoveryQuestions;
+  QStringList remembered;  // the images the dialogs were told to start at
 
   // The window must not outlive these dialogs.
-  void InstallIn(editor::EditorWindow& window) {
-    window.dialogs.ChooseLoad = [this](QWidget*) {
+  void InstallIn(editor::EditorWindow& window) { InstallIn(window.dialogs); }
+
+  // The hooks must not outlive these dialogs.
+  void InstallIn(ui::RomDialogs& dialogs) {
+    dialogs.ChooseLoad = [this](QWidget*) {
       ++loadQuestions;
       return loadChoice;
     };
-    window.dialogs.ChooseSave = [this](QWidget*) {
+    dialogs.ChooseSave = [this](QWidget*) {
       ++saveQuestions;
       return saveChoice;
     };
-    window.dialogs.ShowError = [this](QWidget*, const QString& message) { errors << message; };
-    window.dialogs.AskToSave = [this](QWidget*, const QString& name) {
+    dialogs.ShowError = [this](QWidget*, const QString& message) { errors << message; };
+    dialogs.AskToSave = [this](QWidget*, const QString& name) {
       unsavedQuestions << name;
       return unsavedChoice;
     };
-    window.dialogs.ShowFolder = [this](const QString& folder) { foldersShown << folder; };
-    window.dialogs.AskToRecover = [this](QWidget*, const QString& question) {
+    dialogs.ShowFolder = [this](const QString& folder) { foldersShown << folder; };
+    dialogs.AskToRecover = [this](QWidget*, const QString& question) {
       recoveryQuestions << question;
       return recoveryChoice;
     };
-    window.dialogs.ChooseExport = [this](QWidget*, const std::vector<ui::ExportOffer>& offers) {
+    dialogs.ChooseExport = [this](QWidget*, const std::vector<ui::ExportOffer>& offers) {
       exportOffers = offers;
       return exportChoice;
     };
-    window.dialogs.Confirm = [this](QWidget*, const QString& question) {
+    dialogs.Confirm = [this](QWidget*, const QString& question) {
       confirmations << question;
       return confirmAnswer;
     };
-    window.dialogs.ChooseCleanImage = [this](QWidget*) { return cleanChoice; };
-    window.dialogs.ChoosePatchFile = [this](QWidget*, const QString& suggested) {
+    dialogs.ChooseCleanImage = [this](QWidget*) { return cleanChoice; };
+    dialogs.ChoosePatchFile = [this](QWidget*, const QString& suggested) {
       patchSuggested = suggested;
       return patchChoice;
     };
-    window.dialogs.Tell = [this](QWidget*, const QString& message) { told << message; };
+    dialogs.Tell = [this](QWidget*, const QString& message) { told << message; };
+    dialogs.RememberImage = [this](const QString& path) { remembered << path; };
+  }
+
+  // Hooks answered by these dialogs, for the load and save glue on its own.
+  ui::RomDialogs Hooks() {
+    ui::RomDialogs hooks;
+    InstallIn(hooks);
+    return hooks;
   }
 };
 

@@ -1,6 +1,8 @@
 // The block editor's main window on synthetic images: its layout, loading,
 // browsing with Page Up and Page Down, placing and picking up on the block
-// shown, saving and refused files.
+// shown, and what saving and loading do to the block shown. What it shares
+// with the map editor (before a load, refused loads, failed saves, a save
+// that grows the image) is tested for both in test_mainwindow_shared.cpp.
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -293,31 +295,13 @@ TEST_F(BlockWindowTest, TheWheelStepsLikeThePageKeys) {
   }
 }
 
-TEST_F(BlockWindowTest, NothingActsBeforeALoad) {
-  picker::TilePicker* picker = window.picker();
-  picker->selectedTile = 7;
-  const std::vector<std::uint32_t> preview(picker->previewCanvas.Bits(), picker->previewCanvas.Bits() + 64);
-  windowtest::Drive(window).action("loadRomAction")->trigger();  // a cancelled open dialog
+// The keys browse nothing before a load: the first block's numbers stay.
+TEST_F(BlockWindowTest, TheKeysBrowseNothingBeforeALoad) {
   PressKeys(Qt::Key_PageDown, 3);
   PressKeys(Qt::Key_PageUp, 1);
-  for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-    Click(windowtest::Drive(window).gridView("blockView"), button, {0, 0});
-    Click(windowtest::Drive(window).gridView("blockView"), button, {15, 15});
-  }
-  EXPECT_FALSE(window.romLoaded());
-  EXPECT_TRUE(dialogs.errors.isEmpty());
   EXPECT_EQ(window.blockStart(), kFirstBlockEntry);
   EXPECT_EQ(windowtest::Drive(window).label("majorNumberLabel")->text(), "9");
   EXPECT_EQ(windowtest::Drive(window).label("minorNumberLabel")->text(), "0");
-  EXPECT_TRUE(table() == rom::EntryTable(kTableEntries));
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) EXPECT_EQ(windowtest::Drive(window).gridView("blockView")->canvas().Pixel(x, y), 0u);
-  EXPECT_FALSE(picker->isVisible());
-  EXPECT_EQ(picker->selectedTile, 7);
-  EXPECT_FALSE(picker->flipXBox->isChecked());
-  EXPECT_FALSE(picker->flipYBox->isChecked());
-  EXPECT_EQ(picker->paletteEdit->text(), "7");
-  EXPECT_EQ(std::vector<std::uint32_t>(picker->previewCanvas.Bits(), picker->previewCanvas.Bits() + 64), preview);
 }
 
 // The view's clicks act on the block shown, with the picker's brush; a
@@ -395,132 +379,23 @@ TEST_F(BlockWindowTest, SaveAndReloadGiveBackTheEditedTable) {
   EXPECT_TRUE(reloaded.document().table() == expected);
 }
 
-TEST_F(BlockWindowTest, SaveIntoAFullImageGrowsItOneStep) {
-  const QString path = LoadPattern();
-  ASSERT_EQ(PatternImage().size(), std::size_t{rom::kSize512K});
-  ChooseInPicker(9, 5, false, false);
-  Click(windowtest::Drive(window).gridView("blockView"), Qt::LeftButton, {0, 0});
-  const rom::EntryTable edited = table();
-  dialogs.saveChoice = path;
-  windowtest::Drive(window).action("saveRomAction")->trigger();
-  ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("; ").toStdString();
-  const rom::Bytes saved = windowtest::ReadBytes(path);
-  EXPECT_EQ(saved.size(), std::size_t{rom::kSize1M});
-  EXPECT_GE(rom::ReadPointer(saved, rom::BlockLowPointer, "low bytes"), rom::kSize512K);
-  blockworks::BlockWindow reloaded;
-  ASSERT_TRUE(reloaded.loadRomFile(path));
-  EXPECT_TRUE(reloaded.document().table() == edited);
-}
-
-struct FailedSaveCase {
-  const char* name;
-  // Writes the target image (and may make it unwritable); returns a reason
-  // to skip, or an empty string.
-  std::function<std::string(const QString& path)> prepare;
-};
-
-// Names the case in the test list instead of dumping its bytes.
-void PrintTo(const FailedSaveCase& failed, std::ostream* out) { *out << failed.name; }
-
-class FailedSave : public BlockWindowTest, public ::testing::WithParamInterface<FailedSaveCase> {};
-
-TEST_P(FailedSave, ShowsTheErrorAndLeavesFileAndWindowAlone) {
+// A refused image leaves the block shown, and its numbers, as they were.
+TEST_F(BlockWindowTest, ARefusedLoadKeepsTheBlockShown) {
   LoadPattern();
-  ChooseInPicker(77, 4, true, false);
-  Click(windowtest::Drive(window).gridView("blockView"), Qt::LeftButton, {8, 0});
-  const rom::EntryTable edited = table();
-  const QString target = folder.Write("target.smc", {});
-  const std::string skip = GetParam().prepare(target);
-  if (!skip.empty()) GTEST_SKIP() << skip;
-  const rom::Bytes before = windowtest::ReadBytes(target);
-  ASSERT_FALSE(before.empty());
-  dialogs.saveChoice = target;
-  windowtest::Drive(window).action("saveRomAction")->trigger();
+  PressKeys(Qt::Key_PageDown, 1);
+  rom::Bytes image = PatternImage();
+  image[rom::kBlockHighBankField] = 0x7F;
+  EXPECT_FALSE(window.loadRomFile(folder.Write("bad.smc", image)));
   EXPECT_EQ(dialogs.errors.size(), 1);
-  EXPECT_TRUE(windowtest::ReadBytes(target) == before) << "the file changed";
-  EXPECT_TRUE(table() == edited);
-  EXPECT_TRUE(window.isWindowModified());
+  ExpectBlockShown(2308, PatternTable(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BlockWindow, FailedSave,
-    ::testing::Values(FailedSaveCase{"ReadOnlyFile",
-                                     [](const QString& path) -> std::string {
-                                       testsupport::WriteFile(path.toStdString(), PatternImage());
-                                       QFile::setPermissions(path,
-                                                             QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-                                       if (::geteuid() == 0) return "root may write a read-only file";
-                                       return {};
-                                     }},
-                      FailedSaveCase{"OldTablePastTheEnd",
-                                     [](const QString& path) -> std::string {
-                                       rom::Bytes image = PatternImage();
-                                       image[rom::kBlockLowBankField] = 0x7F;
-                                       testsupport::WriteFile(path.toStdString(), image);
-                                       return {};
-                                     }},
-                      FailedSaveCase{"NoRoomAndNoFurtherGrowth",
-                                     [](const QString& path) -> std::string {
-                                       testsupport::ImagePlan plan = TablePlan(PatternTable(0));
-                                       plan.size = rom::kSize3M;
-                                       rom::Bytes image = testsupport::BuildImage(plan);
-                                       std::replace(image.begin() + rom::kFreeSpaceStart, image.end(), std::uint8_t{0},
-                                                    std::uint8_t{0xEA});
-                                       testsupport::WriteFile(path.toStdString(), image);
-                                       return {};
-                                     }}),
-    [](const ::testing::TestParamInfo<FailedSaveCase>& tested) { return std::string(tested.param.name); });
-
-TEST_F(BlockWindowTest, RefusedImageChangesNothing) {
-  struct Case {
-    const char* name;
-    std::function<void(rom::Bytes&)> spoil;
-  };
-  const Case cases[] = {
-      {"too short", [](rom::Bytes& image) { image.resize(1000); }},
-      {"low table past the end", [](rom::Bytes& image) { image[rom::kBlockLowBankField] = 0x7F; }},
-      {"high stream past the end", [](rom::Bytes& image) { image[rom::kBlockHighBankField] = 0x7F; }},
-  };
-  for (const bool loadedBefore : {false, true}) {
-    blockworks::BlockWindow other;
-    dialogs.InstallIn(other);
-    if (loadedBefore) {
-      ASSERT_TRUE(other.loadRomFile(folder.Write("good.smc", PatternImage())));
-      QTest::keyClick(&other, Qt::Key_PageDown);
-    }
-    const std::size_t start = other.blockStart();
-    const rom::EntryTable before = other.document().table();
-    const QString major = windowtest::Drive(other).label("majorNumberLabel")->text(),
-                  minor = windowtest::Drive(other).label("minorNumberLabel")->text();
-    const QString title = other.windowTitle();
-    for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.name << (loadedBefore ? " after a load" : " as the first load"));
-      rom::Bytes image = PatternImage();
-      c.spoil(image);
-      dialogs.errors.clear();
-      EXPECT_FALSE(other.loadRomFile(folder.Write("bad.smc", image)));
-      EXPECT_EQ(dialogs.errors.size(), 1);
-      EXPECT_FALSE(dialogs.errors.value(0).isEmpty());
-      EXPECT_EQ(other.romLoaded(), loadedBefore);
-      EXPECT_EQ(windowtest::Drive(other).action("saveRomAction")->isEnabled(), loadedBefore);
-      EXPECT_EQ(other.picker()->isVisible(), loadedBefore);
-      EXPECT_EQ(other.blockStart(), start);
-      EXPECT_TRUE(other.document().table() == before);
-      EXPECT_EQ(windowtest::Drive(other).label("majorNumberLabel")->text(), major);
-      EXPECT_EQ(windowtest::Drive(other).label("minorNumberLabel")->text(), minor);
-      EXPECT_EQ(other.windowTitle(), title);
-    }
-  }
-}
-
-TEST_F(BlockWindowTest, SecondLoadReturnsToTheFirstBlockAndRedrawsThePicker) {
+TEST_F(BlockWindowTest, ASecondLoadReturnsToTheFirstBlock) {
   LoadPattern();
   PressKeys(Qt::Key_PageDown, 40);
   const rom::EntryTable other = PatternTable(5);
   const QString second = folder.Write("second.smc", testsupport::BuildImage(TablePlan(other)));
-  QSignalSpy redrawn(window.picker(), &picker::TilePicker::redrawn);
   ASSERT_TRUE(window.loadRomFile(second));
-  EXPECT_EQ(redrawn.count(), 1);
   EXPECT_TRUE(table() == other);
   ExpectBlockShown(kFirstBlockEntry, other);
 }

@@ -1,6 +1,7 @@
-// The map editor's main window on complete synthetic images: what it shows
-// before and after a load, its size, the picker's brush and pick-ups on the
-// map, refused images, and saving.
+// The map editor's main window on complete synthetic images: its place and
+// size, what it shows after a load, the picker's brush and pick-ups on the
+// map. What it shares with the block editor (before a load, refused loads,
+// saves) is tested for both in test_mainwindow_shared.cpp.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -105,19 +106,8 @@ class MapWindowTest : public ::testing::Test {
   mapworks::MapWindow window;
 };
 
-TEST_F(MapWindowTest, StartsEmptyAndIgnoresClicksUntilALoad) {
-  EXPECT_EQ(window.windowTitle(), "Vanto Overworld Editor");
-  EXPECT_EQ(window.pos(), QPoint(388, 108));
-  for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
-    Click(windowtest::Drive(window).gridView("mapView"), button, {20, 20});
-  EXPECT_FALSE(window.romLoaded());
-  EXPECT_EQ(entry(2 * 32 + 2), 0);
-  EXPECT_EQ(picker().selectedTile, 117);
-  EXPECT_FALSE(picker().isVisible());
-  EXPECT_EQ(canvas().Pixel(20, 20), 0u);
-}
-
-TEST_F(MapWindowTest, WindowIs280WideAndAtMost2056Tall) {
+TEST_F(MapWindowTest, OpensAtItsPlaceAndIs280WideAndAtMost2056Tall) {
+  EXPECT_EQ(window.pos(), QPoint(388, 108)) << "where it opens when the screen has room";
   window.setOverviewShown(false);
   EXPECT_EQ(window.size(), QSize(280, 855)) << "the size it opens at when the screen has room";
   window.show();
@@ -259,42 +249,6 @@ TEST_F(MapWindowTest, PickingUpDropsThePriorityAndPlacingReplacesBothBytes) {
   EXPECT_EQ(entry(0), 0x0258);
 }
 
-TEST_F(MapWindowTest, ARefusedImageChangesNothing) {
-  LoadFixture();
-  Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {40, 40});
-  rom::Bytes pointerPastEnd = testsupport::BuildImage(FixturePlan(0x0421));
-  pointerPastEnd[rom::kMapBankField] = 0x7F;
-  rom::Bytes streamPastEnd = testsupport::BuildImage(FixturePlan(0x0421));
-  const auto highAt = rom::ReadPointer(streamPastEnd, rom::MapHighPointer, "high");
-  streamPastEnd.resize(static_cast<std::size_t>(highAt) + 100);
-  struct Case {
-    QString path;
-    QString message;
-  };
-  const std::vector<Case> cases = {
-      {folder.Write("short.smc", rom::Bytes(1000, 1)), "too short"},
-      {folder.Write("pointer.smc", pointerPastEnd), "outside the image"},
-      {folder.Write("stream.smc", streamPastEnd), "runs past the end"},
-      {folder.Path("missing.smc"), "Cannot open " + folder.Path("missing.smc") + ": No such file or directory"},
-  };
-  const rom::EntryTable table = window.document().table();
-  const auto canvasBefore = std::vector<std::uint32_t>(canvas().Bits(), canvas().Bits() + 256 * 2048);
-  const auto sheet = std::vector<std::uint32_t>(picker().sheetCanvas.Bits(), picker().sheetCanvas.Bits() + 128 * 257);
-  const QString title = window.windowTitle();
-  for (const Case& c : cases) {
-    dialogs.errors.clear();
-    EXPECT_FALSE(window.loadRomFile(c.path));
-    ASSERT_EQ(dialogs.errors.size(), 1) << c.message.toStdString();
-    EXPECT_TRUE(dialogs.errors[0].contains(c.message)) << dialogs.errors[0].toStdString();
-    EXPECT_TRUE(window.document().table() == table);
-    EXPECT_TRUE(std::equal(canvasBefore.begin(), canvasBefore.end(), canvas().Bits()));
-    EXPECT_TRUE(std::equal(sheet.begin(), sheet.end(), picker().sheetCanvas.Bits()));
-    EXPECT_EQ(window.windowTitle(), title);
-    EXPECT_EQ(windowtest::Drive(window).action("undoAction")->text(), "&Undo Place Tile 117")
-        << "the edit can still be undone";
-  }
-}
-
 TEST_F(MapWindowTest, EntriesAStreamDoesNotReachAreZeroNotThePreviousImages) {
   LoadFixture();
   rom::Bytes image = testsupport::BuildImage(plan);
@@ -305,93 +259,6 @@ TEST_F(MapWindowTest, EntriesAStreamDoesNotReachAreZeroNotThePreviousImages) {
   const rom::Bytes& high = window.document().table().High();
   EXPECT_EQ(high[0], 0x05);
   EXPECT_TRUE(std::all_of(high.begin() + 1, high.end(), [](std::uint8_t b) { return b == 0; }));
-}
-
-TEST_F(MapWindowTest, ALaterLoadRedrawsTheVisiblePickerAtOnce) {
-  LoadFixture();
-  const ImagePlan other = FixturePlan(0x0421);
-  ASSERT_TRUE(window.loadRomFile(folder.Write("other.smc", testsupport::BuildImage(other))));
-  // Sheet tile 1 in palette 7, pixel (1, 0): colour index (1 + 1) % 8.
-  EXPECT_EQ(picker().sheetCanvas.Pixel(9, 0), ExpectedColour(other, 7, 2));
-  EXPECT_NE(ExpectedColour(other, 7, 2), ExpectedColour(plan, 7, 2));
-}
-
-TEST_F(MapWindowTest, SaveGrowsAFullImageAndReloadGivesEveryEntryBack) {
-  LoadFixture();
-  ChooseTile40();
-  picker().paint2x2Box->setChecked(true);
-  Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {100, 1000});
-  Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {255, 2047});
-  const rom::EntryTable edited = window.document().table();
-
-  dialogs.saveChoice = folder.Path("image.smc");
-  windowtest::Drive(window).action("saveRomAction")->trigger();
-  ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
-  const rom::Bytes saved = windowtest::ReadBytes(dialogs.saveChoice);
-  // The 512 KiB image had no room: it grew one step and the streams went to $10:8000.
-  EXPECT_EQ(saved.size(), static_cast<std::size_t>(rom::kSize1M));
-  const auto lowAt = rom::ReadPointer(saved, rom::MapLowPointer, "low");
-  const auto highAt = rom::ReadPointer(saved, rom::MapHighPointer, "high");
-  EXPECT_EQ(lowAt, rom::kFreeSpaceStart);
-  EXPECT_EQ(highAt - lowAt, static_cast<std::int64_t>(rom::EncodeRleStream(edited.Low()).size()));
-  EXPECT_TRUE(window.document().table() == edited) << "saving leaves memory as it was";
-
-  mapworks::MapWindow reloaded;
-  ASSERT_TRUE(reloaded.loadRomFile(dialogs.saveChoice));
-  EXPECT_TRUE(reloaded.document().table() == edited);
-
-  // A second save measures the streams now in the image and reuses their
-  // space: the image does not grow again.
-  windowtest::Drive(window).action("saveAction")->trigger();
-  const rom::Bytes again = windowtest::ReadBytes(dialogs.saveChoice);
-  EXPECT_EQ(again.size(), saved.size());
-  EXPECT_EQ(rom::ReadPointer(again, rom::MapLowPointer, "low"), rom::kFreeSpaceStart);
-  mapworks::MapWindow third;
-  ASSERT_TRUE(third.loadRomFile(dialogs.saveChoice));
-  EXPECT_TRUE(third.document().table() == edited);
-}
-
-TEST_F(MapWindowTest, AFailedSaveLeavesTheFileUnchanged) {
-  LoadFixture();
-  Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {40, 40});
-  ImagePlan full = FixturePlan(0x0421);
-  full.size = rom::kSize3M;
-  rom::Bytes noRoom = testsupport::BuildImage(full);
-  std::fill(noRoom.begin() + rom::kFreeSpaceStart, noRoom.end(), 0x11);
-  struct Case {
-    QString path;
-    QString message;
-  };
-  const std::vector<Case> cases = {
-      {folder.Write("full.smc", noRoom), "No free space"},
-      {folder.Path("missing.smc"), "Cannot save " + folder.Path("missing.smc") + ": No such file or directory"},
-  };
-  const rom::EntryTable table = window.document().table();
-  for (const Case& c : cases) {
-    const rom::Bytes before = windowtest::ReadBytes(c.path);
-    dialogs.errors.clear();
-    dialogs.saveChoice = c.path;
-    windowtest::Drive(window).action("saveRomAction")->trigger();
-    ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].contains(c.message)) << dialogs.errors[0].toStdString();
-    EXPECT_EQ(windowtest::ReadBytes(c.path), before);
-    EXPECT_TRUE(window.document().table() == table);
-    EXPECT_EQ(window.imagePath(), folder.Path("image.smc"));
-    EXPECT_TRUE(window.isWindowModified());
-  }
-  EXPECT_FALSE(QFile::exists(folder.Path("missing.smc"))) << "saving never creates a file";
-}
-
-TEST_F(MapWindowTest, CancelledDialogsDoNothing) {
-  LoadFixture();
-  const rom::Bytes before = windowtest::ReadBytes(folder.Path("image.smc"));
-  windowtest::Drive(window).action("loadRomAction")->trigger();
-  windowtest::Drive(window).action("saveRomAction")->trigger();
-  EXPECT_EQ(dialogs.loadQuestions, 1);
-  EXPECT_EQ(dialogs.saveQuestions, 1);
-  EXPECT_TRUE(dialogs.errors.isEmpty());
-  EXPECT_EQ(windowtest::ReadBytes(folder.Path("image.smc")), before);
-  EXPECT_EQ(window.document().table().Low(), plan.mapLow);
 }
 
 }  // namespace

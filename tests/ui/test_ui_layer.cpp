@@ -25,6 +25,7 @@
 #include "rom/bytes.h"
 #include "rom/canvas.h"
 #include "rom/layout.h"
+#include "testsupport/fakedialogs.h"
 #include "testsupport/imagebuilder.h"
 #include "ui/canvasimage.h"
 #include "ui/deferredicons.h"
@@ -34,6 +35,8 @@
 #include "ui/romfile.h"
 
 namespace {
+
+using testsupport::FakeDialogs;
 
 TEST(LenientIntValue, ReadsLeadingNumberLikeTheUserExpects) {
   struct Case {
@@ -249,30 +252,6 @@ TEST(PaintBox, ReportsEveryButtonsPressInItsOwnPixels) {
   EXPECT_TRUE(box.testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
-// Fake dialogs that record what the glue asked and showed.
-struct FakeDialogs {
-  QString loadAnswer;
-  QString saveAnswer;
-  int questions = 0;
-  QStringList errors;
-  QStringList remembered;
-
-  ui::RomDialogs Hooks() {
-    ui::RomDialogs dialogs;
-    dialogs.ChooseLoad = [this](QWidget*) {
-      ++questions;
-      return loadAnswer;
-    };
-    dialogs.ChooseSave = [this](QWidget*) {
-      ++questions;
-      return saveAnswer;
-    };
-    dialogs.ShowError = [this](QWidget*, const QString& message) { errors << message; };
-    dialogs.RememberImage = [this](const QString& path) { remembered << path; };
-    return dialogs;
-  }
-};
-
 // Answers the next modal window from inside its own event loop, so the
 // real dialogs can be looked at without anyone clicking.
 template <typename Window>
@@ -412,10 +391,11 @@ TEST_F(RomFileGlue, LoadAsksOnlyWithoutPathAndReportsRefusals) {
   };
   for (const Case& c : cases) {
     FakeDialogs fake;
-    fake.loadAnswer = c.answer;
+    fake.loadChoice = c.answer;
     const auto loaded = ui::LoadRomFile(nullptr, fake.Hooks(), rom::MapLayout(), c.path);
     EXPECT_FALSE(loaded.has_value());
-    EXPECT_EQ(fake.questions, c.questions);
+    EXPECT_EQ(fake.loadQuestions, c.questions);
+    EXPECT_EQ(fake.saveQuestions, 0);
     const QStringList expected =
         c.reportsMissing ? QStringList{"Cannot open " + missing + ": No such file or directory"} : QStringList{};
     EXPECT_EQ(fake.errors, expected);
@@ -432,10 +412,11 @@ TEST_F(RomFileGlue, SaveAsksOnlyWithoutPathAndRefusesCancelAndMissingFiles) {
   const Case cases[] = {{QString(), QString(), 1}, {QString(), missing, 1}, {missing, QString(), 0}};
   for (const Case& c : cases) {
     FakeDialogs fake;
-    fake.saveAnswer = c.answer;
+    fake.saveChoice = c.answer;
     EXPECT_FALSE(ui::SaveRomFile(nullptr, fake.Hooks(), rom::MapLayout(), {rom::Bytes(8192), rom::Bytes(8192)}, c.path)
                      .has_value());
-    EXPECT_EQ(fake.questions, c.questions);
+    EXPECT_EQ(fake.saveQuestions, c.questions);
+    EXPECT_EQ(fake.loadQuestions, 0);
     const bool tried = !c.path.isEmpty() || !c.answer.isEmpty();
     EXPECT_EQ(fake.errors,
               tried ? QStringList{"Cannot save " + missing + ": No such file or directory"} : QStringList{});
@@ -446,24 +427,25 @@ TEST_F(RomFileGlue, SaveAsksOnlyWithoutPathAndRefusesCancelAndMissingFiles) {
 
 // A name outside ASCII must reach the file system as the user chose it.
 TEST_F(RomFileGlue, SavesAndLoadsBackUnderAnyFileName) {
-  fake_.saveAnswer = WriteImage(QStringLiteral("Überwelt ä.smc"));
+  fake_.saveChoice = WriteImage(QStringLiteral("Überwelt ä.smc"));
   std::vector<rom::Bytes> edited = map_;
   edited[0][0] = 0x5A;
   edited[1][8191] = 0x9C;
   const auto saved = ui::SaveRomFile(nullptr, fake_.Hooks(), rom::MapLayout(), edited, QString());
   ASSERT_TRUE(saved.has_value());
-  EXPECT_EQ(saved->path, fake_.saveAnswer);
+  EXPECT_EQ(saved->path, fake_.saveChoice);
 
   // Loaded by its path, without a question; both files are remembered.
-  const auto loaded = ui::LoadRomFile(nullptr, fake_.Hooks(), rom::MapLayout(), fake_.saveAnswer);
+  const auto loaded = ui::LoadRomFile(nullptr, fake_.Hooks(), rom::MapLayout(), fake_.saveChoice);
   ASSERT_TRUE(loaded.has_value());
   EXPECT_TRUE(fake_.errors.isEmpty()) << fake_.errors.join('\n').toStdString();
-  EXPECT_EQ(loaded->path, fake_.saveAnswer);
+  EXPECT_EQ(loaded->path, fake_.saveChoice);
   ASSERT_EQ(loaded->rom.tables.size(), 2u);
   EXPECT_EQ(loaded->rom.tables[0].entries, edited[0]);
   EXPECT_EQ(loaded->rom.tables[1].entries, edited[1]);
-  EXPECT_EQ(fake_.questions, 1);
-  EXPECT_EQ(fake_.remembered, (QStringList{fake_.saveAnswer, fake_.saveAnswer}));
+  EXPECT_EQ(fake_.saveQuestions, 1);
+  EXPECT_EQ(fake_.loadQuestions, 0) << "loaded by its path";
+  EXPECT_EQ(fake_.remembered, (QStringList{fake_.saveChoice, fake_.saveChoice}));
 }
 
 }  // namespace

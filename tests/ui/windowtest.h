@@ -128,6 +128,12 @@ inline void Drag(QWidget* widget, const std::vector<QPoint>& path) {
   SendMouse(widget, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, path.back());
 }
 
+// Every pixel of a canvas, row by row.
+inline std::vector<std::uint32_t> AllPixels(const rom::PixelCanvas& canvas) {
+  const std::size_t count = static_cast<std::size_t>(canvas.Width()) * static_cast<std::size_t>(canvas.Height());
+  return {canvas.Bits(), canvas.Bits() + count};
+}
+
 // The 8 x 8 pixels of a cell of a canvas, row by row.
 inline std::vector<std::uint32_t> CellPixels(const rom::PixelCanvas& canvas, rom::GridCell cell) {
   std::vector<std::uint32_t> pixels;
