@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "picker/paletteswatches.h"
+#include "picker/pickerlayout.h"
 #include "picker/tilesheetview.h"
 #include "rom/render.h"
 #include "ui/canvasimage.h"
@@ -25,22 +26,15 @@ namespace picker {
 
 namespace {
 
-// The client area at 1x: the sheet at (5, 5), the controls below it.
-constexpr QPoint kSheetAt(5, 5);
-constexpr int kClientWidth = 143;
-constexpr int kStatusTop = 393;  // the status line below the swatches
-constexpr int kStatusHeight = 16;
-constexpr int kClientHeight = kStatusTop + kStatusHeight + 4;
-constexpr int kRightMargin = 10;
-// On a small screen the sheet gives up height, down to four rows of tiles.
-constexpr int kSmallestSheetHeight = 32;
-constexpr QPoint kPreviewAt(120, 270);
+constexpr const PickerLayout& kLayout = kPickerLayout;
+// What the controls below the sheet take of the client area's height.
+constexpr int kBelowSheet = kLayout.client.height() - kLayout.sheet.height();
 
 using ui::Named;
 
-QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* text, int top) {
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* text, const QRect& geometry) {
   auto* box = Named(new QCheckBox(QString::fromLatin1(text), parent), name);
-  box->setGeometry(7, top, 97, 17);
+  box->setGeometry(geometry);
   return box;
 }
 
@@ -58,8 +52,8 @@ TilePicker::TilePicker(const rom::TilesAndPalettes& graphics, QWidget* parent)
   setWindowTitle(QStringLiteral("Tiles"));
   // The client area of a 151 x 405 window with a sizeable frame and caption,
   // and below it the palette swatches and the status line.
-  move(200, 108);
-  resize(kClientWidth, kClientHeight);
+  move(kLayout.windowAt);
+  resize(kLayout.client);
   setObjectName(QStringLiteral("tilePicker"));
   QFont font(QStringLiteral("MS Sans Serif"), 8);
   font.setStyleHint(QFont::SansSerif);
@@ -72,26 +66,27 @@ TilePicker::TilePicker(const rom::TilesAndPalettes& graphics, QWidget* parent)
 
 void TilePicker::createControls() {
   sheetView = Named(new TileSheetView(sheetCanvas, this), "sheetView");
-  sheetView->setFixedSize(kSheetShownWidth, kSheetShownHeight);
-  sheetView->move(kSheetAt);
-  flipXBox = MakeCheckBox(this, "flipXBox", "Flip X", 269);
+  sheetView->setFixedSize(kLayout.sheet.size());
+  sheetView->move(kLayout.sheet.topLeft());
+  flipXBox = MakeCheckBox(this, "flipXBox", "Flip X", kLayout.flipXBox);
   previewView = Named(new ui::PaintBox(this), "previewView");
-  previewView->setFixedSize(8, 8);
-  previewView->move(kPreviewAt);
-  flipYBox = MakeCheckBox(this, "flipYBox", "Flip Y", 293);
-  paint2x2Box = MakeCheckBox(this, "paint2x2Box", "Paint 2 x 2", 314);
+  previewView->setFixedSize(kLayout.preview.size());
+  previewView->move(kLayout.preview.topLeft());
+  flipYBox = MakeCheckBox(this, "flipYBox", "Flip Y", kLayout.flipYBox);
+  paint2x2Box = MakeCheckBox(this, "paint2x2Box", "Paint 2 x 2", kLayout.paint2x2Box);
   paint2x2Box->setToolTip(
       QStringLiteral("A click puts the same tile in all four cells of the 2 x 2 square whose top-left cell it is"));
   paletteLabel = Named(new QLabel(QStringLiteral("Palette"), this), "paletteLabel");
-  // A label fits its text: 33 x 13 at the design's font, wider where the
-  // fonts at hand are wider, never cut off.
-  paletteLabel->setGeometry(QRect(QPoint(7, 333), QSize(33, 13).expandedTo(paletteLabel->sizeHint())));
+  // A label fits its text: as designed at the design's font, wider where
+  // the fonts at hand are wider, never cut off.
+  paletteLabel->setGeometry(
+      QRect(kLayout.paletteLabel.topLeft(), kLayout.paletteLabel.size().expandedTo(paletteLabel->sizeHint())));
   paletteEdit = Named(new QLineEdit(QStringLiteral("7"), this), "paletteEdit");
-  paletteEdit->setGeometry(3, 348, 121, 21);
+  paletteEdit->setGeometry(kLayout.paletteEdit);
   paletteSwatches = Named(new PaletteSwatches(graphics_, this), "paletteSwatches");
-  paletteSwatches->move(5, 373);
+  paletteSwatches->move(kLayout.paletteSwatchesAt);
   statusLine = Named(new QLabel(this), "statusLine");
-  statusLine->setGeometry(5, kStatusTop, kClientWidth - 5, kStatusHeight);
+  statusLine->setGeometry(kLayout.statusLine);
   for (QWidget* control : std::initializer_list<QWidget*>{flipXBox, previewView, flipYBox, paint2x2Box, paletteLabel,
                                                           paletteEdit, paletteSwatches, statusLine})
     controlsBelowSheet_.emplace_back(control, control->pos());
@@ -274,12 +269,11 @@ void TilePicker::arrange() {
     const int frameWidth = frameGeometry().width() - width();
     room.setWidth(mainWindow->frameGeometry().left() - screenLeft - frameWidth);
   }
-  const int belowSheet = kClientHeight - kSheetShownHeight;
-  const QSize limit(std::max(kSheetShownWidth, room.width() - kSheetAt.x() - kRightMargin),
-                    std::max(kSmallestSheetHeight, room.height() - belowSheet));
+  const QSize limit(std::max(kLayout.sheet.width(), room.width() - kLayout.sheet.x() - kLayout.rightMargin),
+                    std::max(kLayout.smallestSheetHeight, room.height() - kBelowSheet));
   wantedSheet_ = sheetView->sizeToShow(limit);
-  resize(std::max(kClientWidth, kSheetAt.x() + wantedSheet_.width() + kRightMargin),
-         kClientHeight + wantedSheet_.height() - kSheetShownHeight);
+  resize(std::max(kLayout.client.width(), kLayout.sheet.x() + wantedSheet_.width() + kLayout.rightMargin),
+         kBelowSheet + wantedSheet_.height());
   placeControls();
   if (growsLeftwards) {
     const int clearOfMain = mainWindow->frameGeometry().left() - frameGeometry().width();
@@ -290,15 +284,14 @@ void TilePicker::arrange() {
 // The sheet as large as wanted and the window allows, the controls below
 // it, the preview as large as a tile on the sheet.
 void TilePicker::placeControls() {
-  const int belowSheet = kClientHeight - kSheetShownHeight;
   const QSize sheet(wantedSheet_.width(),
-                    std::max(kSmallestSheetHeight, std::min(wantedSheet_.height(), height() - belowSheet)));
+                    std::max(kLayout.smallestSheetHeight, std::min(wantedSheet_.height(), height() - kBelowSheet)));
   if (sheetView->size() != sheet) sheetView->setFixedSize(sheet);
-  const int below = sheet.height() - kSheetShownHeight;
+  const int below = sheet.height() - kLayout.sheet.height();
   for (const auto& [control, at] : controlsBelowSheet_) control->move(at + QPoint(0, below));
   const int preview = rom::kTilePixels * sheetZoom();
   previewView->setFixedSize(preview, preview);
-  statusLine->resize(width() - statusLine->x(), kStatusHeight);
+  statusLine->resize(width() - statusLine->x(), kLayout.statusLine.height());
 }
 
 void TilePicker::resizeEvent(QResizeEvent* event) {

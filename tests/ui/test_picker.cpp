@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "picker/paletteswatches.h"
+#include "picker/pickerlayout.h"
 #include "picker/tilepicker.h"
 #include "picker/tilesheetview.h"
 #include "rom/canvas.h"
@@ -116,38 +118,77 @@ class Picker : public ::testing::Test {
   rom::TilesAndPalettes graphics_ = SyntheticGraphics();
 };
 
+// The controls below the sheet, top to bottom as designed.
+std::vector<QWidget*> ControlsBelowTheSheet(const picker::TilePicker& picker) {
+  return {picker.flipXBox,    picker.flipYBox,        picker.paint2x2Box, picker.paletteLabel,
+          picker.paletteEdit, picker.paletteSwatches, picker.statusLine};
+}
+
+// The designed window: the 128 x 256 sheet at the top; below it Flip X (the
+// preview beside it), Flip Y, Paint 2 x 2, the palette's label and box, the
+// swatches and the status line, each below the one before; the check boxes
+// and the label in one column; the swatches and the status line under the
+// sheet's left edge, the swatches as wide as the sheet, the status line to
+// the window's right edge; nothing over anything else, all inside the window
+// and the window inside the screen.
 TEST_F(Picker, StartsHiddenWithItsControlsAndDrawsTile117OnFirstShowing) {
   picker::TilePicker picker(graphics_);
   EXPECT_FALSE(picker.isVisible());
   EXPECT_EQ(picker.windowTitle(), "Tiles");
   EXPECT_EQ(picker.windowType(), Qt::Tool);
-  EXPECT_EQ(picker.pos(), QPoint(200, 108));
   EXPECT_EQ(picker.size(), QSize(143, 413)) << "the window of old, the palette swatches and the status line below";
+  EXPECT_TRUE(picker.screen()->availableGeometry().contains(picker.frameGeometry()));
   EXPECT_EQ(picker.selectedTile, 117);
+
+  const QRect sheet = picker.sheetView->geometry();
+  EXPECT_EQ(sheet.size(), QSize(128, 256));
+  const std::vector<QWidget*> below = ControlsBelowTheSheet(picker);
+  EXPECT_GT(below.front()->y(), sheet.bottom());
+  for (std::size_t i = 1; i < below.size(); ++i)
+    EXPECT_GT(below[i]->y(), below[i - 1]->y()) << below[i]->objectName().toStdString() << " below the one before";
+  for (QWidget* control : std::initializer_list<QWidget*>{picker.flipYBox, picker.paint2x2Box, picker.paletteLabel})
+    EXPECT_EQ(control->x(), picker.flipXBox->x()) << control->objectName().toStdString();
+  const QRect preview = picker.previewView->geometry();
+  EXPECT_GT(preview.left(), picker.flipXBox->geometry().right()) << "beside Flip X";
+  EXPECT_GE(preview.top(), picker.flipXBox->y());
+  EXPECT_LE(preview.bottom(), picker.flipXBox->geometry().bottom());
+  EXPECT_EQ(picker.paletteSwatches->x(), sheet.left());
+  EXPECT_EQ(picker.paletteSwatches->width(), sheet.width());
+  EXPECT_EQ(picker.statusLine->x(), sheet.left());
+  EXPECT_EQ(picker.statusLine->geometry().right(), picker.width() - 1);
+
+  std::vector<QWidget*> controls = below;
+  controls.push_back(picker.sheetView);
+  controls.push_back(picker.previewView);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const QRect place = controls[i]->geometry();
+    EXPECT_TRUE(picker.rect().contains(place)) << controls[i]->objectName().toStdString() << " inside the window";
+    for (std::size_t j = i + 1; j < controls.size(); ++j)
+      EXPECT_FALSE(place.intersects(controls[j]->geometry()))
+          << controls[i]->objectName().toStdString() << " over " << controls[j]->objectName().toStdString();
+  }
+  // Only the label grows, to fit its text in the fonts at hand.
+  EXPECT_EQ(picker.paletteLabel->size(),
+            picker::kPickerLayout.paletteLabel.size().expandedTo(picker.paletteLabel->sizeHint()));
 
   struct Control {
     QWidget* widget;
     const char* name;
-    QRect geometry;
     QString text;
   };
-  const Control controls[] = {
-      {picker.sheetView, "sheetView", {5, 5, 128, 256}, {}},
-      {picker.flipXBox, "flipXBox", {7, 269, 97, 17}, "Flip X"},
-      {picker.previewView, "previewView", {120, 270, 8, 8}, {}},
-      {picker.flipYBox, "flipYBox", {7, 293, 97, 17}, "Flip Y"},
-      {picker.paint2x2Box, "paint2x2Box", {7, 314, 97, 17}, "Paint 2 x 2"},
-      {picker.paletteLabel, "paletteLabel", {7, 333, 33, 13}, "Palette"},
-      {picker.paletteEdit, "paletteEdit", {3, 348, 121, 21}, "7"},
-      {picker.paletteSwatches, "paletteSwatches", {5, 373, 128, 16}, {}},
-      {picker.statusLine, "statusLine", {5, 393, 138, 16}, {}},
+  const Control texts[] = {
+      {picker.sheetView, "sheetView", {}},
+      {picker.flipXBox, "flipXBox", "Flip X"},
+      {picker.previewView, "previewView", {}},
+      {picker.flipYBox, "flipYBox", "Flip Y"},
+      {picker.paint2x2Box, "paint2x2Box", "Paint 2 x 2"},
+      {picker.paletteLabel, "paletteLabel", "Palette"},
+      {picker.paletteEdit, "paletteEdit", "7"},
+      {picker.paletteSwatches, "paletteSwatches", {}},
+      {picker.statusLine, "statusLine", {}},
   };
-  for (const Control& c : controls) {
+  for (const Control& c : texts) {
     EXPECT_EQ(c.widget->objectName(), QString::fromLatin1(c.name));
-    // Only the label grows, to fit its text in the fonts at hand.
-    const QSize size =
-        c.widget == picker.paletteLabel ? c.geometry.size().expandedTo(c.widget->sizeHint()) : c.geometry.size();
-    EXPECT_EQ(c.widget->geometry(), QRect(c.geometry.topLeft(), size)) << c.name;
     QString text;
     if (auto* box = qobject_cast<QCheckBox*>(c.widget)) text = box->isChecked() ? "ticked" : box->text();
     if (auto* label = qobject_cast<QLabel*>(c.widget)) text = label->text();

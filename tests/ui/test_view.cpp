@@ -27,6 +27,7 @@
 #include "editor/statustext.h"
 #include "mapworks/mapwindow.h"
 #include "picker/paletteswatches.h"
+#include "picker/pickerlayout.h"
 #include "picker/tilepicker.h"
 #include "picker/tilesheetview.h"
 #include "rom/address.h"
@@ -132,29 +133,37 @@ TEST_F(Viewing, TheKeysZoomThePickersSheetWhileItIsActive) {
   map.move(0, 0);
   picker->move(map.frameGeometry().right() + 1, 0);
   const int roomHigh = ui::RoomOnScreen(picker).height();
+  const QSize at1x = picker->size();
+  const QRect sheetAt1x = picker->sheetView->geometry();
+  const int flipXAt1x = picker->flipXBox->y();
+  const int swatchesAt1x = picker->paletteSwatches->y();
   Press(picker, "Ctrl+=");
   Press(picker, "Ctrl+=");
   EXPECT_EQ(picker->sheetZoom(), 3);
   EXPECT_EQ(map.viewZoom(), 1);
   EXPECT_EQ(picker->sheetView->contentSize(), QSize(384, 768));
-  // The sheet takes what fits of the test screen; the controls stay below it.
+  // The sheet takes what fits of the test screen; the controls below it
+  // move down by as much as it grew, and keep the room they had.
   const QSize sheet = picker->sheetView->size();
   EXPECT_EQ(sheet.width(), 384 + picker->sheetView->verticalScrollBar()->sizeHint().width());
-  EXPECT_EQ(sheet.height(), roomHigh - (413 - 256));
-  EXPECT_EQ(picker->flipXBox->y(), 269 + sheet.height() - 256);
-  EXPECT_EQ(picker->paletteSwatches->y(), 373 + sheet.height() - 256);
-  EXPECT_EQ(picker->width(), 5 + sheet.width() + 10);
+  EXPECT_EQ(sheet.height(), roomHigh - (at1x.height() - sheetAt1x.height()));
+  EXPECT_EQ(picker->flipXBox->y(), flipXAt1x + sheet.height() - sheetAt1x.height());
+  EXPECT_EQ(picker->paletteSwatches->y(), swatchesAt1x + sheet.height() - sheetAt1x.height());
+  EXPECT_EQ(picker->sheetView->pos(), sheetAt1x.topLeft());
+  EXPECT_EQ(picker->width() - picker->sheetView->geometry().right(), at1x.width() - sheetAt1x.right())
+      << "the margin right of the sheet";
   Press(picker, "Ctrl+0");
   EXPECT_EQ(picker->sheetZoom(), 1);
-  EXPECT_EQ(picker->size(), QSize(143, 413));
-  EXPECT_EQ(picker->flipXBox->y(), 269);
+  EXPECT_EQ(picker->size(), at1x);
+  EXPECT_EQ(picker->flipXBox->y(), flipXAt1x);
 }
 
 // Standing left of its main window, as it opens, the picker grows
 // leftwards, away from it, and never covers it: what does not fit scrolls.
 TEST_F(Viewing, ThePickerGrowsAwayFromTheMainWindowNeverOverIt) {
   picker::TilePicker* picker = map.picker();
-  ASSERT_EQ(picker->pos(), QPoint(200, 108));
+  const QSize at1x = picker->size();
+  ASSERT_EQ(picker->pos(), picker::kPickerLayout.windowAt) << "where it opens";
   ASSERT_LT(picker->x(), map.x());
   picker->setSheetZoom(2);
   EXPECT_EQ(picker->frameGeometry().right(), map.frameGeometry().left() - 1) << "2x fits, moved left";
@@ -167,7 +176,7 @@ TEST_F(Viewing, ThePickerGrowsAwayFromTheMainWindowNeverOverIt) {
     EXPECT_LT(picker->sheetView->width(), 128 * zoom) << "and the rest of the sheet scrolls";
   }
   picker->setSheetZoom(1);
-  EXPECT_EQ(picker->size(), QSize(143, 413));
+  EXPECT_EQ(picker->size(), at1x);
 }
 
 // Ctrl with the wheel zooms around the pointer: the row under it stays (the
