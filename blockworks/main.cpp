@@ -1,26 +1,10 @@
-#include <QApplication>
-
 #include "blockworks/blockwindow.h"
-#include "ui/commandline.h"
-#include "ui/deferredicons.h"
-#include "ui/nativepath.h"
-#include "ui/screenroom.h"
+#include "editor/editormain.h"
 
-// blockworks [IMAGE]: the image, when given, is loaded at start as if it had
-// been chosen in the open dialog.
+// blockworks [IMAGE]
 const ui::EditorProgram kProgram{"blockworks", "Vanto Overworld Change Editor Part 2",
                                  "edits the blocks of the overworld change table of a ROM image"};
 
 int main(int argc, char** argv) {
-  if (const auto status = ui::AnswerWithoutWindow(argc, argv, kProgram)) return *status;
-  QApplication app(argc, argv);
-  ui::DeferRarelyShownIcons();
-  ui::KeepWindowsOnScreen();
-  // Taken as the bytes they were given: an image's name need not be UTF-8.
-  const ui::EditorStart start = ui::ReadEditorArguments(ui::NativeArguments(argc, argv), kProgram);
-  if (start.exitStatus) return *start.exitStatus;
-  blockworks::BlockWindow window;
-  window.show();
-  if (!start.imagePath.isEmpty()) window.loadAtStart(start.imagePath);
-  return QApplication::exec();
+  return editor::RunEditor(argc, argv, kProgram, [] { return std::make_unique<blockworks::BlockWindow>(); });
 }

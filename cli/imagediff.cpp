@@ -41,15 +41,6 @@ LoadedImage LoadImage(const std::string& path) {
   return loaded;
 }
 
-std::vector<EntryChange> Changes(const rom::EntryTable& before, const rom::EntryTable& after, std::size_t first,
-                                 std::size_t end) {
-  std::vector<EntryChange> changes;
-  for (const std::size_t n : rom::DifferingEntries(before, after, first, end)) {
-    changes.push_back({n, before.At(n), after.At(n)});
-  }
-  return changes;
-}
-
 // Marks, in cartridge-contents offsets, the bytes of an image's tables and
 // of their pointer fields.
 void MarkEditorBytes(const rom::LoadedRom& loaded, const rom::ProgramLayout& layout, std::vector<bool>& marked) {
@@ -99,8 +90,9 @@ std::string Plural(std::size_t count, const std::string& one, const std::string&
 
 std::string SameOrDiffer(bool changed) { return changed ? "differ" : "the same"; }
 
-QJsonObject ChangeJson(const EntryChange& change) {
-  return QJsonObject{{"entry", static_cast<qint64>(change.entry)}, {"before", change.before}, {"after", change.after}};
+QJsonObject ChangeJson(const rom::EntryChange& change) {
+  return QJsonObject{
+      {"entry", static_cast<qint64>(change.position)}, {"before", change.before}, {"after", change.after}};
 }
 
 }  // namespace
@@ -111,10 +103,10 @@ ImageDiff DiffImageFiles(const std::string& cleanPath, const std::string& imageP
   ImageDiff diff;
   const rom::EntryTable cleanMap = rom::EntryTable::FromLoaded(clean.map.tables);
   diff.imageMap = rom::EntryTable::FromLoaded(image.map.tables);
-  diff.map = Changes(cleanMap, diff.imageMap, 0, rom::kMapEntries);
+  diff.map = rom::ChangesBetween(cleanMap, diff.imageMap, 0, rom::kMapEntries);
   const rom::EntryTable cleanBlocks = rom::EntryTable::FromLoaded(clean.changeTable.tables);
   const rom::EntryTable imageBlocks = rom::EntryTable::FromLoaded(image.changeTable.tables);
-  diff.blocks = Changes(cleanBlocks, imageBlocks, rom::kFirstBlockEntry, rom::kBlockEntries);
+  diff.blocks = rom::ChangesBetween(cleanBlocks, imageBlocks, rom::kFirstBlockEntry, rom::kBlockEntries);
   diff.otherChangeTableEntries = rom::DifferingEntries(cleanBlocks, imageBlocks, 0, rom::kFirstBlockEntry).size();
   diff.graphicsChanged = clean.map.graphics.sheet.tiles != image.map.graphics.sheet.tiles;
   diff.palettesChanged = clean.map.graphics.palettes != image.map.graphics.palettes;
@@ -131,12 +123,12 @@ ImageDiff DiffImageFiles(const std::string& cleanPath, const std::string& imageP
 
 std::string DiffText(const ImageDiff& diff) {
   std::string text;
-  for (const EntryChange& change : diff.map) {
-    text += "map " + rom::MapCellText(change.entry) + " #" + std::to_string(change.entry) + ": " +
+  for (const rom::EntryChange& change : diff.map) {
+    text += "map " + rom::MapCellText(change.position) + " #" + std::to_string(change.position) + ": " +
             rom::EntryText(change.before) + " -> " + rom::EntryText(change.after) + "\n";
   }
-  for (const EntryChange& change : diff.blocks) {
-    text += rom::BlockQuadrantText(change.entry) + " #" + std::to_string(change.entry) + ": " +
+  for (const rom::EntryChange& change : diff.blocks) {
+    text += rom::BlockQuadrantText(change.position) + " #" + std::to_string(change.position) + ": " +
             rom::EntryText(change.before) + " -> " + rom::EntryText(change.after) + "\n";
   }
   text += Plural(diff.map.size(), "map cell", "map cells") + " and " +
@@ -167,20 +159,20 @@ std::string DiffText(const ImageDiff& diff) {
 
 std::string DiffJson(const ImageDiff& diff) {
   QJsonArray map;
-  for (const EntryChange& change : diff.map) {
-    const rom::GridCell cell = *rom::kMapGrid.CellOf(change.entry);
+  for (const rom::EntryChange& change : diff.map) {
+    const rom::GridCell cell = *rom::kMapGrid.CellOf(change.position);
     QJsonObject row = ChangeJson(change);
     row.insert("column", cell.column);
     row.insert("row", cell.row);
     map.append(row);
   }
   QJsonArray blocks;
-  for (const EntryChange& change : diff.blocks) {
-    const int block = *rom::BlockOf(change.entry);
+  for (const rom::EntryChange& change : diff.blocks) {
+    const int block = *rom::BlockOf(change.position);
     QJsonObject row = ChangeJson(change);
     row.insert("block", block + 1);
     row.insert("quadrant",
-               QString::fromLatin1(rom::QuadrantName(change.entry - rom::BlockStart(block))).replace(u' ', u'-'));
+               QString::fromLatin1(rom::QuadrantName(change.position - rom::BlockStart(block))).replace(u' ', u'-'));
     blocks.append(row);
   }
   QJsonArray moves;
@@ -207,8 +199,8 @@ std::string DiffJson(const ImageDiff& diff) {
 rom::PixelCanvas ChangesPicture(const ImageDiff& diff) {
   rom::PixelCanvas canvas = rom::RenderMap(diff.imageMap, diff.imageGraphics);
   const std::uint32_t mark = rom::MarkColour(diff.imageGraphics.palettes);
-  for (const EntryChange& change : diff.map) {
-    const rom::GridCell cell = *rom::kMapGrid.CellOf(change.entry);
+  for (const rom::EntryChange& change : diff.map) {
+    const rom::GridCell cell = *rom::kMapGrid.CellOf(change.position);
     const int left = rom::kTilePixels * cell.column;
     const int top = rom::kTilePixels * cell.row;
     const int last = rom::kTilePixels - 1;

@@ -13,12 +13,6 @@
 
 namespace cli {
 
-struct EntryChange {
-  std::size_t entry = 0;
-  std::uint16_t before = 0;
-  std::uint16_t after = 0;
-};
-
 struct TableMove {
   std::string table;  // "the map's low-byte stream"
   std::uint32_t before = 0;
@@ -26,8 +20,8 @@ struct TableMove {
 };
 
 struct ImageDiff {
-  std::vector<EntryChange> map;     // map entries 0..8191
-  std::vector<EntryChange> blocks;  // change-table entries 2304..3327
+  std::vector<rom::EntryChange> map;     // map entries 0..8191
+  std::vector<rom::EntryChange> blocks;  // change-table entries 2304..3327
   // Change-table entries before the blocks, which no editor shows.
   std::size_t otherChangeTableEntries = 0;
   bool graphicsChanged = false;

@@ -11,8 +11,8 @@ constexpr int kEditCommandId = 1;
 
 }  // namespace
 
-EditCommand::EditCommand(TableDocument& document, const QString& name, std::vector<EntryChange> changes, int stroke,
-                         QString strokeName)
+EditCommand::EditCommand(TableDocument& document, const QString& name, std::vector<rom::EntryChange> changes,
+                         int stroke, QString strokeName)
     : document_(document), changes_(std::move(changes)), stroke_(stroke), strokeName_(std::move(strokeName)) {
   setText(name);
 }
@@ -30,7 +30,7 @@ bool EditCommand::mergeWith(const QUndoCommand* other) {
   if (stroke_ == 0 || later->stroke_ != stroke_) return false;
   std::unordered_map<std::size_t, std::size_t> known;
   for (std::size_t i = 0; i < changes_.size(); ++i) known.emplace(changes_[i].position, i);
-  for (const EntryChange& change : later->changes_) {
+  for (const rom::EntryChange& change : later->changes_) {
     const auto found = known.find(change.position);
     if (found == known.end()) {
       known.emplace(change.position, changes_.size());

@@ -15,7 +15,7 @@ class EditCommand : public QUndoCommand {
  public:
   // `stroke` names the drag stroke the edit belongs to (0: none), and
   // `strokeName` what the step is called once a later edit joins it.
-  EditCommand(TableDocument& document, const QString& name, std::vector<EntryChange> changes, int stroke,
+  EditCommand(TableDocument& document, const QString& name, std::vector<rom::EntryChange> changes, int stroke,
               QString strokeName);
 
   void undo() override;
@@ -26,7 +26,7 @@ class EditCommand : public QUndoCommand {
 
  private:
   TableDocument& document_;
-  std::vector<EntryChange> changes_;
+  std::vector<rom::EntryChange> changes_;
   int stroke_;
   QString strokeName_;
 };

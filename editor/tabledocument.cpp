@@ -21,8 +21,8 @@ void TableDocument::beginStroke(const QString& name) {
   openStrokeName_ = name;
 }
 
-std::vector<EntryChange> TableDocument::changesFor(const std::vector<rom::EntryWrite>& writes) const {
-  std::vector<EntryChange> changes;
+std::vector<rom::EntryChange> TableDocument::changesFor(const std::vector<rom::EntryWrite>& writes) const {
+  std::vector<rom::EntryChange> changes;
   if (!loaded_) return changes;
   for (const rom::EntryWrite& write : writes) {
     const std::uint16_t before = table_.At(write.position);
@@ -31,19 +31,19 @@ std::vector<EntryChange> TableDocument::changesFor(const std::vector<rom::EntryW
   return changes;
 }
 
-void TableDocument::commit(const QString& name, std::vector<EntryChange> changes) {
+void TableDocument::commit(const QString& name, std::vector<rom::EntryChange> changes) {
   undoStack_.push(new EditCommand(*this, name, std::move(changes), openStroke_, openStrokeName_));
 }
 
 std::size_t TableDocument::edit(const QString& name, const std::vector<rom::EntryWrite>& writes) {
-  std::vector<EntryChange> changes = changesFor(writes);
+  std::vector<rom::EntryChange> changes = changesFor(writes);
   const std::size_t changed = changes.size();
   if (changed > 0) commit(name, std::move(changes));
   return changed;
 }
 
 std::size_t TableDocument::edit(QString (*nameFor)(std::size_t changed), const std::vector<rom::EntryWrite>& writes) {
-  std::vector<EntryChange> changes = changesFor(writes);
+  std::vector<rom::EntryChange> changes = changesFor(writes);
   const std::size_t changed = changes.size();
   if (changed > 0) commit(nameFor(changed), std::move(changes));
   return changed;
@@ -57,11 +57,11 @@ bool TableDocument::placeAll(const rom::EntryTable& table, const QString& text) 
   return edit(text, writes) > 0;
 }
 
-void TableDocument::setEntries(const std::vector<EntryChange>& changes, bool forward) {
+void TableDocument::setEntries(const std::vector<rom::EntryChange>& changes, bool forward) {
   std::vector<std::size_t> positions;
   positions.reserve(changes.size());
   if (forward) {
-    for (const EntryChange& change : changes) {
+    for (const rom::EntryChange& change : changes) {
       table_.Set(change.position, change.after);
       positions.push_back(change.position);
     }

@@ -18,13 +18,6 @@
 
 namespace editor {
 
-// One entry's edit, kept so that undo restores the entry exactly.
-struct EntryChange {
-  std::size_t position = 0;
-  std::uint16_t before = 0;
-  std::uint16_t after = 0;
-};
-
 class TableDocument : public QObject {
   Q_OBJECT
 
@@ -62,15 +55,15 @@ class TableDocument : public QObject {
 
   // For the undo steps: sets every change's `after` word (forward) or,
   // last change first, its `before` word, and tells the views.
-  void setEntries(const std::vector<EntryChange>& changes, bool forward);
+  void setEntries(const std::vector<rom::EntryChange>& changes, bool forward);
 
  signals:
   void entriesChanged(const std::vector<std::size_t>& positions);
   void tableReplaced();
 
  private:
-  std::vector<EntryChange> changesFor(const std::vector<rom::EntryWrite>& writes) const;
-  void commit(const QString& name, std::vector<EntryChange> changes);
+  std::vector<rom::EntryChange> changesFor(const std::vector<rom::EntryWrite>& writes) const;
+  void commit(const QString& name, std::vector<rom::EntryChange> changes);
 
   rom::EntryTable table_;
   QUndoStack undoStack_;

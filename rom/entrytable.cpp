@@ -34,4 +34,12 @@ std::vector<std::size_t> DifferingEntries(const EntryTable& a, const EntryTable&
   return positions;
 }
 
+std::vector<EntryChange> ChangesBetween(const EntryTable& before, const EntryTable& after, std::size_t first,
+                                        std::size_t end) {
+  std::vector<EntryChange> changes;
+  for (const std::size_t n : DifferingEntries(before, after, first, end))
+    changes.push_back({n, before.At(n), after.At(n)});
+  return changes;
+}
+
 }  // namespace rom

@@ -44,4 +44,16 @@ class EntryTable {
 // in order.
 std::vector<std::size_t> DifferingEntries(const EntryTable& a, const EntryTable& b, std::size_t first, std::size_t end);
 
+// One entry's edit: the word it held and the word it holds.
+struct EntryChange {
+  std::size_t position = 0;
+  std::uint16_t before = 0;
+  std::uint16_t after = 0;
+};
+
+// The entries in [first, end) that differ from `before` to `after`, as
+// changes, in order.
+std::vector<EntryChange> ChangesBetween(const EntryTable& before, const EntryTable& after, std::size_t first,
+                                        std::size_t end);
+
 }  // namespace rom

@@ -28,21 +28,19 @@ std::size_t NameMaxOf(const FileHandle& folder) {
   return most > 0 ? static_cast<std::size_t>(most) : kDefaultNameMax;
 }
 
-std::string UserName(uid_t uid) {
+// The name the system's user or group database gives an id, else "<kind> <id>".
+template <typename Id, typename Entry>
+std::string NameInDatabase(Id id, int (*lookUp)(Id, Entry*, char*, std::size_t, Entry**), char* Entry::*name,
+                           const char* kind) {
   char buffer[1024];
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) return found->pw_name;
-  return "user " + std::to_string(uid);
+  Entry entry{};
+  Entry* found = nullptr;
+  if (lookUp(id, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) return found->*name;
+  return std::string(kind) + " " + std::to_string(id);
 }
 
-std::string GroupName(gid_t gid) {
-  char buffer[1024];
-  group entry{};
-  group* found = nullptr;
-  if (::getgrgid_r(gid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) return found->gr_name;
-  return "group " + std::to_string(gid);
-}
+std::string UserName(uid_t uid) { return NameInDatabase(uid, ::getpwuid_r, &passwd::pw_name, "user"); }
+std::string GroupName(gid_t gid) { return NameInDatabase(gid, ::getgrgid_r, &group::gr_name, "group"); }
 
 // The names of a file's extended attributes; none where the file system
 // keeps none.

@@ -294,9 +294,7 @@ rom::TilePixels Drawn(const rom::PixelCanvas& canvas, int left, int top) {
 TEST(Drawing, MirrorsAndPlacement) {
   const rom::TilesAndPalettes gfx = AsymmetricSet();
   rom::PixelCanvas canvas(256, 2049);
-  rom::TileEntry entry;
-  entry.Tile = 1;
-  entry.Palette = 4;
+  rom::TileEntry entry{.Palette = 4, .Tile = 1};
   // Map entry 33 sits at tile column 1, row 1: pixels 8..15.
   rom::DrawTileEntry(canvas, 1, 1, entry, gfx);
   EXPECT_EQ(canvas.Pixel(7, 8), 0u);
@@ -337,9 +335,7 @@ TEST(Drawing, MirroringTwiceAndInPlace) {
 TEST(Drawing, MissingTilesShowAPlaceholderAndStayInside) {
   const rom::TilesAndPalettes gfx = AsymmetricSet();
   rom::PixelCanvas canvas(16, 17);
-  rom::TileEntry entry;
-  entry.Tile = 600;
-  entry.Palette = 4;
+  const rom::TileEntry entry{.Palette = 4, .Tile = 600};
   rom::DrawTileEntry(canvas, 1, 1, entry, gfx);
   EXPECT_EQ(canvas.Pixel(10, 8), rom::kMissingTileInk);
   EXPECT_EQ(canvas.Pixel(8, 8), rom::kMissingTilePaper);

@@ -90,6 +90,17 @@ TEST(LayerData, MalformedDataIsRefused) {
   }
 }
 
+// What reading the map file says when it refuses it; "accepted" when it
+// does not.
+std::string RefusalOf(const std::string& path) {
+  try {
+    tmx::ReadMap(path);
+    return "accepted";
+  } catch (const tmx::TmxError& error) {
+    return error.what();
+  }
+}
+
 class TmxFiles : public ::testing::Test {
  protected:
   std::string Path(const std::string& name) const { return folder_.Path(name); }
@@ -210,13 +221,9 @@ TEST_F(TmxFiles, RefusesMapsItCannotTake) {
   };
   for (const Case& c : cases) {
     WriteText(Path("bad.tmx"), c.text);
-    try {
-      tmx::ReadMap(Path("bad.tmx"));
-      ADD_FAILURE() << c.what << " was accepted";
-    } catch (const tmx::TmxError& error) {
-      EXPECT_THAT(error.what(), HasSubstr(c.message)) << c.what;
-      EXPECT_THAT(error.what(), HasSubstr("bad.tmx")) << c.what;
-    }
+    const std::string refusal = RefusalOf(Path("bad.tmx"));
+    EXPECT_THAT(refusal, HasSubstr(c.message)) << c.what;
+    EXPECT_THAT(refusal, HasSubstr("bad.tmx")) << c.what;
   }
   EXPECT_THROW(tmx::ReadMap(Path("absent.tmx")), tmx::TmxError);
 }
@@ -258,13 +265,9 @@ TEST_F(TmxFiles, EachLimitIsRefusedNamingIt) {
   };
   for (const Case& c : cases) {
     WriteText(Path("limit.tmx"), c.text);
-    try {
-      tmx::ReadMap(Path("limit.tmx"));
-      ADD_FAILURE() << c.message << ": accepted";
-    } catch (const tmx::TmxError& error) {
-      EXPECT_THAT(error.what(), HasSubstr("limit.tmx: "));
-      EXPECT_THAT(error.what(), HasSubstr(c.message));
-    }
+    const std::string refusal = RefusalOf(Path("limit.tmx"));
+    EXPECT_THAT(refusal, HasSubstr("limit.tmx: "));
+    EXPECT_THAT(refusal, HasSubstr(c.message));
   }
 }
 
