@@ -1,15 +1,14 @@
 // The block editor's main window on synthetic images: its layout, loading,
-// browsing with Page Up and Page Down, placing and picking up on the block
-// shown, and what saving and loading do to the block shown. What it shares
-// with the map editor (before a load, refused loads, failed saves, a save
-// that grows the image) is tested for both in test_mainwindow_shared.cpp.
+// browsing with Page Up and Page Down, placing on the block shown, and what
+// saving and loading do to the block shown. What it shares with the map
+// editor (before a load, refused loads, failed saves, a save that grows the
+// image, pick-ups) is tested for both in test_mainwindow_shared.cpp.
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QtTest/QTest>
@@ -324,30 +323,6 @@ TEST_F(BlockWindowTest, ClicksActOnTheBlockShown) {
   expected.Set(3327, group);
   EXPECT_TRUE(table() == expected);
   ExpectBlockShown(kLastBlockStart, expected);
-}
-
-TEST_F(BlockWindowTest, PickUpFillsThePickerAndPlacingStoresItWithoutPriority) {
-  const std::uint16_t picked = 0x80 << 8 | 0x40 << 8 | 0x20 << 8 | 6 << 10 | 600;  // both mirrors, priority
-  rom::EntryTable withPicked = PatternTable(0);
-  withPicked.Set(kFirstBlockEntry + 3, picked);
-  picker::TilePicker* picker = window.picker();
-  for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
-    SCOPED_TRACE(button);
-    testsupport::ImagePlan plan = TablePlan(withPicked);
-    ASSERT_TRUE(window.loadRomFile(folder.Write("picked.smc", testsupport::BuildImage(plan))));
-    Click(windowtest::Drive(window).gridView("blockView"), button, {12, 12});
-    EXPECT_TRUE(table() == withPicked) << "a pick-up changes no entry";
-    EXPECT_EQ(picker->selectedTile, 600);
-    EXPECT_TRUE(picker->flipXBox->isChecked());
-    EXPECT_TRUE(picker->flipYBox->isChecked());
-    EXPECT_EQ(picker->paletteEdit->text(), "6");
-    const auto unprioritised = static_cast<std::uint16_t>(picked & ~0x2000);
-    EXPECT_EQ(windowtest::CellPixels(picker->previewCanvas, {0, 0}),
-              windowtest::DrawnEntry(unprioritised, window.graphics()));
-
-    Click(windowtest::Drive(window).gridView("blockView"), Qt::LeftButton, {0, 8});
-    EXPECT_EQ(table().At(kFirstBlockEntry + 2), unprioritised);
-  }
 }
 
 TEST_F(BlockWindowTest, SaveAndReloadGiveBackTheEditedTable) {

@@ -1,7 +1,8 @@
 // What both main windows do alike, because it is the main window they share:
 // before a load nothing acts; a refused load, a cancelled dialog and a failed
 // save change nothing, in the files or in the window; a save into a full
-// image grows it one step and loads back as saved; a later load shows the
+// image grows it one step and loads back as saved; a pick-up fills the
+// picker and what is placed then has no priority; a later load shows the
 // new image and redraws the picker once. Each test runs over both windows.
 //
 // A behaviour that holds for both windows goes here as a TYPED_TEST of
@@ -32,6 +33,7 @@
 #include "mapworks/mapwindow.h"
 #include "picker/tilepicker.h"
 #include "rom/bytes.h"
+#include "rom/canvas.h"
 #include "rom/entrytable.h"
 #include "rom/freespace.h"
 #include "rom/layout.h"
@@ -44,15 +46,17 @@
 namespace {
 
 // What the shared tests need to know of a window: how to make it (Window),
-// the tables it edits (Layout, TableIn), the view that shows them, a pixel
-// of that view inside a cell to edit, and its title before a load.
+// the tables it edits (Layout) and the planes of a test image that hold
+// them (kLow, kHigh), the view that shows them, a pixel of that view inside
+// a cell to edit, and its title before a load.
 struct MapWindowKind {
   using Window = mapworks::MapWindow;
   static constexpr const char* kTitle = "Vanto Overworld Editor";
   static constexpr const char* kView = "mapView";
   static constexpr QPoint kCellToEdit{100, 300};
   static const rom::ProgramLayout& Layout() { return rom::MapLayout(); }
-  static rom::EntryTable TableIn(const testsupport::ImagePlan& plan) { return {plan.mapLow, plan.mapHigh}; }
+  static constexpr rom::Bytes testsupport::ImagePlan::*kLow = &testsupport::ImagePlan::mapLow;
+  static constexpr rom::Bytes testsupport::ImagePlan::*kHigh = &testsupport::ImagePlan::mapHigh;
 };
 
 struct BlockWindowKind {
@@ -61,8 +65,21 @@ struct BlockWindowKind {
   static constexpr const char* kView = "blockView";
   static constexpr QPoint kCellToEdit{8, 0};
   static const rom::ProgramLayout& Layout() { return rom::BlockLayout(); }
-  static rom::EntryTable TableIn(const testsupport::ImagePlan& plan) { return {plan.blockLow, plan.blockHigh}; }
+  static constexpr rom::Bytes testsupport::ImagePlan::*kLow = &testsupport::ImagePlan::blockLow;
+  static constexpr rom::Bytes testsupport::ImagePlan::*kHigh = &testsupport::ImagePlan::blockHigh;
 };
+
+// The window's table in an image built from `plan`.
+template <typename Kind>
+rom::EntryTable TableIn(const testsupport::ImagePlan& plan) {
+  return {plan.*Kind::kLow, plan.*Kind::kHigh};
+}
+
+template <typename Kind>
+void SetEntry(testsupport::ImagePlan& plan, std::size_t position, std::uint16_t word) {
+  (plan.*Kind::kLow)[position] = static_cast<std::uint8_t>(word & 0xFF);
+  (plan.*Kind::kHigh)[position] = static_cast<std::uint8_t>(word >> 8);
+}
 
 // Everything of a window that a refused load or a failed save must leave
 // as it was.
@@ -429,6 +446,78 @@ TYPED_TEST(MainWindowTest, ASaveIntoAFullImageGrowsItOneStepAndLoadsBackAsSaved)
   EXPECT_TRUE(loadsBackAsEdited());
 }
 
+// ---- Picking up ------------------------------------------------------------------
+
+// Any button but the left picks the entry under the pointer up into the
+// picker (its tile, mirrors and palette; the preview shows it without its
+// priority) and changes no entry; the left button then places it without
+// the priority, replacing both bytes of the cell.
+TYPED_TEST(MainWindowTest, APickUpFillsThePickerAndPlacingStoresItWithoutPriority) {
+  constexpr QPoint kPicked{12, 12};
+  constexpr QPoint kTarget{0, 8};
+  const auto positionAt = [this](QPoint pixel) {
+    return this->view()->grid().PositionOf({pixel.x() / 8, pixel.y() / 8});
+  };
+  struct Case {
+    const char* what;
+    std::uint16_t entry;
+    bool flipX;
+    bool flipY;
+    const char* palette;
+    int tile;
+  };
+  const Case cases[] = {{"priority, X mirror, palette 5, tile 300", 0x7500 | 0x2C, true, false, "5", 300},
+                        {"priority, both mirrors, palette 6, tile 600", 0xE000 | 6 << 10 | 600, true, true, "6", 600}};
+  for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", button " << button);
+      testsupport::ImagePlan plan = testsupport::SamplePlan();
+      SetEntry<TypeParam>(plan, positionAt(kPicked), c.entry);
+      SetEntry<TypeParam>(plan, positionAt(kTarget), 0xFFFF);
+      Editing<TypeParam> editing;
+      editing.Load(testsupport::BuildImage(plan));
+      const rom::EntryTable loaded = editing.window.document().table();
+      picker::TilePicker* picker = editing.window.picker();
+
+      windowtest::Click(editing.view(), button, kPicked);
+      EXPECT_TRUE(editing.window.document().table() == loaded) << "a pick-up changes no entry";
+      EXPECT_EQ(picker->selectedTile, c.tile);
+      EXPECT_EQ(picker->flipXBox->isChecked(), c.flipX);
+      EXPECT_EQ(picker->flipYBox->isChecked(), c.flipY);
+      EXPECT_EQ(picker->paletteEdit->text(), c.palette);
+      const auto unprioritised = static_cast<std::uint16_t>(c.entry & ~0x2000);
+      EXPECT_EQ(windowtest::CellPixels(picker->previewCanvas, {0, 0}),
+                windowtest::DrawnEntry(unprioritised, editing.window.graphics()));
+
+      windowtest::Click(editing.view(), Qt::LeftButton, kTarget);
+      EXPECT_EQ(editing.window.document().table().At(positionAt(kTarget)), unprioritised);
+    }
+  }
+}
+
+// Tile 600 in palette 0 picked up while the picker already reads "0"
+// unmirrored: no control changes and nothing is redrawn, yet the preview
+// shows the picked entry and the left button places it.
+TYPED_TEST(MainWindowTest, APickUpThatChangesNoControlStillShowsThePickedEntry) {
+  constexpr QPoint kPicked{8, 0};
+  const std::size_t picked = this->view()->grid().PositionOf({1, 0});
+  testsupport::ImagePlan plan = testsupport::SamplePlan();
+  SetEntry<TypeParam>(plan, picked, 0x0258);
+  this->Load(testsupport::BuildImage(plan));
+  picker::TilePicker* picker = this->window.picker();
+  picker->flipXBox->setChecked(false);
+  picker->flipYBox->setChecked(false);
+  picker->paletteEdit->setText("0");
+
+  QSignalSpy redraws(picker, &picker::TilePicker::redrawn);
+  windowtest::Click(this->view(), Qt::MiddleButton, kPicked);
+  EXPECT_EQ(redraws.count(), 0);
+  EXPECT_EQ(picker->selectedTile, 600);
+  EXPECT_EQ(picker->previewCanvas.Pixel(2, 0), rom::kMissingTileInk);
+  windowtest::Click(this->view(), Qt::LeftButton, {0, 0});
+  EXPECT_EQ(this->window.document().table().At(this->view()->grid().PositionOf({0, 0})), 0x0258);
+}
+
 // ---- A later load ---------------------------------------------------------------
 
 // The second image's table in the view, and the picker drawn once from its
@@ -445,7 +534,7 @@ TYPED_TEST(MainWindowTest, ALaterLoadShowsTheNewImageAndRedrawsThePickerOnce) {
   QSignalSpy redrawn(this->window.picker(), &picker::TilePicker::redrawn);
   this->Load(otherImage, "other.smc");
   EXPECT_EQ(redrawn.count(), 1);
-  EXPECT_TRUE(this->window.document().table() == TypeParam::TableIn(other));
+  EXPECT_TRUE(this->window.document().table() == TableIn<TypeParam>(other));
   EXPECT_TRUE(windowtest::ShowsTable(*this->view(), this->window.document().table(), this->window.graphics()));
 
   Editing<TypeParam> alone;

@@ -1,12 +1,11 @@
 // The map editor's main window on complete synthetic images: its place and
-// size, what it shows after a load, the picker's brush and pick-ups on the
-// map. What it shares with the block editor (before a load, refused loads,
-// saves) is tested for both in test_mainwindow_shared.cpp.
+// size, what it shows after a load, the picker's brush on the map. What it
+// shares with the block editor (before a load, refused loads, saves,
+// pick-ups) is tested for both in test_mainwindow_shared.cpp.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QSignalSpy>
 #include <QStatusBar>
 #include <QStringList>
 #include <QTest>
@@ -217,36 +216,6 @@ TEST_F(MapWindowTest, PaletteTextsArePlacedAsThePickerShowsThemOrNotAtAll) {
     EXPECT_EQ(entry(0) >> 10 & 7, c.palette);
     EXPECT_EQ(entry(0) & 0x2000, 0);
   }
-}
-
-TEST_F(MapWindowTest, PickingUpDropsThePriorityAndPlacingReplacesBothBytes) {
-  plan.mapHigh[100] = 0x20 | 0x40 | 5 << 2 | 1;  // priority, X mirror, palette 5, tile 300
-  plan.mapLow[100] = 0x2C;
-  plan.mapHigh[101] = 0x02;  // tile 600, palette 0, no mirrors
-  plan.mapLow[101] = 0x58;
-  plan.mapHigh[200] = 0xFF;
-  plan.mapLow[200] = 0xFF;
-  LoadFixture();
-  Click(windowtest::Drive(window).gridView("mapView"), Qt::RightButton, {8 * 4, 8 * 3});  // entry 100
-  EXPECT_TRUE(picker().flipXBox->isChecked());
-  EXPECT_FALSE(picker().flipYBox->isChecked());
-  EXPECT_EQ(picker().selectedTile, 300);
-  EXPECT_EQ(picker().paletteEdit->text(), "5");
-  EXPECT_EQ(window.document().table().Low(), plan.mapLow) << "a pick-up changes nothing on the map";
-  Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {8 * 8, 8 * 6});  // entry 200
-  EXPECT_EQ(entry(200), (0x40 | 5 << 2 | 1) << 8 | 0x2C);
-
-  // Tile 600 in palette 0 while the picker already reads "0" unmirrored:
-  // no control changes, yet the preview shows the picked entry.
-  picker().flipXBox->setChecked(false);
-  picker().paletteEdit->setText("0");
-  QSignalSpy redraws(&picker(), &picker::TilePicker::redrawn);
-  Click(windowtest::Drive(window).gridView("mapView"), Qt::MiddleButton, {8 * 5, 8 * 3});  // entry 101
-  EXPECT_EQ(redraws.count(), 0);
-  EXPECT_EQ(picker().selectedTile, 600);
-  EXPECT_EQ(picker().previewCanvas.Pixel(2, 0), rom::kMissingTileInk);
-  Click(windowtest::Drive(window).gridView("mapView"), Qt::LeftButton, {0, 0});
-  EXPECT_EQ(entry(0), 0x0258);
 }
 
 TEST_F(MapWindowTest, EntriesAStreamDoesNotReachAreZeroNotThePreviousImages) {
