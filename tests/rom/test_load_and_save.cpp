@@ -180,7 +180,7 @@ TEST(DecodeRom, ReadsTheTablesOfAnImageWhateverItsGraphics) {
   EXPECT_EQ(EntriesOf(loaded.tables), planes.Block());
 }
 
-// ---- Relocation -------------------------------------------------------------
+// ---- The save in memory: relocation and read-back ---------------------------
 
 TEST(SaveTablesInImage, PutsBothMapStreamsBackToBackInOneBank) {
   const Planes before = VariedPlanes();
