@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "rom/address.h"
 #include "rom/gfxdecompress.h"
 #include "rom/imagefile.h"
 #include "rom/palette.h"
