@@ -1,9 +1,11 @@
 // What the data layer's tests share besides the helpers of testsupport/
 // (which this brings in: scratch folders, a file's bytes, a step run in a
 // child): an environment variable set for a while, patterned bytes, a
-// file's mode, a step's refusal and a save that asks nothing.
+// file's mode, a step's refusal, the tables a load reads, a save that asks
+// nothing and a test run for each case in a scratch folder of its own.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -16,12 +18,21 @@
 
 #include "rom/bytes.h"
 #include "rom/layout.h"
+#include "rom/load.h"
 #include "rom/save.h"
 #include "testsupport/childprocess.h"
 #include "testsupport/filebytes.h"
 #include "testsupport/scratchfolder.h"
 
 namespace romtest {
+
+// A test run once for each of its cases, each in a scratch folder of its
+// own.
+template <typename Case>
+class CaseInScratchFolder : public ::testing::TestWithParam<Case> {
+ protected:
+  testsupport::ScratchFolder folder_;
+};
 
 // An environment variable set (or, given nothing, unset) for as long as
 // this object lives, then put back as it was.
@@ -67,6 +78,11 @@ inline std::string ErrorOf(const std::function<void()>& step) {
     return error.what();
   }
   return "no error";
+}
+
+// The tables of `layout` in the image at `path`, as a load reads them.
+inline std::vector<rom::Bytes> LoadedTables(const std::string& path, const rom::ProgramLayout& layout) {
+  return rom::EntriesOf(rom::LoadRom(path, layout).tables);
 }
 
 // A save that must go through without asking anything: a question is a

@@ -18,8 +18,8 @@
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/newbackup.h"
-#include "rom/save.h"
 #include "rom/replacement.h"
+#include "rom/save.h"
 #include "romtest.h"
 #include "testsupport/imagebuilder.h"
 
@@ -145,7 +145,7 @@ TEST_F(Backups, AreTheOldFileItselfOnItsFileSystem) {
   EXPECT_EQ(backup.st_mode & 07777, 0600u);
   EXPECT_EQ(ReadFile(made), Image());
   EXPECT_NE(StatusOf(image_).st_ino, old.st_ino);
-  EXPECT_EQ(EntriesOf(LoadRom(image_, MapLayout()).tables), MapChangedBy(1));
+  EXPECT_EQ(romtest::LoadedTables(image_, MapLayout()), MapChangedBy(1));
 }
 
 // Where the old file cannot be the backup, it is copied: a file of its own
@@ -188,7 +188,7 @@ TEST_F(Backups, AreCopiesWhereTheOldFileCannotBeTheBackup) {
     EXPECT_NE(StatusOf(made).st_ino, old.st_ino);
     EXPECT_EQ(romtest::Mode(made), 0600u);
     EXPECT_EQ(StatusOf(decoy).st_nlink, 1u);
-    EXPECT_EQ(EntriesOf(LoadRom(image_, MapLayout()).tables), MapChangedBy(1));
+    EXPECT_EQ(romtest::LoadedTables(image_, MapLayout()), MapChangedBy(1));
     if (c.secondName) {
       EXPECT_EQ(StatusOf(other).st_ino, old.st_ino);
       EXPECT_EQ(ReadFile(other), Image());
@@ -287,7 +287,7 @@ TEST_F(Backups, ThatFailLeaveTheSaveAlone) {
   ASSERT_EQ(Save(run, 1), "");
   EXPECT_EQ(run.lastBackup.made, "");
   EXPECT_NE(run.lastBackup.problem.find("Cannot back up " + Target()), std::string::npos) << run.lastBackup.problem;
-  EXPECT_EQ(EntriesOf(LoadRom(image_, MapLayout()).tables), MapChangedBy(1));
+  EXPECT_EQ(romtest::LoadedTables(image_, MapLayout()), MapChangedBy(1));
 
   std::filesystem::remove(backups_);
   ASSERT_EQ(Save(run, 2), "");
@@ -320,7 +320,7 @@ TEST_F(Backups, InAReadOnlyFolderLeaveTheSaveAlone) {
     });
     ASSERT_TRUE(outcome.ran);
     EXPECT_NE(outcome.message.find(c.problem), std::string::npos) << outcome.message;
-    EXPECT_EQ(EntriesOf(LoadRom(image_, MapLayout()).tables), MapChangedBy(1));
+    EXPECT_EQ(romtest::LoadedTables(image_, MapLayout()), MapChangedBy(1));
     std::filesystem::remove_all(folder_.Path("data"));
   }
 }

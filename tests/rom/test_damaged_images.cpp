@@ -233,10 +233,7 @@ void CheckLoad(const std::string& path, std::size_t imageSize, const ProgramLayo
   }
 }
 
-class DamagedImage : public ::testing::TestWithParam<DamageCase> {
- protected:
-  testsupport::ScratchFolder folder_;
-};
+using DamagedImage = romtest::CaseInScratchFolder<DamageCase>;
 
 TEST_P(DamagedImage, IsRefusedByNameOrGivesWhatIsSound) {
   const DamageCase& damage = GetParam();
@@ -273,10 +270,6 @@ std::vector<Bytes> Edited(const ProgramLayout& layout, std::uint8_t salt) {
   return tables;
 }
 
-std::vector<Bytes> Load(const std::string& path, const ProgramLayout& layout) {
-  return EntriesOf(LoadRom(path, layout).tables);
-}
-
 TEST(ChangedOnDisk, AfterTheOtherEditorSavedBothEditorsKeepTheirTables) {
   testsupport::ScratchFolder folder;
   const std::string path = folder.Path("game.smc");
@@ -286,8 +279,8 @@ TEST(ChangedOnDisk, AfterTheOtherEditorSavedBothEditorsKeepTheirTables) {
 
   romtest::Save(path, BlockLayout(), Edited(BlockLayout(), 0x11));
   romtest::Save(path, MapLayout(), Edited(MapLayout(), 0x22));
-  EXPECT_EQ(Load(path, MapLayout()), Edited(MapLayout(), 0x22));
-  EXPECT_EQ(Load(path, BlockLayout()), Edited(BlockLayout(), 0x11));
+  EXPECT_EQ(romtest::LoadedTables(path, MapLayout()), Edited(MapLayout(), 0x22));
+  EXPECT_EQ(romtest::LoadedTables(path, BlockLayout()), Edited(BlockLayout(), 0x11));
 }
 
 // The file is replaced by another image after the map was loaded; the
@@ -320,7 +313,7 @@ TEST_P(ReplacedOnDisk, TheSaveErasesOnlyTheStreamsOfTheImageItSaves) {
   testsupport::ScratchFolder folder;
   const std::string path = folder.Path("game.smc");
   testsupport::WriteFile(path, Sound());
-  ASSERT_EQ(Load(path, MapLayout()), PlanTables(MapLayout()));
+  ASSERT_EQ(romtest::LoadedTables(path, MapLayout()), PlanTables(MapLayout()));
 
   const Bytes replaced = testsupport::BuildImage(GetParam().plan);
   testsupport::WriteFile(path, replaced);
@@ -330,8 +323,9 @@ TEST_P(ReplacedOnDisk, TheSaveErasesOnlyTheStreamsOfTheImageItSaves) {
 
   romtest::Save(path, MapLayout(), Edited(MapLayout(), 0x33));
   const Bytes saved = ReadImageFile(path);
-  EXPECT_EQ(Load(path, MapLayout()), Edited(MapLayout(), 0x33));
-  EXPECT_EQ(Load(path, BlockLayout()), (std::vector<Bytes>{GetParam().plan.blockLow, GetParam().plan.blockHigh}));
+  EXPECT_EQ(romtest::LoadedTables(path, MapLayout()), Edited(MapLayout(), 0x33));
+  EXPECT_EQ(romtest::LoadedTables(path, BlockLayout()),
+            (std::vector<Bytes>{GetParam().plan.blockLow, GetParam().plan.blockHigh}));
 
   const auto inOldStream = [&](std::int64_t at) {
     return std::any_of(oldStreams.begin(), oldStreams.end(),
@@ -386,11 +380,11 @@ TEST_F(SavingIntoDamagedImages, KeepsTheOtherEditorsPointerFieldsThatAnOldStream
   ASSERT_LT(oldLow.offset, kBlockHighBankField);
   ASSERT_GT(oldLow.end(), kBlockHighBankField);
   testsupport::WriteFile(path_, overlapping);
-  const std::vector<Bytes> blockBefore = Load(path_, BlockLayout());
+  const std::vector<Bytes> blockBefore = romtest::LoadedTables(path_, BlockLayout());
 
   romtest::Save(path_, MapLayout(), Edited(MapLayout(), 0x55));
-  EXPECT_EQ(Load(path_, MapLayout()), Edited(MapLayout(), 0x55));
-  EXPECT_EQ(Load(path_, BlockLayout()), blockBefore);
+  EXPECT_EQ(romtest::LoadedTables(path_, MapLayout()), Edited(MapLayout(), 0x55));
+  EXPECT_EQ(romtest::LoadedTables(path_, BlockLayout()), blockBefore);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include "rom/layout.h"
 #include "rom/load.h"
 #include "rom/pointerfields.h"
-#include "rom/save.h"
 #include "rom/replacement.h"
+#include "rom/save.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -312,10 +312,7 @@ std::vector<Oversized> OversizedFiles() {
   };
 }
 
-class OversizedFile : public ::testing::TestWithParam<Oversized> {
- protected:
-  testsupport::ScratchFolder folder_;
-};
+using OversizedFile = romtest::CaseInScratchFolder<Oversized>;
 
 TEST_P(OversizedFile, IsRefusedQuicklyWithTheLimitInTheMessage) {
   const Oversized& file = GetParam();
@@ -415,10 +412,7 @@ std::vector<OwnershipCase> OwnershipCases() {
   };
 }
 
-class Ownership : public ::testing::TestWithParam<OwnershipCase> {
- protected:
-  testsupport::ScratchFolder folder_;
-};
+using Ownership = romtest::CaseInScratchFolder<OwnershipCase>;
 
 TEST_P(Ownership, IsKeptOrTheSaveIsRefusedSayingWhy) {
   if (::geteuid() != 0) GTEST_SKIP() << "files of other users can only be arranged as root";

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "romtest.h"
@@ -182,6 +183,17 @@ TEST(DecodeRom, ReadsTheTablesOfAnImageWhateverItsGraphics) {
 
 // ---- The save in memory: relocation and read-back ---------------------------
 
+// What a save in memory must leave besides its new pointers: the saver's
+// tables read back as `saved`, the place of its old tables [first, end)
+// erased, and the other editor's tables read as `kept`.
+void ExpectSavedErasedAndKept(const Bytes& image, const ProgramLayout& saver, const std::vector<Bytes>& saved,
+                              std::pair<std::int64_t, std::int64_t> erased, const std::vector<Bytes>& kept) {
+  const ProgramLayout& other = &saver == &MapLayout() ? BlockLayout() : MapLayout();
+  EXPECT_EQ(EntriesOf(ReadTables(image, saver)), saved);
+  EXPECT_TRUE(AllZero(image, erased.first, erased.second));
+  EXPECT_EQ(EntriesOf(ReadTables(image, other)), kept);
+}
+
 TEST(SaveTablesInImage, PutsBothMapStreamsBackToBackInOneBank) {
   const Planes before = VariedPlanes();
   Bytes image = SmallImage(kSize1M, before);
@@ -196,9 +208,7 @@ TEST(SaveTablesInImage, PutsBothMapStreamsBackToBackInOneBank) {
   const auto address = [&](std::int32_t at) { return image[at] | image[at + 1] << 8; };
   EXPECT_EQ(address(kMapHighAddressField) - address(kMapLowAddressField), lowSize);
   EXPECT_EQ(image[kMapBankField], 0x10);
-  EXPECT_EQ(EntriesOf(ReadTables(image, MapLayout())), after.Map());
-  EXPECT_TRUE(AllZero(image, kMapAt, kMapAt + oldSize));
-  EXPECT_EQ(EntriesOf(ReadTables(image, BlockLayout())), before.Block());
+  ExpectSavedErasedAndKept(image, MapLayout(), after.Map(), {kMapAt, kMapAt + oldSize}, before.Block());
 }
 
 TEST(SaveTablesInImage, PutsTheChangeTableStreamRightAfterItsLowBytes) {
@@ -225,9 +235,7 @@ TEST(SaveTablesInImage, PutsTheChangeTableStreamRightAfterItsLowBytes) {
   EXPECT_EQ(report.sizeBefore, static_cast<std::size_t>(kSize1M));
   EXPECT_EQ(report.sizeAfter, static_cast<std::size_t>(kSize1M));
   EXPECT_EQ(image[kBlockLowBankField], image[kBlockHighBankField]);
-  EXPECT_EQ(EntriesOf(ReadTables(image, BlockLayout())), after.Block());
-  EXPECT_TRUE(AllZero(image, kBlockAt, kBlockAt + kBlockEntries));
-  EXPECT_EQ(EntriesOf(ReadTables(image, MapLayout())), before.Map());
+  ExpectSavedErasedAndKept(image, BlockLayout(), after.Block(), {kBlockAt, kBlockAt + kBlockEntries}, before.Map());
 }
 
 TEST(SaveTablesInImage, ASecondSaveErasesOnlyWhatIsThereAndReusesIt) {
@@ -516,7 +524,7 @@ TEST_F(SaveFile, WritesWhatTheImageInMemoryBecomes) {
   EXPECT_FALSE(SaveTables(path_, MapLayout(), edited.Map()).has_value());
   SaveTablesInImage(image, MapLayout(), edited.Map());
   EXPECT_EQ(ReadFile(path_), image);
-  EXPECT_EQ(EntriesOf(LoadRom(path_, MapLayout()).tables), edited.Map());
+  EXPECT_EQ(romtest::LoadedTables(path_, MapLayout()), edited.Map());
 }
 
 TEST_F(SaveFile, ThatFailsLeavesTheFileAsItWas) {
@@ -563,7 +571,7 @@ TEST_F(SaveFile, NeverWritesIntoAFileThatIsNoImageOfTheGame) {
 TEST_F(SaveFile, KeepsAnImageWithoutCopierHeaderWithout) {
   Bytes image = BuiltImage(kSize512K, planes_);
   testsupport::WriteFile(path_, Bytes(image.begin() + kHeaderSize, image.end()));
-  ASSERT_EQ(EntriesOf(LoadRom(path_, BlockLayout()).tables), planes_.Block());
+  ASSERT_EQ(romtest::LoadedTables(path_, BlockLayout()), planes_.Block());
 
   const Planes edited = UniformPlanes(6);
   EXPECT_FALSE(SaveTables(path_, MapLayout(), edited.Map()).has_value());
@@ -571,8 +579,8 @@ TEST_F(SaveFile, KeepsAnImageWithoutCopierHeaderWithout) {
   EXPECT_EQ(image.size(), static_cast<std::size_t>(kSize1M));
   EXPECT_EQ(ReadFile(path_), Bytes(image.begin() + kHeaderSize, image.end()));
   EXPECT_EQ(std::filesystem::file_size(path_), 1u << 20);
-  EXPECT_EQ(EntriesOf(LoadRom(path_, MapLayout()).tables), edited.Map());
-  EXPECT_EQ(EntriesOf(LoadRom(path_, BlockLayout()).tables), planes_.Block());
+  EXPECT_EQ(romtest::LoadedTables(path_, MapLayout()), edited.Map());
+  EXPECT_EQ(romtest::LoadedTables(path_, BlockLayout()), planes_.Block());
 }
 
 std::uintmax_t Inode(const std::string& path) {
@@ -600,7 +608,7 @@ TEST_F(SaveFile, AsksBeforeGivingOneOfAFilesNamesANewFile) {
 
   question->Agree(context);
   EXPECT_FALSE(SaveTables(path_, MapLayout(), edited.Map(), context).has_value());
-  EXPECT_EQ(EntriesOf(LoadRom(path_, MapLayout()).tables), edited.Map());
+  EXPECT_EQ(romtest::LoadedTables(path_, MapLayout()), edited.Map());
   EXPECT_EQ(ReadFile(other), image);
 }
 
@@ -627,8 +635,8 @@ TEST_F(SaveFile, AsksBeforeReplacingTablesChangedSinceTheLastLoadOrSave) {
 
   question->Agree(second);
   EXPECT_FALSE(SaveTables(path_, MapLayout(), theirs.Map(), second).has_value());
-  EXPECT_EQ(EntriesOf(LoadRom(path_, MapLayout()).tables), theirs.Map());
-  EXPECT_EQ(EntriesOf(LoadRom(path_, BlockLayout()).tables), mine.Block());
+  EXPECT_EQ(romtest::LoadedTables(path_, MapLayout()), theirs.Map());
+  EXPECT_EQ(romtest::LoadedTables(path_, BlockLayout()), mine.Block());
   // The first editor's memory of the image is out of date now; its own
   // further saves ask too, the second's do not.
   EXPECT_TRUE(SaveTables(path_, MapLayout(), mine.Map(), first).has_value());

@@ -131,10 +131,7 @@ std::string Expand(std::string pattern, const std::string& path) {
   return pattern;
 }
 
-class SaveFault : public ::testing::TestWithParam<Fault> {
- protected:
-  testsupport::ScratchFolder folder_;
-};
+using SaveFault = romtest::CaseInScratchFolder<Fault>;
 
 TEST_P(SaveFault, IsReportedAndLeavesTheFolderAsItWas) {
   const Fault& fault = GetParam();
@@ -205,10 +202,7 @@ std::vector<DiskFault> DiskFaults() {
   };
 }
 
-class DiskFaultTest : public ::testing::TestWithParam<DiskFault> {
- protected:
-  testsupport::ScratchFolder folder_;
-};
+using DiskFaultTest = romtest::CaseInScratchFolder<DiskFault>;
 
 TEST_P(DiskFaultTest, IsReportedAndLeavesTheFolderAsItWas) {
   const DiskFault& fault = GetParam();
@@ -282,10 +276,6 @@ std::vector<Bytes> RoundTables(const ProgramLayout& layout, int round) {
   return tables;
 }
 
-std::vector<Bytes> Loaded(const std::string& path, const ProgramLayout& layout) {
-  return EntriesOf(LoadRom(path, layout).tables);
-}
-
 // A map save and a block save started at the same moment: one waits for
 // the other, so each reads what the other wrote and both tables are kept.
 TEST(SavesAtTheSameTime, KeepTheTablesOfBoth) {
@@ -313,8 +303,8 @@ TEST(SavesAtTheSameTime, KeepTheTablesOfBoth) {
     map.join();
     block.join();
     ASSERT_EQ(mapError + blockError, "");
-    EXPECT_EQ(Loaded(path, MapLayout()), RoundTables(MapLayout(), round));
-    EXPECT_EQ(Loaded(path, BlockLayout()), RoundTables(BlockLayout(), round));
+    EXPECT_EQ(romtest::LoadedTables(path, MapLayout()), RoundTables(MapLayout(), round));
+    EXPECT_EQ(romtest::LoadedTables(path, BlockLayout()), RoundTables(BlockLayout(), round));
   }
   EXPECT_EQ(folder.ItemCount(), 1u);
 }
@@ -350,8 +340,8 @@ TEST(SavesAtTheSameTime, ASaveThatWaitedGoesIntoTheImageNowThere) {
   saver.join();
 
   EXPECT_EQ(error, "");
-  EXPECT_EQ(Loaded(path, MapLayout()), RoundTables(MapLayout(), 3));
-  EXPECT_EQ(Loaded(path, BlockLayout()), otherBlock);
+  EXPECT_EQ(romtest::LoadedTables(path, MapLayout()), RoundTables(MapLayout(), 3));
+  EXPECT_EQ(romtest::LoadedTables(path, BlockLayout()), otherBlock);
 }
 
 }  // namespace

@@ -45,29 +45,39 @@
 
 namespace {
 
-// What the shared tests need to know of a window: how to make it (Window),
-// the tables it edits (Layout) and the planes of a test image that hold
-// them (kLow, kHigh), the view that shows them, a pixel of that view inside
-// a cell to edit, and its title before a load.
-struct MapWindowKind {
-  using Window = mapworks::MapWindow;
-  static constexpr const char* kTitle = "Vanto Overworld Editor";
-  static constexpr const char* kView = "mapView";
-  static constexpr QPoint kCellToEdit{100, 300};
-  static const rom::ProgramLayout& Layout() { return rom::MapLayout(); }
-  static constexpr rom::Bytes testsupport::ImagePlan::*kLow = &testsupport::ImagePlan::mapLow;
-  static constexpr rom::Bytes testsupport::ImagePlan::*kHigh = &testsupport::ImagePlan::mapHigh;
+// What the shared tests need to know of a window besides its type: its
+// title before a load, the view that shows its table, a pixel of that view
+// inside a cell to edit, the tables it edits and the planes of a test image
+// that hold them.
+struct WindowFacts {
+  const char* title;
+  const char* view;
+  QPoint cellToEdit;
+  const rom::ProgramLayout& (*layout)();
+  rom::Bytes testsupport::ImagePlan::*low;
+  rom::Bytes testsupport::ImagePlan::*high;
 };
 
-struct BlockWindowKind {
-  using Window = blockworks::BlockWindow;
-  static constexpr const char* kTitle = "Vanto Overworld Change Editor Part 2";
-  static constexpr const char* kView = "blockView";
-  static constexpr QPoint kCellToEdit{8, 0};
-  static const rom::ProgramLayout& Layout() { return rom::BlockLayout(); }
-  static constexpr rom::Bytes testsupport::ImagePlan::*kLow = &testsupport::ImagePlan::blockLow;
-  static constexpr rom::Bytes testsupport::ImagePlan::*kHigh = &testsupport::ImagePlan::blockHigh;
+template <typename W, const WindowFacts& facts>
+struct WindowKind {
+  using Window = W;
+  static constexpr const char* kTitle = facts.title;
+  static constexpr const char* kView = facts.view;
+  static constexpr QPoint kCellToEdit = facts.cellToEdit;
+  static const rom::ProgramLayout& Layout() { return facts.layout(); }
+  static constexpr rom::Bytes testsupport::ImagePlan::*kLow = facts.low;
+  static constexpr rom::Bytes testsupport::ImagePlan::*kHigh = facts.high;
 };
+
+using testsupport::ImagePlan;
+// clang-format off
+constexpr WindowFacts kMapWindow{"Vanto Overworld Editor", "mapView", {100, 300},
+                                 &rom::MapLayout, &ImagePlan::mapLow, &ImagePlan::mapHigh};
+constexpr WindowFacts kBlockWindow{"Vanto Overworld Change Editor Part 2", "blockView", {8, 0},
+                                   &rom::BlockLayout, &ImagePlan::blockLow, &ImagePlan::blockHigh};
+// clang-format on
+using MapWindowKind = WindowKind<mapworks::MapWindow, kMapWindow>;
+using BlockWindowKind = WindowKind<blockworks::BlockWindow, kBlockWindow>;
 
 // The window's table in an image built from `plan`.
 template <typename Kind>
