@@ -27,14 +27,13 @@ Command Classify(std::uint8_t control, RleReading reading) {
 
 }  // namespace
 
+// Entries past the table's end are counted but not stored, so that a
+// stream longer than the table shows as one.
 RleDecodeResult DecodeRleStream(std::span<const std::uint8_t> stream, std::span<std::uint8_t> table,
                                 RleReading reading) {
   RleDecodeResult result;
   std::size_t next = 0;  // next entry of the table
-  auto store = [&](std::uint8_t value) {
-    if (next < table.size()) table[next] = value;
-    ++next;
-  };
+  const auto room = [&](std::size_t count) { return next < table.size() ? std::min(count, table.size() - next) : 0; };
   while (next < table.size()) {
     if (result.consumed >= stream.size()) {
       result.ranOutOfInput = true;
@@ -52,15 +51,18 @@ RleDecodeResult DecodeRleStream(std::span<const std::uint8_t> stream, std::span<
         result.endMarker = true;
         break;
       }
-      for (std::size_t k = 0; k < command.count; ++k) store(value);
+      std::fill_n(table.begin() + static_cast<std::ptrdiff_t>(next), room(command.count), value);
+      next += command.count;
       continue;
     }
-    for (std::size_t k = 0; k < command.count; ++k) {
-      if (result.consumed >= stream.size()) {
-        result.ranOutOfInput = true;
-        return result;
-      }
-      store(stream[result.consumed++]);
+    const std::size_t given = std::min<std::size_t>(command.count, stream.size() - result.consumed);
+    std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(result.consumed), room(given),
+                table.begin() + static_cast<std::ptrdiff_t>(next));
+    next += given;
+    result.consumed += given;
+    if (given < command.count) {
+      result.ranOutOfInput = true;
+      break;
     }
   }
   return result;
