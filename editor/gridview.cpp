@@ -347,6 +347,7 @@ void GridView::mousePressEvent(QMouseEvent* event) {
   gestureTool_ = tool_;
   lastCell_ = cell;
   takeEveryMove(true);
+  setEdgeScrolling(gestureTool_->followsPastEdges());
   gestureTool_->press(*this, cell, event->modifiers());
 }
 
@@ -369,6 +370,7 @@ void GridView::endGesture(rom::GridCell cell) {
   Tool* const tool = gestureTool_;
   gestureTool_ = nullptr;
   takeEveryMove(false);
+  setEdgeScrolling(false);
   tool->release(*this, cell);
   refreshOutline();
 }

@@ -8,7 +8,8 @@
 // The left button's press, every cell a drag crosses (each pointer position
 // joined to the last by a straight line, with Qt's merging of fast mouse
 // moves turned off while the button is held) and the release go to the
-// current tool; any other button picks the pressed cell's entry up. Under
+// current tool (with Rectangle Select, a drag held beyond the view's edge
+// scrolls it); any other button picks the pressed cell's entry up. Under
 // the pointer it outlines what the tool would change; the selection has an
 // outline of its own, and cells marked by a search a tint. Nothing is
 // placed, picked up or outlined before a load.

@@ -15,6 +15,7 @@ class SelectTool : public Tool {
   void press(ToolTarget& target, rom::GridCell cell, Qt::KeyboardModifiers modifiers) override;
   void drag(ToolTarget& target, rom::GridCell from, rom::GridCell to) override;
   void release(ToolTarget& target, rom::GridCell cell) override;
+  bool followsPastEdges() const override { return true; }
 
  private:
   std::optional<rom::GridCell> pressed_;

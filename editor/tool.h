@@ -74,6 +74,10 @@ class Tool {
   // The pointer moved from `from` to `to` with the button held.
   virtual void drag(ToolTarget& target, rom::GridCell from, rom::GridCell to) = 0;
   virtual void release(ToolTarget& target, rom::GridCell cell) = 0;
+  // Whether a drag held beyond the view's edge scrolls the view and goes
+  // on over what comes into view; the tools that put the brush down leave
+  // the view where it is.
+  virtual bool followsPastEdges() const { return false; }
 };
 
 }  // namespace editor

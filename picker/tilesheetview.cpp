@@ -79,7 +79,9 @@ void TileSheetView::mousePressEvent(QMouseEvent* event) {
   const QPoint pixel = canvasPixelAt(ui::PixelAt(event->position()));
   if (!kSheetPixels.contains(pixel)) return;
   emit pressedAt(pixel);
-  if (event->button() == Qt::LeftButton) dragFrom_ = tileCellNearest(ui::PixelAt(event->position()));
+  if (event->button() != Qt::LeftButton) return;
+  dragFrom_ = tileCellNearest(ui::PixelAt(event->position()));
+  setEdgeScrolling(true);
 }
 
 // Beyond the sheet's edges the rectangle stops at them.
@@ -97,6 +99,7 @@ void TileSheetView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !dragFrom_) return;
   const std::optional<rom::CellRect> dragged = dragArea_;
   dragFrom_.reset();
+  setEdgeScrolling(false);
   showArea(dragArea_, std::nullopt);
   if (dragged) emit areaDragged(*dragged);
 }

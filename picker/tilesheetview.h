@@ -1,8 +1,9 @@
 // The picker's sheet of all 512 tiles, zoomable and scrollable, with the
 // chosen tile outlined. A press of any button chooses the tile under it;
 // a drag with the left button goes on to outline the rectangle of tiles
-// between the press and the pointer and, let go over more than one tile,
-// hands that rectangle out. It tells which tile the pointer is over.
+// between the press and the pointer (scrolling the sheet while the pointer
+// is held beyond its edge) and, let go over more than one tile, hands that
+// rectangle out. It tells which tile the pointer is over.
 #pragma once
 
 #include <QPoint>

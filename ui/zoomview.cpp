@@ -1,10 +1,13 @@
 #include "ui/zoomview.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -17,6 +20,11 @@ namespace ui {
 namespace {
 
 constexpr int kNotch = 120;  // angle delta of one wheel notch
+// A drag held beyond the edge scrolls every this many milliseconds, by the
+// pointer's distance from the edge in screen pixels within these bounds.
+constexpr int kEdgeScrollMilliseconds = 30;
+constexpr int kEdgeScrollLeast = 4;
+constexpr int kEdgeScrollMost = 64;
 // Lines between cells and, stronger, between groups of cells: light enough
 // to leave the tiles readable, with enough contrast on dark and light art.
 const QColor kCellLine(255, 255, 255, 80);
@@ -205,7 +213,50 @@ void ZoomView::paintGrid(QPainter& painter, const QRect& visible) const {
 
 bool ZoomView::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::Leave) pointerLeft();
+  if (event->type() == QEvent::MouseMove) followHeldPointer(static_cast<const QMouseEvent&>(*event));
+  if (event->type() == QEvent::MouseButtonRelease && edgeScrollTimer_) edgeScrollTimer_->stop();
   return QAbstractScrollArea::viewportEvent(event);
+}
+
+void ZoomView::setEdgeScrolling(bool on) {
+  edgeScrolling_ = on;
+  if (!on && edgeScrollTimer_) edgeScrollTimer_->stop();
+}
+
+void ZoomView::followHeldPointer(const QMouseEvent& event) {
+  const QPoint at = event.position().toPoint();
+  const bool beyond = edgeScrolling_ && event.buttons() != Qt::NoButton && !viewport()->rect().contains(at);
+  if (!beyond) {
+    if (edgeScrollTimer_) edgeScrollTimer_->stop();
+    return;
+  }
+  heldAt_ = at;
+  heldButtons_ = event.buttons();
+  heldModifiers_ = event.modifiers();
+  if (!edgeScrollTimer_) {
+    edgeScrollTimer_ = new QTimer(this);
+    edgeScrollTimer_->setInterval(kEdgeScrollMilliseconds);
+    connect(edgeScrollTimer_, &QTimer::timeout, this, &ZoomView::edgeScrollStep);
+  }
+  if (!edgeScrollTimer_->isActive()) edgeScrollTimer_->start();
+}
+
+void ZoomView::edgeScrollStep() {
+  const QRect inside = viewport()->rect();
+  const auto step = [](int at, int first, int last) {
+    if (at < first) return -std::clamp(first - at, kEdgeScrollLeast, kEdgeScrollMost);
+    if (at > last) return std::clamp(at - last, kEdgeScrollLeast, kEdgeScrollMost);
+    return 0;
+  };
+  QScrollBar* across = horizontalScrollBar();
+  QScrollBar* down = verticalScrollBar();
+  const QPoint before(across->value(), down->value());
+  across->setValue(across->value() + step(heldAt_.x(), inside.left(), inside.right()));
+  down->setValue(down->value() + step(heldAt_.y(), inside.top(), inside.bottom()));
+  if (QPoint(across->value(), down->value()) == before) return;
+  const QPointF at(heldAt_);
+  QMouseEvent move(QEvent::MouseMove, at, viewport()->mapToGlobal(at), Qt::NoButton, heldButtons_, heldModifiers_);
+  QCoreApplication::sendEvent(viewport(), &move);
 }
 
 void ZoomView::resizeEvent(QResizeEvent* event) {

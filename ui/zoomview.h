@@ -13,7 +13,9 @@
 
 #include "rom/canvas.h"
 
+class QMouseEvent;
 class QPainter;
+class QTimer;
 
 namespace ui {
 
@@ -99,6 +101,11 @@ class ZoomView : public QAbstractScrollArea {
   void paintMark(QPainter& painter, const QRect& canvasRect, const QColor& colour, int inset = 0) const;
   // The canvas pixels the viewport shows now.
   QRect visibleCanvasRect() const;
+  // While on, a drag whose pointer is held beyond the viewport's edge
+  // scrolls the view toward it, faster the farther out it is, and each
+  // step is followed by a move to the pointer's place, so that the drag
+  // goes on over what comes into view. Off by default.
+  void setEdgeScrolling(bool on);
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -108,6 +115,8 @@ class ZoomView : public QAbstractScrollArea {
  private:
   void updateScrollRanges();
   void paintGrid(QPainter& painter, const QRect& exposed) const;
+  void followHeldPointer(const QMouseEvent& event);
+  void edgeScrollStep();
 
   const rom::PixelCanvas* canvas_ = nullptr;
   QSize shown_;
@@ -117,6 +126,12 @@ class ZoomView : public QAbstractScrollArea {
   bool gridShown_ = false;
   int scrollStep_ = 8;
   WheelNotches zoomWheel_;
+  bool edgeScrolling_ = false;
+  QTimer* edgeScrollTimer_ = nullptr;
+  // The pointer's last move while a button was held beyond the edge.
+  QPoint heldAt_;
+  Qt::MouseButtons heldButtons_;
+  Qt::KeyboardModifiers heldModifiers_;
 };
 
 }  // namespace ui

@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 #include <QUndoStack>
 
@@ -99,6 +101,30 @@ class MapRegions : public ::testing::Test, public Loaded<mapworks::MapWindow> {
     windowtest::Drag(mapView(), {At(from.column, from.row), At(to.column, to.row)});
   }
 };
+
+// A selection held below the view scrolls it, faster the farther out, and
+// grows over the cells that come into view; letting go stops it. A brush
+// stroke held there leaves the view where it is.
+TEST_F(MapRegions, ASelectionHeldBeyondTheViewScrollsItAndABrushDoesNot) {
+  editor::GridView* view = mapView();
+  QScrollBar* down = view->verticalScrollBar();
+  const QPoint below(20, view->viewport()->height() + 40);
+  Choose("brushToolAction");
+  windowtest::PressAndHoldUntil(
+      view, At(1, 1), below, [&] { return down->value() > 0; }, 300);
+  windowtest::SendMouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, below);
+  EXPECT_EQ(down->value(), 0);
+
+  Choose("selectToolAction");
+  windowtest::PressAndHoldUntil(view, At(1, 1), below, [&] { return down->value() >= 200; });
+  const int scrolled = down->value();
+  EXPECT_GE(scrolled, 200) << "steps of 40 pixels, the pointer's distance below the view";
+  ASSERT_TRUE(view->selection());
+  EXPECT_EQ(view->selection()->row + view->selection()->rows - 1, view->cellUnder(below).row);
+  windowtest::SendMouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, below);
+  QTest::qWait(100);
+  EXPECT_EQ(down->value(), scrolled);
+}
 
 struct Gesture {
   const char* name;

@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -135,6 +137,23 @@ TEST_F(MapStamps, TheSheetOutlinesTheRectangleWhileDragging) {
 // The picker's palette and mirrors reach every entry of the stamp; a click
 // on the map puts it down with its top-left cell there, one undo step, and
 // the hover shows its tiles first.
+// At 8x the sheet scrolls: a drag held below it scrolls it and the
+// rectangle grows over the tiles that come into view.
+TEST_F(MapStamps, ADragHeldBelowTheZoomedSheetScrollsIt) {
+  picker()->setSheetZoom(8);
+  picker::TileSheetView* sheet = picker()->sheetView;
+  const QPoint below(20, sheet->viewport()->height() + 30);
+  QScrollBar* down = sheet->verticalScrollBar();
+  const int top = down->value();
+  const int firstRow = sheet->canvasPixelAt({20, 20}).y() / 8;
+  windowtest::PressAndHoldUntil(sheet, {20, 20}, below, [&] { return down->value() >= top + 300; });
+  EXPECT_GE(down->value(), top + 300);
+  const QPoint shownBelow = sheet->canvasPixelAt(below);
+  windowtest::SendMouse(sheet, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, below);
+  ASSERT_TRUE(stamp());
+  EXPECT_EQ(stamp()->Rows(), std::min(shownBelow.y() / 8, 31) - firstRow + 1);
+}
+
 TEST_F(MapStamps, AStampGoesDownInThePickersPaletteAndMirrors) {
   picker()->flipYBox->setChecked(true);
   Drag(picker()->sheetView, {SheetTile(8, 4), SheetTile(9, 5)});

@@ -7,16 +7,19 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStringList>
+#include <QThread>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -126,6 +129,20 @@ inline void Drag(QWidget* widget, const std::vector<QPoint>& path) {
   for (std::size_t i = 1; i < path.size(); ++i)
     SendMouse(widget, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, path[i]);
   SendMouse(widget, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, path.back());
+}
+
+// The left button pressed at `from`, then held with the pointer at `at`
+// while events run, until `done` or `milliseconds` have passed; not let go.
+inline void PressAndHoldUntil(QWidget* widget, QPoint from, QPoint at, const std::function<bool()>& done,
+                              int milliseconds = 2000) {
+  SendMouse(widget, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, from);
+  SendMouse(widget, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at);
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < milliseconds) {
+    QApplication::processEvents();
+    QThread::msleep(5);
+  }
 }
 
 // Every pixel of a canvas, row by row.
